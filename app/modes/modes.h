@@ -1,0 +1,9 @@
+// The command-line modes of morvik, each a thin wrapper over the libraries.
+// Each takes the arguments after the mode name and returns the exit status;
+// bad arguments print usage on standard error and return UsageStatus.
+#pragma once
+
+inline constexpr int UsageStatus = 2;
+
+int perftMode(int argc, char** argv);
+int movesMode(int argc, char** argv);

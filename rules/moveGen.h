@@ -1,0 +1,14 @@
+// The pseudo-legal move generator. Its production order is part of the
+// contract: squares in storage order (a1, a2, .. h8), each piece's directions
+// in a fixed order, and every move put in front of the list, so the list reads
+// in the reverse of production. The search sees this as its initial order.
+#pragma once
+
+#include "rules/position.h"
+
+// Every pseudo-legal move of the side to move; the caller owns the list.
+MoveList generateMoves(const Position& position);
+
+// Captures and promotions only (quiet promotions kept; castling, two-square
+// steps and en passant dropped); the caller owns the list.
+MoveList generateCaptures(const Position& position);

@@ -1,0 +1,118 @@
+#include "rules/position.h"
+
+#include "core/recordPool.h"
+
+#include <cstring>
+
+namespace {
+
+RecordPool<Position, PositionPoolSize> positionPool;
+RecordPool<Move, MovePoolSize> movePool;
+
+} // namespace
+
+Position* acquirePosition() { return positionPool.acquire(); }
+void releasePosition(Position* position) { positionPool.release(position); }
+Move* acquireMove() { return movePool.acquire(); }
+Move* tryAcquireMove() { return movePool.tryAcquire(); }
+void releaseMove(Move* move) { movePool.release(move); }
+std::size_t positionsInUse() { return positionPool.inUseCount(); }
+std::size_t movesInUse() { return movePool.inUseCount(); }
+
+Position* makeMove(const Position& old, const Move& move) {
+    // 1. A fresh copy; every write below goes to it.
+    Position* p = positionPool.acquire();
+    std::memcpy(p, &old, sizeof(Position));
+    auto& sq = p->squares;
+
+    // 2. Empty the origin; 3. the other side moves next.
+    sq[move.fromFile][move.fromRank] = Empty;
+    p->whiteToMove = old.whiteToMove == 0 ? 1 : 0;
+
+    // 4. and 5. A king leaving its home square loses both rights; two files
+    // to either side is castling, and the rook jumps over.
+    if (old.whiteToMove != 0) {
+        if (move.piece == WhiteKing && move.fromFile == 4 && move.fromRank == 0) {
+            p->whiteCastleKingside = 0;
+            p->whiteCastleQueenside = 0;
+            if (move.toRank == 0 && move.toFile == 6) {
+                sq[7][0] = Empty;
+                sq[5][0] = WhiteRook;
+            } else if (move.toRank == 0 && move.toFile == 2) {
+                sq[0][0] = Empty;
+                sq[3][0] = WhiteRook;
+            }
+        }
+    } else if (move.piece == BlackKing && move.fromFile == 4 && move.fromRank == 7) {
+        p->blackCastleKingside = 0;
+        p->blackCastleQueenside = 0;
+        if (move.toRank == 7 && move.toFile == 6) {
+            sq[7][7] = Empty;
+            sq[5][7] = BlackRook;
+        } else if (move.toRank == 7 && move.toFile == 2) {
+            sq[0][7] = Empty;
+            sq[3][7] = BlackRook;
+        }
+    }
+
+    // 6. The pawn taken en passant stands beside the destination.
+    if (move.enPassant) sq[move.toFile][old.whiteToMove != 0 ? 4 : 3] = Empty;
+
+    // 7. Only a two-square step sets the flag; the file is left stale otherwise.
+    p->enPassantFlag = 0;
+    if ((move.piece == WhitePawn && move.fromRank == 1 && move.toRank == 3) ||
+        (move.piece == BlackPawn && move.fromRank == 6 && move.toRank == 4)) {
+        p->enPassantFlag = 1;
+        p->enPassantFile = move.fromFile;
+    }
+
+    // 8. Rights go with the corner squares, whatever piece leaves or arrives.
+    auto clearCorner = [p](int file, int rank) {
+        if (rank == 0) {
+            if (file == 0) p->whiteCastleQueenside = 0;
+            else if (file == 7) p->whiteCastleKingside = 0;
+        } else if (rank == 7) {
+            if (file == 0) p->blackCastleQueenside = 0;
+            else if (file == 7) p->blackCastleKingside = 0;
+        }
+    };
+    clearCorner(move.fromFile, move.fromRank);
+    clearCorner(move.toFile, move.toRank);
+
+    // 9. The piece, or what the pawn becomes, arrives.
+    sq[move.toFile][move.toRank] = move.promotion != 0 ? move.promotion : move.piece;
+    return p;
+}
+
+void freeMoveList(MoveList* list) {
+    if (!list) return;
+    Move* m = *list;
+    while (m) {
+        Move* next = m->next;
+        movePool.release(m);
+        m = next;
+    }
+    *list = nullptr;
+}
+
+std::int16_t sameMove(const Move* a, const Move* b) {
+    if (!a || !b) return 0;
+    return a->piece == b->piece && a->fromFile == b->fromFile && a->fromRank == b->fromRank &&
+           a->toFile == b->toFile && a->toRank == b->toRank && a->captured == b->captured &&
+           a->promotion == b->promotion && a->enPassant == b->enPassant;
+}
+
+std::int16_t samePosition(const Position* a, const Position* b) {
+    return std::memcmp(a, b, sizeof(Position)) == 0;
+}
+
+std::int16_t sameSquare(const std::int16_t* a, const std::int16_t* b) {
+    if (!a || !b) return 0;
+    return a[0] == b[0] && a[1] == b[1];
+}
+
+int moveCount(MoveList list) {
+    int n = 0;
+    for (const Move* m = list; m; m = m->next) ++n;
+    return n;
+}
