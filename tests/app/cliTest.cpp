@@ -1,0 +1,60 @@
+#include "tests/support/runProgram.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ProgramRun morvik(const std::vector<std::string>& args, const std::string& input = "") {
+    return runProgram(MORVIK_BINARY, args, input);
+}
+
+constexpr const char* Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+TEST(PerftMode, PrintsEachRootMoveInListOrderThenTheTotal) {
+    const ProgramRun run = morvik({"perft", Start, "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 24), "h2h4: 20\nh2h3: 20\ng2g4: ");
+    EXPECT_NE(run.out.find("\na2a3: 20\n\nNodes searched: 400\n"), std::string::npos) << run.out;
+}
+
+TEST(PerftMode, NamesPromotionsWithTheirPiece) {
+    const ProgramRun run = morvik({"perft", "4k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("b7b8n: 1\nb7b8b: 1\nb7b8r: 1\nb7b8q: 1\n"), std::string::npos) << run.out;
+}
+
+TEST(MovesMode, ListsTheThreeListsAsOneLineOfJson) {
+    const ProgramRun run = morvik({"moves", "4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"generated\":[\"e5d6\",\"e5e6\",\"e1d2\",\"e1d1\",\"e1f1\",\"e1f2\",\"e1e2\",\"b7b8n\",\"b7b8b\","
+              "\"b7b8r\",\"b7b8q\"],\"legal\":[\"e5d6\",\"e5e6\",\"e1d2\",\"e1d1\",\"e1f1\",\"e1f2\",\"e1e2\","
+              "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
+}
+
+TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"frobnicate"},
+        {"perft"},
+        {"perft", Start},
+        {"perft", Start, "x"},
+        {"perft", Start, "-1"},
+        {"perft", Start, "99"},
+        {"perft", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
+        {"perft", Start, "1", "extra"},
+        {"moves"},
+        {"moves", "not a fen"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const ProgramRun run = morvik(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("usage: morvik"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind("morvik: ", 0), 0u) << "a one-line reason comes first: " << run.err;
+    }
+}
+
+} // namespace
