@@ -1,0 +1,13 @@
+#include "core/settings.h"
+
+std::int32_t timePerMove = 1;
+std::int16_t morvikPlaysWhite = 0;
+LearningMode learningMode = LearningOff;
+std::int16_t thinkingDisplay = 1;
+
+void resetSettings() {
+    timePerMove = 1;
+    morvikPlaysWhite = 0;
+    learningMode = LearningOff;
+    thinkingDisplay = 1;
+}

@@ -1,0 +1,22 @@
+// The four user settings. They live in memory only and start with the same
+// values at every run. They sit in core because every layer from the search
+// up to the screen reads them; the option dialogs and auto-learn write them.
+#pragma once
+
+#include <cstdint>
+
+// 0 learning on, 1 only long-term to short-term memory, 2 only short-term to
+// long-term memory, 3 learning off.
+using LearningMode = std::int16_t;
+inline constexpr LearningMode LearningOn = 0;
+inline constexpr LearningMode OnlyLtmToStm = 1;
+inline constexpr LearningMode OnlyStmToLtm = 2;
+inline constexpr LearningMode LearningOff = 3;
+
+extern std::int32_t timePerMove;       // seconds, 1 at start
+extern std::int16_t morvikPlaysWhite;  // 1 Morvik plays White, 0 Black (start)
+extern LearningMode learningMode;      // 3 at start
+extern std::int16_t thinkingDisplay;   // 0 short information, 1 full (start)
+
+// Back to the values every run starts with.
+void resetSettings();
