@@ -1,0 +1,201 @@
+#include "eval/pawnKingTerms.h"
+
+#include "eval/evalState.h"
+#include "eval/pieceValues.h"
+
+namespace {
+
+// Pawn centralisation by square for a white pawn, [file][rank]: 6 - z, and 15
+// more on the four centre squares (z = 0) or 10 more next to them (z = 1).
+struct SquareTable {
+    int value[8][8];
+};
+
+constexpr SquareTable makePawnCentre() {
+    SquareTable t{};
+    for (std::int16_t f = 0; f < 8; ++f) {
+        for (std::int16_t r = 0; r < 8; ++r) {
+            const int z = centreDistance({f, r});
+            t.value[f][r] = 6 - z + (z == 0 ? 15 : z == 1 ? 10 : 0);
+        }
+    }
+    return t;
+}
+constexpr SquareTable PawnCentre = makePawnCentre();
+
+// White king placement, [rank][file]; ranks 5 to 7 are all -400.
+constexpr int WhiteKingPlacement[8][8] = {
+    {15, 25, 10, -10, 0, 5, 25, 15},
+    {10, 15, -15, -15, -15, -15, 15, 10},
+    {-40, -40, -40, -40, -40, -40, -40, -40},
+    {-100, -100, -100, -100, -100, -100, -100, -100},
+    {-200, -200, -200, -200, -200, -200, -200, -200},
+    {-400, -400, -400, -400, -400, -400, -400, -400},
+    {-400, -400, -400, -400, -400, -400, -400, -400},
+    {-400, -400, -400, -400, -400, -400, -400, -400},
+};
+
+// The black king's table is the white one seen from the other side with the
+// signs turned: rank r of black reads rank 7 - r of white.
+constexpr int blackKingPlacement(int file, int rank) {
+    return -WhiteKingPlacement[7 - rank][file];
+}
+
+// Both castling rights 3, only the king side 5, only the queen side 10, none 20.
+constexpr int castlingPenalty(std::int16_t kingside, std::int16_t queenside) {
+    return kingside ? (queenside ? 3 : 5) : (queenside ? 10 : 20);
+}
+
+int nodeCount(SquareList list) {
+    int n = 0;
+    for (const SquareNode* node = list; node; node = node->next) ++n;
+    return n;
+}
+
+void unmovedCentrePawns(const Position& p, int& total) {
+    const bool whiteD = p.squares[3][1] == WhitePawn, whiteE = p.squares[4][1] == WhitePawn;
+    const bool blackD = p.squares[3][6] == BlackPawn, blackE = p.squares[4][6] == BlackPawn;
+    // Both unmoved cost 50 more than the 10 each: 70 for the pair.
+    if (whiteD && whiteE) total -= 50;
+    if (blackD && blackE) total += 50;
+    total -= 10 * (whiteD + whiteE);
+    total += 10 * (blackD + blackE);
+}
+
+// Files whose pawns are isolated: no pawn of the colour on a file beside
+// them (a file past the edge counts as empty), as a bit set over files. The
+// counts still hold the pawns captured along the line, so a pawn whose
+// neighbour was just taken is not yet isolated.
+unsigned isolatedFiles(const std::int16_t (&onFile)[8]) {
+    unsigned occupied = 0;
+    for (int f = 0; f < 8; ++f) occupied |= (unsigned)(onFile[f] != 0) << f;
+    return ~((occupied << 1) | (occupied >> 1)) & 0xffu;
+}
+
+// Doubled pawns: 10 for every pawn beyond the first on a file.
+void doubledPawns(const EvalState& s, int& total) {
+    for (int f = 0; f < 8; ++f) {
+        if (s.whitePawnsOnFile[f] >= 2) total -= 10 * (s.whitePawnsOnFile[f] - 1);
+        if (s.blackPawnsOnFile[f] >= 2) total += 10 * (s.blackPawnsOnFile[f] - 1);
+    }
+}
+
+// Centralisation (phases 0 and 1) and isolated pawns, 20 each, in one walk of
+// each pawn list: the order of the additions does not change the sum.
+void centralAndIsolatedPawns(const EvalState& s, int& total) {
+    const unsigned whiteIsolated = isolatedFiles(s.whitePawnsOnFile);
+    const unsigned blackIsolated = isolatedFiles(s.blackPawnsOnFile);
+    for (const SquareNode* n = s.whitePawns; n; n = n->next)
+        total += PawnCentre.value[n->file][n->rank] - 20 * (int)((whiteIsolated >> n->file) & 1u);
+    for (const SquareNode* n = s.blackPawns; n; n = n->next)
+        total -= PawnCentre.value[n->file][n->rank] - 20 * (int)((blackIsolated >> n->file) & 1u);
+}
+
+// Advancement with weight w (phases 2 and 3): w * (r - 1)^2 for white, the
+// mirror for black, with the isolated pawns in the same walk; then 30 * w
+// for each promotion made along the line, on top of its material.
+void advancedAndIsolatedPawns(const EvalState& s, int weight, int& total) {
+    const unsigned whiteIsolated = isolatedFiles(s.whitePawnsOnFile);
+    const unsigned blackIsolated = isolatedFiles(s.blackPawnsOnFile);
+    for (const SquareNode* n = s.whitePawns; n; n = n->next)
+        total += weight * (n->rank - 1) * (n->rank - 1) - 20 * (int)((whiteIsolated >> n->file) & 1u);
+    for (const SquareNode* n = s.blackPawns; n; n = n->next)
+        total -= weight * (6 - n->rank) * (6 - n->rank) - 20 * (int)((blackIsolated >> n->file) & 1u);
+    total += 30 * weight * (s.whitePromotions - s.blackPromotions);
+}
+
+// Pawn shield of a king on its first rank (white: rank 0, shield rank 1,
+// second line rank 2; black: rank 7, 6 and 5). Returns the white-positive
+// amount for white, the amount before the sign for black.
+int shield(const Position& p, int file, int shieldRank, int secondRank, PieceCode pawn) {
+    const int lo = file > 0 ? file - 1 : 0, hi = file < 7 ? file + 1 : 7;
+    int amount = 0, s = 0;
+    for (int f = lo; f <= hi; ++f) {
+        s += p.squares[f][shieldRank] == pawn;
+        if (p.squares[f][secondRank] == pawn) amount += 5;
+    }
+    // A full shield earns nothing; on the edge files only a single pawn does.
+    if (file >= 1 && file <= 6) {
+        if (s <= 2) amount += 15 * s;
+    } else if (s == 1) {
+        amount += 15;
+    }
+    return amount;
+}
+
+void kingSafety(const Position& p, const EvalState& s, int& total) {
+    // 1. and 2. The white king's square, and its shield from the first rank.
+    total += WhiteKingPlacement[s.whiteKing.rank][s.whiteKing.file];
+    if (s.whiteKing.rank == 0) total += shield(p, s.whiteKing.file, 1, 2, WhitePawn);
+    // 3. and 4. The same for black, mirrored.
+    total += blackKingPlacement(s.blackKing.file, s.blackKing.rank);
+    if (s.blackKing.rank == 7) total -= shield(p, s.blackKing.file, 6, 5, BlackPawn);
+}
+
+void kingCentralisation(const EvalState& s, int weight, int& total) {
+    total += weight * (6 - centreDistance(s.whiteKing)) - weight * (6 - centreDistance(s.blackKing));
+}
+
+} // namespace
+
+void pawnTerms(const Position& position, int& total) {
+    const EvalState& s = evalState;
+    switch (s.gamePhase) {
+    case 0:
+        unmovedCentrePawns(position, total);
+        centralAndIsolatedPawns(s, total);
+        doubledPawns(s, total);
+        break;
+    case 1:
+        centralAndIsolatedPawns(s, total);
+        doubledPawns(s, total);
+        break;
+    case 2:
+        advancedAndIsolatedPawns(s, 2, total);
+        doubledPawns(s, total);
+        break;
+    case 3:
+        advancedAndIsolatedPawns(s, 4, total);
+        doubledPawns(s, total);
+        break;
+    default: break;
+    }
+}
+
+void kingTerms(const Position& position, int& total) {
+    const EvalState& s = evalState;
+    switch (s.gamePhase) {
+    case 0:
+    case 1: kingSafety(position, s, total); break;
+    case 2: kingCentralisation(s, 3, total); break;
+    case 3: kingCentralisation(s, 8, total); break;
+    default: break;
+    }
+}
+
+void developmentTerm(const Position& position, int earlyQueenWeight, int& total) {
+    const EvalState& s = evalState;
+    const int w = earlyQueenWeight;
+
+    // 1. Minor pieces gone from b1, c1, f1, g1.
+    const int d = !s.whiteHome[1] + !s.whiteHome[2] + !s.whiteHome[5] + !s.whiteHome[6];
+    // 2. The queen out while pieces are still at home.
+    const int q = (s.whiteQueens && !s.whiteHome[3]) ? (4 - d) + s.whiteHome[0] + s.whiteHome[7] : 0;
+    // 3. How much the opponent can attack an uncastled king with.
+    const int f =
+        s.blackQueens ? 8 : nodeCount(s.blackRooks) + nodeCount(s.blackKnights) + nodeCount(s.blackBishops);
+    // 4. The uncastled king, by the rights it has left.
+    const int k =
+        s.whiteCastled ? 0 : castlingPenalty(position.whiteCastleKingside, position.whiteCastleQueenside);
+    // 5.
+    total += 20 * d - k * f - w * q;
+
+    // The black mirror.
+    const int d2 = !s.blackHome[1] + !s.blackHome[2] + !s.blackHome[5] + !s.blackHome[6];
+    const int q2 = (s.blackQueens && !s.blackHome[3]) ? (4 - d2) + s.blackHome[0] + s.blackHome[7] : 0;
+    const int f2 =
+        s.whiteQueens ? 8 : nodeCount(s.whiteRooks) + nodeCount(s.whiteKnights) + nodeCount(s.whiteBishops);
+    const int k2 =
+        s.blackCastled ? 0 : castlingPenalty(position.blackCastleKingside, position.blackCastleQueenside);
+    total += k2 * f2 - 20 * d2 + w * q2;
+}
