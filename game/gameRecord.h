@@ -1,0 +1,65 @@
+// The game being played: gamePosition, its move record and what the draw
+// rules read. playMove is the only way a move enters the game; it keeps the
+// positions since the last capture or pawn move in the SystemCache until they
+// cannot recur. Only this module writes this state.
+#pragma once
+
+#include "rules/position.h"
+
+#include <cstdint>
+
+// Oldest move first; every node is a copy of a played move from the move pool.
+struct GameRecord {
+    Move* head;
+    Move* tail;
+};
+
+// Unlike makeMove's copies, enPassantFile is 8 whenever enPassantFlag is 0.
+extern Position gamePosition;
+extern GameRecord gameRecord;
+// The node after which the positions that can still recur begin: the last
+// capture or pawn move, null when there was none (the replay starts at the
+// head). After a move that could not be recorded, the last recorded node.
+extern Move* lastIrreversibleMove;
+// gamePosition right after that move; the start position at first.
+extern Position irreversibleBase;
+// Half-moves of both sides since the last capture or pawn move; 100 is a draw.
+extern std::int16_t quietMoveCount;
+
+inline constexpr const char* EndOfMemoryText = "End of memory! You better stop playing!";
+
+// Squares 0..7, piece 1..12, captured and promotion 0..12, enPassant 0 or 1:
+// what playMove can apply without leaving the board.
+bool isWellFormedMove(const Move& move);
+
+// Applies a move of the side to move to gamePosition, redraws what changed,
+// records the position before it as a game position and appends the move to
+// gameRecord. The move comes from a legal-move list of gamePosition or a saved
+// game replayed in order, promotion filled in. A move that is not well formed
+// is refused (false) and nothing changes. When no node is left for the record
+// the user is told, the move is applied all the same and the game goes on
+// from it as from a new base (true).
+bool playMove(const Move& move);
+
+// 1 when gamePosition occurs for the third time since the last irreversible
+// move, counting irreversibleBase and the positions rebuilt from the record by
+// moving each piece alone (no rook of a castling); only positions with the
+// base's side to move and rights can match.
+std::int16_t isRepetition();
+
+// systemRemove of the key of base and of the positions after each move first
+// .. last (inclusive, along next), played one after the other from base. A
+// null first removes base alone.
+void forgetGamePositions(const Position& base, const Move* first, const Move* last);
+
+// What a new game starts from: the start position (enPassantFile 8) and a
+// copy of it as the base, every record node released, no irreversible move,
+// quietMoveCount 0. The cache table is not touched: newGame clears it. Also
+// what shutdown uses to release the record.
+void resetGameState();
+// The same from another position (the engine protocol's "position fen").
+void resetGameStateTo(const Position& start);
+
+// Links of the record sound, lastIrreversibleMove one of its nodes or null,
+// enPassantFile 8 whenever the flag is 0.
+bool gameStateIsOk();
