@@ -1,0 +1,151 @@
+#include "platform/headless/headlessBackend.h"
+
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+
+namespace {
+
+constexpr int QueueCapacity = 4096;
+
+struct HeadlessBackend final : Backend {
+    Event queue[QueueCapacity];
+    int head = 0, count = 0;
+    Framebuffer frame{};
+    int presents = 0, bells = 0;
+
+    void present(const Framebuffer& f) override {
+        std::memcpy(&frame, &f, sizeof frame);
+        ++presents;
+    }
+    bool pollEvent(Event& e) override {
+        if (count == 0) return false;
+        e = queue[head];
+        head = (head + 1) % QueueCapacity;
+        --count;
+        return true;
+    }
+    void waitEvent(Event& e) override {
+        if (!pollEvent(e)) e = Event{TerminateEvent, 0, 0, 0, 0};
+    }
+    void bell() override { ++bells; }
+};
+
+HeadlessBackend headless;
+
+} // namespace
+
+void useHeadlessBackend() {
+    headless.head = headless.count = 0;
+    headless.presents = headless.bells = 0;
+    std::memset(&headless.frame, 0, sizeof headless.frame);
+    setBackend(&headless);
+}
+
+void headlessPost(const Event& event) {
+    if (headless.count == QueueCapacity) return;
+    headless.queue[(headless.head + headless.count) % QueueCapacity] = event;
+    ++headless.count;
+}
+
+void headlessMove(int x, int y) {
+    headlessPost({PointerMoved, 0, (std::int16_t)x, (std::int16_t)y, 0});
+}
+void headlessPress(int x, int y) {
+    headlessPost({ButtonDown, 0, (std::int16_t)x, (std::int16_t)y, 0});
+}
+void headlessRelease(int x, int y) {
+    headlessPost({ButtonUp, 0, (std::int16_t)x, (std::int16_t)y, 0});
+}
+
+void headlessClick(int x, int y) {
+    headlessMove(x, y);
+    headlessPress(x, y);
+    headlessRelease(x, y);
+}
+
+void headlessKey(std::int16_t key) {
+    headlessPost({KeyPressed, 0, 0, 0, key});
+}
+
+void headlessType(const char* text) {
+    for (const char* p = text; *p; ++p) headlessKey((std::int16_t)(unsigned char)*p);
+}
+
+void headlessCloseRequest() {
+    headlessPost({CloseRequest, 0, 0, 0, 0});
+}
+int headlessQueued() {
+    return headless.count;
+}
+const Framebuffer& headlessFrame() {
+    return headless.frame;
+}
+int headlessPresentCount() {
+    return headless.presents;
+}
+int headlessBellCount() {
+    return headless.bells;
+}
+
+bool writePng(const Framebuffer& frame, const char* path) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i)
+        palette[i] = {StandardPalette[i][0], StandardPalette[i][1], StandardPalette[i][2]};
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < ScreenHeight; ++y) png_write_row(png, const_cast<png_bytep>(frame.pixels[y]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+bool readPng(const char* path, Framebuffer& frame) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    bool ok = png_get_image_width(png, info) == ScreenWidth &&
+              png_get_image_height(png, info) == ScreenHeight &&
+              png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
+    png_colorp palette = nullptr;
+    int colors = 0;
+    if (ok) ok = png_get_PLTE(png, info, &palette, &colors) && colors <= 16;
+    // Map through the file's palette so any ordering of the 16 colours reads back.
+    int indexOf[256];
+    for (int& v : indexOf) v = -1;
+    for (int i = 0; ok && i < colors; ++i)
+        for (int c = 0; c < 16; ++c)
+            if (palette[i].red == StandardPalette[c][0] && palette[i].green == StandardPalette[c][1] &&
+                palette[i].blue == StandardPalette[c][2])
+                indexOf[i] = c;
+    for (int y = 0; ok && y < ScreenHeight; ++y) {
+        png_read_row(png, frame.pixels[y], nullptr);
+        for (int x = 0; x < ScreenWidth && ok; ++x) {
+            ok = indexOf[frame.pixels[y][x]] >= 0;
+            if (ok) frame.pixels[y][x] = (std::uint8_t)indexOf[frame.pixels[y][x]];
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return ok;
+}

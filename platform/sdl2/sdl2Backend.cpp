@@ -1,0 +1,275 @@
+#include "platform/sdl2/sdl2Backend.h"
+
+#include "platform/clock.h"
+#include "toolkit/backend.h"
+
+#include <SDL.h>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int StartWidth = 1280, StartHeight = 700;
+constexpr int QueueCapacity = 512;
+// A callback that runs longer than this has kept the program busy: the
+// input that came meanwhile is dropped.
+constexpr Uint32 BusyMilliseconds = 250;
+constexpr Uint32 PumpMilliseconds = 50;
+constexpr int ToneRate = 22050, ToneHertz = 880, ToneMilliseconds = 120;
+
+struct Queued {
+    Event event;
+    Uint32 time;
+};
+
+struct Sdl2Backend final : Backend {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::uint32_t argb[ScreenHeight * ScreenWidth];
+    Queued queue[QueueCapacity];
+    int head = 0, count = 0;
+    bool closePending = false;
+    Uint32 handedOutAt = 0;
+    Uint32 lastPump = 0;
+    SDL_AudioDeviceID audio = 0;
+    std::atomic<int> toneLeft{0};
+
+    void present(const Framebuffer& frame) override {
+        for (int y = 0; y < ScreenHeight; ++y)
+            for (int x = 0; x < ScreenWidth; ++x) {
+                const std::uint8_t* c = StandardPalette[frame.pixels[y][x] & 15];
+                argb[y * ScreenWidth + x] =
+                    0xFF000000u | (std::uint32_t)c[0] << 16 | (std::uint32_t)c[1] << 8 | c[2];
+            }
+        SDL_UpdateTexture(texture, nullptr, argb, ScreenWidth * 4);
+        render();
+        pump();
+    }
+
+    bool pollEvent(Event& e) override {
+        pump();
+        return take(e);
+    }
+
+    void waitEvent(Event& e) override {
+        pump();
+        for (;;) {
+            if (take(e)) return;
+            SDL_Event s;
+            if (SDL_WaitEventTimeout(&s, 500)) accept(s);
+        }
+    }
+
+    void bell() override {
+        if (audio) toneLeft = ToneRate * ToneMilliseconds / 1000;
+    }
+
+    // Where the frame goes in the window: whole-number scale when it fits.
+    SDL_Rect imageRect() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        int scale = w / ScreenWidth < h / ScreenHeight ? w / ScreenWidth : h / ScreenHeight;
+        SDL_Rect r;
+        if (scale >= 1) {
+            r.w = ScreenWidth * scale, r.h = ScreenHeight * scale;
+        } else if (w * ScreenHeight < h * ScreenWidth) {
+            r.w = w, r.h = w * ScreenHeight / ScreenWidth;
+        } else {
+            r.h = h, r.w = h * ScreenWidth / ScreenHeight;
+        }
+        r.x = (w - r.w) / 2, r.y = (h - r.h) / 2;
+        return r;
+    }
+
+    void render() {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect r = imageRect();
+        SDL_RenderCopy(renderer, texture, nullptr, &r);
+        SDL_RenderPresent(renderer);
+    }
+
+    void push(const Event& e, Uint32 time) {
+        if (count == QueueCapacity) return;
+        queue[(head + count) % QueueCapacity] = {e, time};
+        ++count;
+    }
+
+    Event pointerEvent(std::int16_t code, int wx, int wy) const {
+        // Window pixels to frame pixels; the letterbox is outside the screen.
+        int ow = 0, oh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (ww > 0 && wh > 0) wx = wx * ow / ww, wy = wy * oh / wh;
+        const SDL_Rect r = imageRect();
+        int x = -1, y = -1;
+        if (wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h && r.w > 0 && r.h > 0)
+            x = (wx - r.x) * ScreenWidth / r.w, y = (wy - r.y) * ScreenHeight / r.h;
+        return Event{code, 0, (std::int16_t)x, (std::int16_t)y, 0};
+    }
+
+    void pushKey(std::int16_t key, Uint32 time) { push(Event{KeyPressed, 0, 0, 0, key}, time); }
+
+    void accept(const SDL_Event& s) {
+        switch (s.type) {
+        case SDL_QUIT: closePending = true; break;
+        case SDL_WINDOWEVENT:
+            if (s.window.event == SDL_WINDOWEVENT_CLOSE) closePending = true;
+            if (s.window.event == SDL_WINDOWEVENT_EXPOSED || s.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                render();
+            if (s.window.event == SDL_WINDOWEVENT_LEAVE)
+                push(Event{PointerMoved, 0, -1, -1, 0}, s.window.timestamp);
+            break;
+        case SDL_MOUSEMOTION:
+            push(pointerEvent(PointerMoved, s.motion.x, s.motion.y), s.motion.timestamp);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (s.button.button == SDL_BUTTON_LEFT)
+                push(pointerEvent(s.type == SDL_MOUSEBUTTONDOWN ? ButtonDown : ButtonUp, s.button.x,
+                                  s.button.y),
+                     s.button.timestamp);
+            break;
+        case SDL_TEXTINPUT: {
+            // UTF-8 to Latin-1; other characters cannot be typed.
+            const auto* p = reinterpret_cast<const unsigned char*>(s.text.text);
+            while (*p) {
+                int cp = *p++;
+                if (cp >= 0xC0 && cp < 0xE0 && (*p & 0xC0) == 0x80)
+                    cp = (cp & 0x1F) << 6 | (*p++ & 0x3F);
+                else if (cp >= 0x80) {
+                    while ((*p & 0xC0) == 0x80) ++p;
+                    continue;
+                }
+                if (cp >= 32 && cp < 256 && cp != 127) pushKey((std::int16_t)cp, s.text.timestamp);
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            std::int16_t key = 0;
+            switch (s.key.keysym.sym) {
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: key = KeyEnter; break;
+            case SDLK_BACKSPACE: key = KeyBackspace; break;
+            case SDLK_ESCAPE: key = KeyEscape; break;
+            case SDLK_TAB: key = KeyTab; break;
+            case SDLK_LEFT: key = KeyLeft; break;
+            case SDLK_RIGHT: key = KeyRight; break;
+            case SDLK_UP: key = KeyUp; break;
+            case SDLK_DOWN: key = KeyDown; break;
+            case SDLK_HOME: key = KeyHome; break;
+            case SDLK_END: key = KeyEnd; break;
+            case SDLK_DELETE: key = KeyDelete; break;
+            case SDLK_PAGEUP: key = KeyPageUp; break;
+            case SDLK_PAGEDOWN: key = KeyPageDown; break;
+            default: break;
+            }
+            if (key) pushKey(key, s.key.timestamp);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // Answers the window system: everything waiting is taken in.
+    void pump() {
+        lastPump = SDL_GetTicks();
+        SDL_Event s;
+        while (SDL_PollEvent(&s)) accept(s);
+    }
+
+    bool take(Event& e) {
+        // Input that came while the last event's handling kept the program busy is dropped.
+        const Uint32 now = SDL_GetTicks();
+        if (now - handedOutAt > BusyMilliseconds) {
+            int kept = 0;
+            for (int i = 0; i < count; ++i) {
+                const Queued& q = queue[(head + i) % QueueCapacity];
+                if (!SDL_TICKS_PASSED(q.time, handedOutAt)) queue[(head + kept++) % QueueCapacity] = q;
+            }
+            count = kept;
+        }
+        handedOutAt = now;
+        if (closePending) {
+            closePending = false;
+            e = Event{CloseRequest, 0, 0, 0, 0};
+            return true;
+        }
+        if (count == 0) return false;
+        e = queue[head].event;
+        head = (head + 1) % QueueCapacity;
+        --count;
+        return true;
+    }
+};
+
+Sdl2Backend* sdl = nullptr;
+
+void toneCallback(void* user, Uint8* stream, int length) {
+    auto* b = static_cast<Sdl2Backend*>(user);
+    auto* out = reinterpret_cast<Sint16*>(stream);
+    const int samples = length / 2;
+    static int phase = 0;
+    for (int i = 0; i < samples; ++i) {
+        const int left = b->toneLeft.load();
+        if (left > 0) {
+            b->toneLeft = left - 1;
+            phase = (phase + 1) % (ToneRate / ToneHertz);
+            out[i] = (Sint16)(phase < ToneRate / ToneHertz / 2 ? 2500 : -2500);
+        } else {
+            out[i] = 0;
+        }
+    }
+}
+
+// The search reads the clock often and presents seldom: reading it lets the
+// window answer the system even then.
+std::int32_t pumpingClock(void*) {
+    if (sdl && SDL_GetTicks() - sdl->lastPump >= PumpMilliseconds) sdl->pump();
+    return (std::int32_t)std::time(nullptr);
+}
+
+} // namespace
+
+bool useSdl2Backend(const char* title) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "morvik: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    static Sdl2Backend backend;
+    Sdl2Backend& b = backend;
+    b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, StartWidth,
+                                StartHeight, SDL_WINDOW_RESIZABLE);
+    if (b.window) b.renderer = SDL_CreateRenderer(b.window, -1, 0);
+    if (b.renderer)
+        b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      ScreenWidth, ScreenHeight);
+    if (!b.texture) {
+        std::fprintf(stderr, "morvik: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(b.window, ScreenWidth / 2, ScreenHeight / 2);
+    SDL_StartTextInput();
+    // No audio device is no error: the bell is silent then.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = ToneRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = toneCallback;
+        want.userdata = &b;
+        b.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (b.audio) SDL_PauseAudioDevice(b.audio, 0);
+    }
+    sdl = &b;
+    b.handedOutAt = SDL_GetTicks();
+    setClockSource(pumpingClock, nullptr);
+    setBackend(&b);
+    return true;
+}

@@ -1,0 +1,30 @@
+// The event loop: takes an event (a posted one first, then the back end's),
+// finds its target (what holds the pointer capture, the text field being
+// edited, the modal window, else the object under the pointer) and delivers
+// it through the target's state table, until the terminate event. It also
+// sends pointer enter and leave to the object under the pointer.
+#pragma once
+
+#include "toolkit/event.h"
+#include "toolkit/object.h"
+
+#include <cstdint>
+
+// Runs until TerminateEvent or an event of code endCode; returns that code.
+std::int16_t ApplicationRun(std::int16_t endCode);
+// Queues a copy of the event ahead of the back end's input.
+void EventPost(const Event* event);
+
+// What the window's close button does: the function, or with none the
+// terminate event.
+void setCloseRequestFunction(void (*function)());
+
+// For the controls: pointer capture (pointer moves as PointerMove, button
+// messages and keys go to it) and the keyboard focus of a text field.
+void setCapture(Object* object);
+Object* captureObject();
+void setFocus(Object* object);
+Object* focusObject();
+Point pointerPosition();
+// Clears the loop's state (GraphicsOpen and GraphicsClose).
+void resetEventLoop();
