@@ -1,0 +1,233 @@
+#include "search/alphaBeta.h"
+
+#include "core/settings.h"
+#include "eval/evalState.h"
+#include "eval/evaluate.h"
+#include "platform/clock.h"
+#include "rules/legality.h"
+#include "rules/moveGen.h"
+#include "search/cacheTable.h"
+#include "search/learnCache.h"
+#include "search/quiesce.h"
+
+#include <initializer_list>
+
+std::int16_t rootDepth = 0;
+Move chosenMove = {};
+std::int16_t timeUp = 0;
+std::int32_t searchStart = 0;
+bool timeLimited = true;
+std::uint64_t searchNodeCalls = 0;
+void (*searchMoveReporter)(int ply, const Move& move) = nullptr;
+RememberedMoves rememberedWhite = {nullptr, nullptr, 0};
+RememberedMoves rememberedBlack = {nullptr, nullptr, 0};
+
+namespace {
+
+bool capturesKing(const Move* m) { return m && (m->captured == WhiteKing || m->captured == BlackKing); }
+
+void copyMove(Move& to, const Move& from) {
+    to = from;
+    to.prev = to.next = nullptr;
+}
+
+// Releases a node's list on every way out.
+struct ListGuard {
+    MoveList* list;
+    ~ListGuard() { freeMoveList(list); }
+};
+
+RememberedMoves* rememberedOf(const Position& position) {
+    return position.whiteToMove != 0 ? &rememberedWhite : &rememberedBlack;
+}
+
+} // namespace
+
+int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth) {
+    // 1. The time test runs at every node, leaves included, before anything else.
+    if (timeLimited && clockSeconds() > searchStart + timePerMove) {
+        timeUp = 1;
+        return 0;
+    }
+    ++searchNodeCalls;
+    // 2. A leaf.
+    if (depth == 0) return leafValue(position);
+
+    // 3. The moves; a king capture means the move into this node was illegal.
+    MoveList list = nullptr;
+    ListGuard guard{&list};
+    if (!nodeMoves(position, &list)) return KingCapturable;
+    // No move at all: a draw like a stalemate, with nothing to store.
+    if (!list) return 0;
+
+    // 4. The cache move, when it is among the moves, is now the first.
+    std::int16_t score = 0, result = ProbeEmpty;
+    Move cached = {};
+    cacheProbe(key, (std::int16_t)depth, &list, &score, &result, &cached);
+    const bool atRoot = depth == rootDepth;
+
+    // 5. A stored bound narrows the window.
+    if (result == LowerBound && score > alpha) alpha = score;
+    if (result == UpperBound && score < beta) beta = score;
+    // 6. An exact result, or a window closed by a bound, answers the node.
+    if (result == ExactScore || alpha >= beta) {
+        if (atRoot) copyMove(chosenMove, cached);
+        return score;
+    }
+    // 7. A position of the game scores a draw, except at the root when a draw
+    // would not fail low.
+    if (result == GamePosition && (depth < rootDepth || beta < 0)) {
+        if (atRoot) copyMove(chosenMove, cached);
+        return score;
+    }
+
+    // 8. The moves in order.
+    int best = -ScoreLimit;
+    const Move* bestMove = list;
+    std::int16_t state = NodeUnknown;
+    for (const Move* m = list; m; m = m->next) {
+        const int v = searchMove(position, key, alpha > best ? alpha : best, beta, depth, *m, &state);
+        if (state == NodeStalemate) {
+            cacheStore(key, MaxEntryDepth, 0, ExactScore, *bestMove);
+            return 0;
+        }
+        if (state == NodeCheckmate) {
+            cacheStore(key, MaxEntryDepth, -MateScore, ExactScore, *bestMove);
+            return rootDepth - depth - MateScore;
+        }
+        if (timeUp) return 0; // nothing is stored
+        if (v > best) {
+            best = v;
+            bestMove = m;
+            if (best >= beta) break;
+        }
+    }
+    // 9.
+    return finishNode(position, key, alpha, beta, depth, best, &list, *bestMove);
+}
+
+int searchMove(const Position& position, HashKey key, int alpha, int beta, int depth, const Move& move,
+               std::int16_t* state) {
+    // 1. The progress feed sees plies 0 to 3.
+    const int ply = rootDepth - depth;
+    if (ply < 4 && searchMoveReporter) searchMoveReporter(ply, move);
+    // 2. The child, with the evaluation state and the key carried along.
+    Position* child = makeMove(position, move);
+    trackMove(move);
+    const HashKey childKey = keyAfterMove(key, move);
+    // 3.
+    int v = -searchNode(*child, childKey, -beta, -alpha, depth - 1);
+    // 4. The reply can take the king: the move is illegal. The first illegal
+    // move of a node decides whether the node is mate, stalemate or neither.
+    if (v == -KingCapturable) {
+        if (*state == NodeUnknown) {
+            if (isCheckmate(position)) *state = NodeCheckmate;
+            else if (isStalemate(position)) *state = NodeStalemate;
+            else {
+                *state = NodeHasLegalMoves;
+                v = -MateScore;
+            }
+        } else {
+            v = -MateScore;
+        }
+    }
+    // 5.
+    untrackMove(move);
+    releasePosition(child);
+    return v;
+}
+
+int leafValue(const Position& position) {
+    const int q = quiesceRoot(position);
+    if (q == KingCapturable) return q;
+    // The positional score of the leaf itself. Kept inside the 16-bit range a
+    // stored score has (a side with no move at all scores -32767 here).
+    const int v = q + evaluate(position);
+    return v < -ScoreLimit ? -ScoreLimit : v > ScoreLimit ? ScoreLimit : v;
+}
+
+std::int16_t nodeMoves(const Position& position, MoveList* list) {
+    // 1.
+    *list = generateMoves(position);
+    recordMobility(position, *list);
+    // 2. Remembered moves take part with learning off only.
+    if (learningMode == LearningOff) applyRememberedMoves(position, list);
+    // 3. and 4.
+    orderMoves(list);
+    return capturesKing(*list) ? 0 : 1;
+}
+
+int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best, MoveList* list,
+               const Move& bestMove) {
+    // 1.
+    if (depth == rootDepth) copyMove(chosenMove, bestMove);
+    // 2. The best moves near the root are remembered for their side.
+    const int ply = rootDepth - depth;
+    if (ply <= 2) rememberMove(bestMove, rememberedOf(position));
+    // 3. Both ends of the window count as exact.
+    const std::int16_t bound = best < alpha ? UpperBound : best > beta ? LowerBound : ExactScore;
+    // 4. Learning modes that record keep node results in the short-term
+    // memory, which forgets the node's children first.
+    if (learningMode == LearningOn || learningMode == OnlyStmToLtm) {
+        if (depth > 1) learnForgetChildren(key, *list);
+        learnStore(key, (std::int16_t)depth, (std::int16_t)best, bound, bestMove);
+    } else {
+        cacheStore(key, (std::int16_t)depth, (std::int16_t)best, bound, bestMove);
+    }
+    // 5.
+    freeMoveList(list);
+    return best;
+}
+
+void rememberMove(const Move& move, RememberedMoves* r) {
+    // 1. A known move goes first.
+    for (Move* m = r->first; m; m = m->next) {
+        if (!sameMove(m, &move)) continue;
+        if (m == r->first) return;
+        if (m == r->last) r->last = m->prev;
+        m->prev->next = m->next;
+        if (m->next) m->next->prev = m->prev;
+        m->prev = nullptr;
+        m->next = r->first;
+        r->first->prev = m;
+        r->first = m;
+        return;
+    }
+    // 2. A new one is put first; the least recent of four drops out.
+    Move* node = acquireMove();
+    copyMove(*node, move);
+    node->next = r->first;
+    if (r->first) r->first->prev = node;
+    r->first = node;
+    if (!r->last) r->last = node;
+    if (r->count == 3) {
+        Move* old = r->last;
+        r->last = old->prev;
+        r->last->next = nullptr;
+        releaseMove(old);
+    } else {
+        ++r->count;
+    }
+}
+
+void applyRememberedMoves(const Position& position, MoveList* list) {
+    const RememberedMoves* r = rememberedOf(position);
+    for (const Move* remembered = r->first; remembered; remembered = remembered->next) {
+        if (!*list) return;
+        for (Move* m = (*list)->next; m; m = m->next) {
+            if (sameMove(m, remembered)) {
+                Move* walker = m;
+                moveToFront(list, &walker);
+                break;
+            }
+        }
+    }
+}
+
+void clearRememberedMoves() {
+    for (RememberedMoves* r : {&rememberedWhite, &rememberedBlack}) {
+        freeMoveList(&r->first);
+        r->last = nullptr;
+        r->count = 0;
+    }
+}

@@ -1,0 +1,60 @@
+// The depth-limited negamax alpha-beta search over position copies. It
+// probes and fills the cache table, scores leaves with the capture search
+// plus the positional score, finds illegal moves lazily (the reply can take
+// the king), scores game positions as draws, and unwinds with 0 once the time
+// for the move is over. One search at a time; scores are for the side to move.
+#pragma once
+
+#include "rules/position.h"
+#include "search/hashKey.h"
+
+#include <cstdint>
+
+// A mated side scores -MateScore plus the ply; an illegal move of a node that
+// has legal ones scores -MateScore.
+inline constexpr std::int16_t MateScore = 32000;
+
+// The search state shared with iterative deepening. timePerMove is the
+// setting (core/settings.h).
+extern std::int16_t rootDepth;    // depth of the iteration; a node's ply is rootDepth - depth
+extern Move chosenMove;           // the root's best move (links unused)
+extern std::int16_t timeUp;       // set by the first node that finds the time over
+extern std::int32_t searchStart;  // clock second at which the search started
+
+// Whether nodes compare the clock with the time per move. A search without a
+// time limit (analyse, fixed-depth benchmarks) never reads the clock for it.
+extern bool timeLimited;
+
+// Calls of searchNode since the last reset, for reports.
+extern std::uint64_t searchNodeCalls;
+
+// How the search reports the move it is about to examine at plies 0 to 3; the
+// user interface installs its progress feed here (none: nothing reported).
+extern void (*searchMoveReporter)(int ply, const Move& move);
+
+// Set at a node's first illegal move.
+enum NodeState : std::int16_t { NodeUnknown = 0, NodeHasLegalMoves = 1, NodeStalemate = 2, NodeCheckmate = 3 };
+
+// The best moves of plies 0 to 2, most recent first, at most three per side;
+// they live across searches and games. Nodes are private move copies.
+struct RememberedMoves {
+    Move* first;
+    Move* last;
+    std::int16_t count;
+};
+extern RememberedMoves rememberedWhite, rememberedBlack;
+
+int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth);
+int searchMove(const Position& position, HashKey key, int alpha, int beta, int depth, const Move& move,
+               std::int16_t* state);
+int leafValue(const Position& position);
+// 0 when the side to move can capture a king; the list is generated and
+// ordered either way.
+std::int16_t nodeMoves(const Position& position, MoveList* list);
+int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best, MoveList* list,
+               const Move& bestMove);
+
+void rememberMove(const Move& move, RememberedMoves* remembered);
+void applyRememberedMoves(const Position& position, MoveList* list);
+// Releases both lists (fresh analyses and benchmarks start from none).
+void clearRememberedMoves();

@@ -1,0 +1,198 @@
+#include "search/quiesce.h"
+
+#include "eval/evalState.h"
+#include "eval/evaluate.h"
+#include "eval/pieceValues.h"
+#include "rules/moveGen.h"
+#include "search/cacheTable.h"
+
+std::uint64_t quiesceCalls = 0;
+
+namespace {
+
+// The value buckets of orderMoves, highest first: a king, a queen, a queen
+// promotion, a rook, a rook promotion, a bishop, a knight, a bishop and a
+// knight promotion, a pawn.
+constexpr int BucketCount = 10;
+constexpr std::int16_t BucketValues[BucketCount] = {20000, 950, 850, 500, 400, 310, 290, 210, 190, 100};
+
+int bucketOf(std::int16_t gain) {
+    for (int b = 0; b < BucketCount; ++b)
+        if (BucketValues[b] == gain) return b;
+    return -1;
+}
+
+bool capturesKing(const Move* m) { return m && (m->captured == WhiteKing || m->captured == BlackKing); }
+
+// Releases node and every node after it; the list ends before node.
+void cutFrom(MoveList* list, Move* node) {
+    if (node->prev) node->prev->next = nullptr;
+    else *list = nullptr;
+    node->prev = nullptr;
+    freeMoveList(&node);
+}
+
+} // namespace
+
+std::int16_t captureGain(const Move& move) {
+    int gain = pieceValue(move.captured);
+    if (gain < 0) gain = -gain;
+    if (move.promotion != 0) {
+        const int promoted = pieceValue(move.promotion);
+        gain += (promoted < 0 ? -promoted : promoted) - 100;
+    }
+    return (std::int16_t)gain;
+}
+
+void moveAfter(Move* target, Move** walker) {
+    Move* node = *walker;
+    if (target->next == node) return;
+    Move* before = node->prev;
+    // Unlink: the node is never first, so it has a predecessor.
+    before->next = node->next;
+    if (node->next) node->next->prev = before;
+    // Relink after target.
+    node->prev = target;
+    node->next = target->next;
+    if (target->next) target->next->prev = node;
+    target->next = node;
+    *walker = before;
+}
+
+void orderMoves(MoveList* list) {
+    Move* tails[BucketCount] = {};
+    Move* first = *list;
+    if (!first) return;
+    // 1. The first node stays first for now.
+    if (const int b = bucketOf(captureGain(*first)); b >= 0) tails[b] = first;
+    // 2. Every following node joins the end of its bucket, or the end of the
+    // next higher bucket in use, or the front; 3. the walk goes on with the
+    // node that followed it.
+    Move* following = nullptr;
+    for (Move* node = first->next; node; node = following) {
+        following = node->next;
+        const int b = bucketOf(captureGain(*node));
+        if (b < 0) continue;
+        Move* cursor = node;
+        if (tails[b]) {
+            moveAfter(tails[b], &cursor);
+        } else {
+            int higher = b - 1;
+            while (higher >= 0 && !tails[higher]) --higher;
+            if (higher >= 0) moveAfter(tails[higher], &cursor);
+            else moveToFront(list, &cursor);
+        }
+        tails[b] = node;
+    }
+}
+
+std::int16_t opponentThreatensCapture(const Position& position) {
+    Position other = position;
+    other.whiteToMove = position.whiteToMove != 0 ? 0 : 1;
+    MoveList list = generateMoves(other);
+    const bool pawnsCount = evalState.gamePhase == 3;
+    std::int16_t threat = 0;
+    for (const Move* m = list; m; m = m->next) {
+        if (m->captured == Empty) continue;
+        if (m->captured == WhitePawn || m->captured == BlackPawn) {
+            if (!pawnsCount) continue;
+        }
+        threat = 1;
+        break;
+    }
+    freeMoveList(&list);
+    return threat;
+}
+
+void trimToCaptures(MoveList* list) {
+    for (Move* m = *list; m; m = m->next) {
+        if (m->captured == Empty && m->promotion == 0) {
+            cutFrom(list, m);
+            return;
+        }
+    }
+}
+
+void pruneCaptures(const Position& position, MoveList* list) {
+    if (!*list) return;
+    orderMoves(list);
+    const int balance = evalState.balanceDelta;
+    const bool white = position.whiteToMove != 0;
+    if ((white && balance >= 0) || (!white && balance <= 0)) return;
+    const int deficit = balance < 0 ? -balance : balance;
+    for (Move* m = *list; m; m = m->next) {
+        if (captureGain(*m) + 125 < deficit) {
+            cutFrom(list, m);
+            return;
+        }
+    }
+}
+
+std::int16_t quiesceRoot(const Position& position) {
+    ++quiesceCalls;
+    // 1. Every move, ordered; 2. a king capture first means an illegal position.
+    MoveList list = generateMoves(position);
+    orderMoves(&list);
+    if (capturesKing(list)) {
+        freeMoveList(&list);
+        return KingCapturable;
+    }
+    // 3. A threatened side may not stand pat and tries every move; otherwise
+    // only the captures and promotions, from the static material.
+    int best;
+    if (opponentThreatensCapture(position)) {
+        best = -ScoreLimit;
+    } else {
+        trimToCaptures(&list);
+        best = materialScore(position);
+    }
+    // 4. No cut-off at this ply.
+    for (const Move* m = list; m; m = m->next) {
+        Position* child = makeMove(position, *m);
+        trackCapture(*m);
+        const int v = -quiesce(*child, -ScoreLimit, -best, 6);
+        untrackCapture(*m);
+        releasePosition(child);
+        if (v > best) best = v;
+    }
+    // 5.
+    freeMoveList(&list);
+    return (std::int16_t)best;
+}
+
+std::int16_t quiesce(const Position& position, int alpha, int beta, int depth) {
+    ++quiesceCalls;
+    // 1. The last ply scores the material as it stands.
+    if (depth == 0) return materialScore(position);
+    // 2. Stand pat.
+    const int stand = materialScore(position);
+    if (stand >= beta) return (std::int16_t)stand;
+    int best = stand;
+    // 3. Captures and promotions that can repair a deficit.
+    MoveList list = generateCaptures(position);
+    if (!list) return (std::int16_t)best;
+    pruneCaptures(position, &list);
+    // 4. A king can be taken: the line before was illegal.
+    if (capturesKing(list)) {
+        freeMoveList(&list);
+        return 20000;
+    }
+    // 5.
+    for (const Move* m = list; m; m = m->next) {
+        Position* child = makeMove(position, *m);
+        trackCapture(*m);
+        const int v = -quiesce(*child, -beta, -(best > alpha ? best : alpha), depth - 1);
+        untrackCapture(*m);
+        releasePosition(child);
+        if (v > best) {
+            best = v;
+            if (best >= beta) {
+                freeMoveList(&list);
+                return (std::int16_t)best;
+            }
+        }
+    }
+    // 6.
+    freeMoveList(&list);
+    return (std::int16_t)best;
+}
