@@ -16,6 +16,11 @@ struct ModeEntry {
 constexpr ModeEntry Modes[] = {
     {"perft", perftMode},
     {"moves", movesMode},
+    {"eval", evalMode},
+    {"db", dbMode},
+    {"analyse", analyseMode},
+    {"bench", benchMode},
+    {"uci", uciMode},
 };
 
 } // namespace

@@ -7,3 +7,8 @@ inline constexpr int UsageStatus = 2;
 
 int perftMode(int argc, char** argv);
 int movesMode(int argc, char** argv);
+int evalMode(int argc, char** argv);
+int dbMode(int argc, char** argv);
+int analyseMode(int argc, char** argv);
+int benchMode(int argc, char** argv);
+int uciMode(int argc, char** argv);

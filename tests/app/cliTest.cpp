@@ -1,5 +1,6 @@
 #include "tests/support/runProgram.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,5 +57,40 @@ TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {
         EXPECT_EQ(run.err.rfind("morvik: ", 0), 0u) << "a one-line reason comes first: " << run.err;
     }
 }
+
+} // namespace
+
+namespace {
+
+// The node counts of the benchmark are the search's signature: a change of
+// search behaviour changes them, and the committed file says on purpose.
+std::uint64_t committedSignature(const std::string& name) {
+    FILE* f = std::fopen(MORVIK_SOURCE_DIR "/tests/benchSignature.txt", "r");
+    if (!f) return 0;
+    char key[32];
+    unsigned long long value = 0, found = 0;
+    while (std::fscanf(f, "%31s %llu", key, &value) == 2)
+        if (name == key) found = value;
+    std::fclose(f);
+    return found;
+}
+
+std::uint64_t benchTotal(const std::vector<std::string>& args) {
+    const ProgramRun run = runProgram(MORVIK_BINARY, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::size_t at = run.out.find("Total nodes: ");
+    if (at == std::string::npos) return 0;
+    return std::stoull(run.out.substr(at + 13));
+}
+
+TEST(BenchMode, QuickSignatureMatchesTheCommittedOne) {
+    EXPECT_EQ(benchTotal({"bench", "--quick"}), committedSignature("quick"));
+}
+
+#ifdef NDEBUG
+TEST(BenchMode, FullSignatureMatchesTheCommittedOne) {
+    EXPECT_EQ(benchTotal({"bench"}), committedSignature("full"));
+}
+#endif
 
 } // namespace

@@ -1,0 +1,158 @@
+#include "app/modes/modeSupport.h"
+#include "app/modes/modes.h"
+#include "app/modes/searchModes.h"
+
+#include "core/settings.h"
+#include "learn/ltmFiles.h"
+#include "platform/files.h"
+#include "eval/evalState.h"
+#include "platform/clock.h"
+#include "rules/fen.h"
+#include "search/alphaBeta.h"
+#include "search/cacheTable.h"
+#include "search/deepen.h"
+#include "search/quiesce.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Rows collected by the iteration reporter; at most one per depth.
+AnalyseResult* collecting = nullptr;
+
+void collectIteration(int depth, int score, const Move& move) {
+    if (!collecting || collecting->depthCount >= (int)(sizeof collecting->depths / sizeof collecting->depths[0]))
+        return;
+    AnalyseRow& row = collecting->depths[collecting->depthCount++];
+    row.depth = depth;
+    row.score = score;
+    row.move = move;
+}
+
+std::string moveJson(const Move& m) {
+    if (m.piece == Empty) return "null";
+    return "\"" + moveText(m) + "\"";
+}
+
+} // namespace
+
+void prepareEngine() {
+    if (cacheTable) return;
+    allocateCacheTable();
+    initEvalState();
+}
+
+AnalyseResult analysePosition(const Position& position, int depth, LearningMode mode) {
+    prepareEngine();
+    clearCacheTables();
+    clearRememberedMoves();
+    learningMode = mode;
+    AnalyseResult result{};
+    chosenMove = Move{};
+    searchNodeCalls = 0;
+    quiesceCalls = 0;
+    timeLimited = false;
+    iterationLimit = (std::int16_t)depth;
+    collecting = &result;
+    iterationReporter = collectIteration;
+    result.score = computeMove(position);
+    iterationReporter = nullptr;
+    collecting = nullptr;
+    iterationLimit = MaxSearchDepth;
+    timeLimited = true;
+    result.move = chosenMove;
+    result.nodes = searchNodeCalls;
+    result.qnodes = quiesceCalls;
+    return result;
+}
+
+std::string analyseJson(const AnalyseResult& r) {
+    std::string s = "{\"score\":" + std::to_string(r.score) + ",\"move\":" + moveJson(r.move) + ",\"depths\":[";
+    for (int i = 0; i < r.depthCount; ++i) {
+        const AnalyseRow& row = r.depths[i];
+        if (i) s += ',';
+        s += "[" + std::to_string(row.depth) + "," + std::to_string(row.score) + "," + moveJson(row.move) + "]";
+    }
+    s += "],\"nodes\":" + std::to_string(r.nodes) + ",\"qnodes\":" + std::to_string(r.qnodes) + "}";
+    return s;
+}
+
+int analyseMode(int argc, char** argv) {
+    if (argc < 1) return usageError("analyse takes a FEN and --depth D");
+    FenPosition fen;
+    std::string error;
+    if (!readFen(argv[0], &fen, &error)) return usageError(error.c_str());
+    int depth = -1, mode = LearningOff;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc) return usageError((std::string(argv[i]) + " needs a value").c_str());
+        if (std::strcmp(argv[i], "--depth") == 0) {
+            if (!parseInt(argv[i + 1], 2, MaxSearchDepth, &depth)) return usageError("--depth must be 2 to 15");
+        } else if (std::strcmp(argv[i], "--mode") == 0) {
+            if (!parseInt(argv[i + 1], 0, 3, &mode)) return usageError("--mode must be 0 to 3");
+        } else if (std::strcmp(argv[i], "--drive") == 0) {
+            if (!useDriveArgument(argv[i + 1], &error)) return usageError(error.c_str());
+        } else {
+            return usageError((std::string("unknown option ") + argv[i]).c_str());
+        }
+    }
+    if (depth < 0) return usageError("analyse needs --depth D");
+    const AnalyseResult r = analysePosition(fen.position, depth, (LearningMode)mode);
+    std::printf("%s\n", analyseJson(r).c_str());
+    return 0;
+}
+
+namespace {
+
+struct BenchPosition {
+    const char* fen;
+    int depth;
+};
+
+// Openings, middlegames, endgames and mates, each at a depth that keeps the
+// whole run short. The total node count is the search's signature.
+constexpr BenchPosition BenchPositions[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", 6},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5},
+    {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8", 5},
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 5},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 7},
+    {"8/5pk1/6p1/8/5P2/6P1/6K1/8 w - - 0 1", 8},
+    {"8/8/4k3/8/2R5/4K3/8/8 w - - 0 1", 7},
+    {"8/7k/8/8/8/8/1p6/1K4Q1 w - - 0 1", 6},
+    {"k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 5},
+};
+
+} // namespace
+
+int benchMode(int argc, char** argv) {
+    int reduce = 0;
+    if (argc == 1 && std::strcmp(argv[0], "--quick") == 0) reduce = 2;
+    else if (argc != 0) return usageError("bench takes no argument but --quick");
+
+    std::uint64_t total = 0;
+    double seconds = 0;
+    std::printf("%-70s %5s %12s %10s\n", "position", "depth", "nodes", "nodes/s");
+    for (const BenchPosition& b : BenchPositions) {
+        FenPosition fen;
+        std::string error;
+        if (!readFen(b.fen, &fen, &error)) {
+            std::fprintf(stderr, "morvik: bench position %s: %s\n", b.fen, error.c_str());
+            return 1;
+        }
+        const int depth = b.depth - reduce < 2 ? 2 : b.depth - reduce;
+        const auto start = std::chrono::steady_clock::now();
+        const AnalyseResult r = analysePosition(fen.position, depth, LearningOff);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::uint64_t nodes = r.nodes + r.qnodes;
+        total += nodes;
+        seconds += s;
+        std::printf("%-70s %5d %12" PRIu64 " %10.0f\n", b.fen, depth, nodes, s > 0 ? nodes / s : 0.0);
+    }
+    std::printf("\nTotal nodes: %" PRIu64 "\nNodes/second: %.0f\n", total, seconds > 0 ? total / seconds : 0.0);
+    return 0;
+}
