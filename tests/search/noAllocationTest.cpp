@@ -1,0 +1,53 @@
+// The search makes no allocation: every operator new while a search runs is
+// counted. A binary of its own, since it replaces the global allocator.
+#include "core/settings.h"
+#include "eval/evalState.h"
+#include "rules/fen.h"
+#include "search/alphaBeta.h"
+#include "search/cacheTable.h"
+#include "search/deepen.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+bool counting = false;
+long allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(ComputeMove, AllocatesNothing) {
+    allocateCacheTable();
+    initEvalState();
+    FenPosition fen;
+    ASSERT_TRUE(readFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8", &fen, nullptr));
+    timeLimited = false;
+    iterationLimit = 5;
+    for (LearningMode mode : {LearningOff, LearningOn, OnlyLtmToStm, OnlyStmToLtm}) {
+        learningMode = mode;
+        clearCacheTables();
+        allocations = 0;
+        counting = true;
+        computeMove(fen.position);
+        counting = false;
+        EXPECT_EQ(allocations, 0) << "learning mode " << mode;
+    }
+    freeCacheTable();
+}
+
+} // namespace

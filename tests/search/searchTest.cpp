@@ -1,0 +1,343 @@
+#include "core/settings.h"
+#include "eval/evalState.h"
+#include "eval/evaluate.h"
+#include "platform/clock.h"
+#include "rules/fen.h"
+#include "rules/legality.h"
+#include "rules/moveGen.h"
+#include "search/alphaBeta.h"
+#include "search/cacheTable.h"
+#include "search/deepen.h"
+#include "search/learnCache.h"
+#include "search/quiesce.h"
+#include "tests/support/boardText.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Row {
+    int depth, score;
+    std::string move;
+};
+std::vector<Row>* rows = nullptr;
+void collect(int depth, int score, const Move& move) {
+    if (rows) rows->push_back({depth, score, moveText(move)});
+}
+
+Position fromFen(const char* fen) {
+    FenPosition f;
+    std::string error;
+    EXPECT_TRUE(readFen(fen, &f, &error)) << error;
+    return f.position;
+}
+
+Move legalMoveNamed(const Position& p, const char* name) {
+    MoveList list = legalMoves(p);
+    Move found{};
+    for (const Move* m = list; m; m = m->next)
+        if (moveText(*m) == name) found = *m;
+    freeMoveList(&list);
+    found.prev = found.next = nullptr;
+    EXPECT_NE(found.piece, Empty) << "no legal move " << name;
+    return found;
+}
+
+class Search : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!cacheTable) allocateCacheTable();
+        clearCacheTables();
+        clearRememberedMoves();
+        initEvalState();
+        resetSettings();
+        useSystemClock();
+        timeLimited = false;
+        iterationLimit = MaxSearchDepth;
+        iterationReporter = collect;
+        rows = &collected;
+        chosenMove = Move{};
+    }
+    void TearDown() override {
+        releaseEvalState();
+        iterationReporter = nullptr;
+        rows = nullptr;
+        timeLimited = true;
+        iterationLimit = MaxSearchDepth;
+        useSystemClock();
+        resetSettings();
+        clearRememberedMoves();
+        EXPECT_EQ(positionsInUse(), 0u);
+        EXPECT_EQ(squaresInUse(), 0u);
+        EXPECT_EQ(movesInUse(), 0u);
+    }
+    // The root of a search at depth, as computeMove prepares it.
+    int searchRoot(const Position& p, int depth, int alpha = -ScoreLimit, int beta = ScoreLimit) {
+        buildEvalState(p);
+        setGamePhase(classifyPhase(p));
+        rootDepth = (std::int16_t)depth;
+        timeUp = 0;
+        const int v = searchNode(p, positionKey(p), alpha, beta, depth);
+        releaseEvalState();
+        return v;
+    }
+    std::vector<Row> collected;
+};
+
+TEST_F(Search, ShorterMatesScoreHigher) {
+    // Rd8 mates at once; Kg6 or Kf7 mates a move later.
+    EXPECT_EQ(searchRoot(fromFen("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"), 2), 31999);
+    EXPECT_EQ(moveText(chosenMove), "d1d8");
+    clearCacheTables();
+    EXPECT_EQ(searchRoot(fromFen("7k/8/5K2/8/8/8/8/R7 w - - 0 1"), 4), 31997);
+}
+
+TEST_F(Search, MateAndStalemateAreStoredExactAtFullDepth) {
+    const Position mated = fromFen("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
+    rootDepth = 3; // the node is one ply below the root
+    buildEvalState(mated);
+    setGamePhase(1);
+    EXPECT_EQ(searchNode(mated, positionKey(mated), -ScoreLimit, ScoreLimit, 2), -31999);
+    releaseEvalState();
+    const CacheEntry& m = cacheSlot(positionKey(mated));
+    EXPECT_EQ(entryKey(m), positionKey(mated));
+    EXPECT_EQ(entryBound(m), ExactScore);
+    EXPECT_EQ(entryDepth(m), 15);
+    EXPECT_EQ(entryScore(m), -32000);
+
+    const Position stalemated = fromFen("k7/8/1Q6/8/8/8/8/4K3 b - - 0 1");
+    EXPECT_EQ(searchRoot(stalemated, 3), 0);
+    const CacheEntry& s = cacheSlot(positionKey(stalemated));
+    EXPECT_EQ(entryBound(s), ExactScore);
+    EXPECT_EQ(entryDepth(s), 15);
+    EXPECT_EQ(entryScore(s), 0);
+}
+
+TEST_F(Search, AGamePositionIsADrawExceptAtTheRootWithBetaAtLeastZero) {
+    // White is a queen up; the position occurred in the game.
+    const Position p = fromFen("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    const HashKey key = positionKey(p);
+    const Move played = legalMoveNamed(p, "d1d7");
+    systemStore(key, 15, 0, GamePosition, played);
+
+    // Below the root: 0 without a search.
+    std::uint64_t before = searchNodeCalls;
+    buildEvalState(p);
+    setGamePhase(classifyPhase(p));
+    rootDepth = 4;
+    EXPECT_EQ(searchNode(p, key, -ScoreLimit, ScoreLimit, 3), 0);
+    EXPECT_EQ(searchNodeCalls, before + 1);
+    // At the root with beta < 0: 0, and the game's move as the choice.
+    rootDepth = 3;
+    EXPECT_EQ(searchNode(p, key, -200, -100, 3), 0);
+    EXPECT_EQ(moveText(chosenMove), "d1d7");
+    releaseEvalState();
+    // At the root with beta >= 0 the position is searched.
+    EXPECT_GT(searchRoot(p, 3, -100, 32767), 500);
+}
+
+TEST_F(Search, AnExactCachedResultAnswersTheNodeWithoutChildren) {
+    const Position p = initialPosition();
+    const HashKey key = positionKey(p);
+    cacheStore(key, 3, 42, ExactScore, legalMoveNamed(p, "g1f3"));
+    const std::uint64_t before = searchNodeCalls;
+    EXPECT_EQ(searchRoot(p, 3), 42);
+    EXPECT_EQ(searchNodeCalls, before + 1);
+    EXPECT_EQ(moveText(chosenMove), "g1f3");
+    // Too shallow: searched, the cached move first.
+    EXPECT_NE(searchRoot(p, 4), 42);
+    EXPECT_GT(searchNodeCalls, before + 2);
+}
+
+TEST_F(Search, BoundsEqualToTheWindowEdgesAreStoredExact) {
+    const Position p = fromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    const int full = searchRoot(p, 3);
+    clearCacheTables();
+    clearRememberedMoves();
+    EXPECT_EQ(searchRoot(p, 3, full, full + 10), full);
+    EXPECT_EQ(entryBound(cacheSlot(positionKey(p))), ExactScore);
+    clearCacheTables();
+    clearRememberedMoves();
+    EXPECT_EQ(searchRoot(p, 3, full - 10, full), full);
+    EXPECT_EQ(entryBound(cacheSlot(positionKey(p))), ExactScore);
+}
+
+TEST_F(Search, RootRecordShortcut) {
+    const Position p = fromFen("4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1");
+    const HashKey key = positionKey(p);
+    // Depth 15 exact: no iteration at all.
+    cacheStore(key, 15, 17, ExactScore, legalMoveNamed(p, "d2d4"));
+    EXPECT_EQ(computeMove(p), 17);
+    EXPECT_TRUE(collected.empty());
+    EXPECT_EQ(moveText(chosenMove), "d2d4");
+
+    // Depth 6 exact: the first iteration is 7.
+    clearCacheTables();
+    cacheStore(key, 6, 17, ExactScore, legalMoveNamed(p, "d2d4"));
+    iterationLimit = 7;
+    computeMove(p);
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0].depth, 7);
+
+    // A bound that is not exact starts at its own depth.
+    clearCacheTables();
+    collected.clear();
+    cacheStore(key, 3, 17, LowerBound, legalMoveNamed(p, "d2d4"));
+    iterationLimit = 4;
+    computeMove(p);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].depth, 3);
+
+    // A record whose move is not legal here (another position with this
+    // placement) is ignored: a fresh search from depth 2.
+    clearCacheTables();
+    collected.clear();
+    Move illegal = legalMoveNamed(p, "e2e4");
+    illegal.toRank = 4; // e2e5, no move of this position
+    cacheStore(key, 15, 17, ExactScore, illegal);
+    iterationLimit = 3;
+    computeMove(p);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].depth, 2);
+}
+
+TEST_F(Search, ATimedOutIterationIsDiscarded) {
+    const Position p = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    SteppingClock clock{1000, 400, 0, 0};
+    useSteppingClock(&clock);
+    timeLimited = true;
+    timePerMove = 1;
+    const int score = computeMove(p);
+    EXPECT_EQ(timeUp, 1);
+    ASSERT_FALSE(collected.empty());
+    EXPECT_EQ(collected[0].depth, 2) << "depth 2 always completes";
+    EXPECT_EQ(score, collected.back().score);
+    EXPECT_EQ(moveText(chosenMove), collected.back().move);
+    EXPECT_LT(collected.back().depth, 6);
+}
+
+TEST_F(Search, AShallowRootRecordIsTheAnswerWhenItsIterationTimesOut) {
+    const Position p = initialPosition();
+    cacheStore(positionKey(p), 5, 77, LowerBound, legalMoveNamed(p, "b1c3"));
+    SteppingClock clock{1000, 20, 0, 0};
+    useSteppingClock(&clock);
+    timeLimited = true;
+    timePerMove = 1;
+    EXPECT_EQ(computeMove(p), 77);
+    EXPECT_TRUE(collected.empty());
+    EXPECT_EQ(moveText(chosenMove), "b1c3");
+}
+
+TEST_F(Search, AspirationFailuresEndInTheOpenWindow) {
+    const Position p = fromFen("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    const HashKey key = positionKey(p);
+    const int truth = searchRoot(p, 3);
+    for (int guess : {-5000, 5000}) {
+        SCOPED_TRACE(guess);
+        clearCacheTables();
+        clearRememberedMoves();
+        buildEvalState(p);
+        setGamePhase(classifyPhase(p));
+        EXPECT_EQ(aspirationSearch(p, key, guess, 3), truth);
+        releaseEvalState();
+    }
+}
+
+TEST_F(Search, RememberedMoves) {
+    Position p = initialPosition();
+    MoveList list = legalMoves(p);
+    std::vector<Move> moves;
+    for (const Move* m = list; m; m = m->next) moves.push_back(*m);
+    freeMoveList(&list);
+    // A fourth distinct move pushes out the least recent; a known one goes first.
+    RememberedMoves& r = rememberedWhite;
+    for (int i = 0; i < 4; ++i) rememberMove(moves[i], &r);
+    EXPECT_EQ(r.count, 3);
+    EXPECT_TRUE(sameMove(r.first, &moves[3]));
+    EXPECT_TRUE(sameMove(r.last, &moves[1]));
+    rememberMove(moves[1], &r);
+    EXPECT_TRUE(sameMove(r.first, &moves[1]));
+    EXPECT_TRUE(sameMove(r.last, &moves[2]));
+    EXPECT_EQ(r.last->next, nullptr);
+
+    // With learning off a remembered quiet move follows the captures; the
+    // oldest found ends up first.
+    const Position capture = fromFen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
+    clearRememberedMoves();
+    rememberMove(legalMoveNamed(capture, "e1d2"), &rememberedWhite);
+    rememberMove(legalMoveNamed(capture, "e1f1"), &rememberedWhite);
+    for (LearningMode mode : {LearningOff, LearningOn, OnlyLtmToStm, OnlyStmToLtm}) {
+        SCOPED_TRACE(mode);
+        learningMode = mode;
+        buildEvalState(capture);
+        MoveList ordered = nullptr;
+        EXPECT_EQ(nodeMoves(capture, &ordered), 1);
+        const std::string names = listText(ordered);
+        freeMoveList(&ordered);
+        releaseEvalState();
+        if (mode == LearningOff) EXPECT_EQ(names.substr(0, 14), "e4d5 e1d2 e1f1");
+        else EXPECT_EQ(names.substr(0, 9), "e4d5 e4e5");
+    }
+}
+
+TEST_F(Search, TheSameSearchTwiceGivesTheSameMoveAndNodes) {
+    const Position p = fromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    iterationLimit = 3;
+    std::string firstMove;
+    std::uint64_t firstNodes = 0;
+    for (int run = 0; run < 2; ++run) {
+        clearCacheTables();
+        clearRememberedMoves();
+        searchNodeCalls = quiesceCalls = 0;
+        computeMove(p);
+        if (run == 0) {
+            firstMove = moveText(chosenMove);
+            firstNodes = searchNodeCalls + quiesceCalls;
+        } else {
+            EXPECT_EQ(moveText(chosenMove), firstMove);
+            EXPECT_EQ(searchNodeCalls + quiesceCalls, firstNodes);
+        }
+    }
+}
+
+TEST_F(Search, ASearchReturnsEveryRecordItTakes) {
+    const Position p = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    iterationLimit = 4;
+    for (LearningMode mode : {LearningOff, LearningOn}) {
+        learningMode = mode;
+        computeMove(p);
+        EXPECT_EQ(positionsInUse(), 0u);
+        EXPECT_EQ(squaresInUse(), 0u);
+        EXPECT_EQ(movesInUse(), (std::size_t)(rememberedWhite.count + rememberedBlack.count));
+        EXPECT_TRUE(cacheTableIsOk());
+    }
+}
+
+TEST_F(Search, GamePhases) {
+    struct PhaseCase {
+        const char* name;
+        const char* fen;
+        int phase;
+    };
+    const PhaseCase cases[] = {
+        {"the initial position", StartFen, 0},
+        {"14 pieces at home", "r1bqkbnr/pppppppp/8/8/8/8/4PPPP/4KBNR w Kkq - 0 1", 0},
+        {"king, queen and pawns against a lone king", "4k3/8/8/8/8/8/PPP5/3QK3 w - - 0 1", 4},
+        {"king, bishop and two pawns against a lone king", "4k3/8/8/8/8/8/PP6/3BK3 w - - 0 1", 3},
+        {"black ahead with a rook", "3rk3/8/8/8/8/8/8/4K3 w - - 0 1", 4},
+        {"even endgame", "r3k3/pppp4/8/8/8/8/PPPP4/R3K3 w - - 0 1", 3},
+        {"late middlegame", "r2qk3/pppp4/8/8/8/8/PPPP4/R2QK3 w - - 0 1", 2},
+        {"17 pieces at home", "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8", 0},
+        {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 1},
+    };
+    for (const PhaseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Position p = fromFen(c.fen);
+        buildEvalState(p);
+        EXPECT_EQ(classifyPhase(p), c.phase);
+        releaseEvalState();
+    }
+}
+
+} // namespace
