@@ -14,9 +14,9 @@ constexpr const char* UsageText =
     "       morvik perft FEN DEPTH              legal-move counts per root move\n"
     "       morvik moves FEN                    generated, legal and capture lists as JSON\n"
     "       morvik eval FEN [--phase P]         evaluation state and scores as JSON\n"
-    "       morvik analyse FEN --depth D [--mode M] [--drive DIR]\n"
-    "                                           a fixed-depth search as JSON\n"
-    "       morvik bench                        fixed searches: nodes and speed\n"
+    "       morvik analyse FEN --depth D [--time S] [--mode M] [--drive DIR]\n"
+    "                                           a search on a fresh table as JSON\n"
+    "       morvik bench [--quick]              fixed searches: nodes and speed\n"
     "       morvik db check|stats|merge [--drive DIR]\n"
     "                                           the learning database\n";
 

@@ -46,7 +46,7 @@ void prepareEngine() {
     initEvalState();
 }
 
-AnalyseResult analysePosition(const Position& position, int depth, LearningMode mode) {
+AnalyseResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds) {
     prepareEngine();
     clearCacheTables();
     clearRememberedMoves();
@@ -55,7 +55,9 @@ AnalyseResult analysePosition(const Position& position, int depth, LearningMode 
     chosenMove = Move{};
     searchNodeCalls = 0;
     quiesceCalls = 0;
-    timeLimited = false;
+    const std::int32_t savedTime = timePerMove;
+    timeLimited = seconds > 0;
+    if (seconds > 0) timePerMove = seconds;
     iterationLimit = (std::int16_t)depth;
     collecting = &result;
     iterationReporter = collectIteration;
@@ -64,6 +66,7 @@ AnalyseResult analysePosition(const Position& position, int depth, LearningMode 
     collecting = nullptr;
     iterationLimit = MaxSearchDepth;
     timeLimited = true;
+    timePerMove = savedTime;
     result.move = chosenMove;
     result.nodes = searchNodeCalls;
     result.qnodes = quiesceCalls;
@@ -86,11 +89,13 @@ int analyseMode(int argc, char** argv) {
     FenPosition fen;
     std::string error;
     if (!readFen(argv[0], &fen, &error)) return usageError(error.c_str());
-    int depth = -1, mode = LearningOff;
+    int depth = -1, mode = LearningOff, seconds = 0;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) return usageError((std::string(argv[i]) + " needs a value").c_str());
         if (std::strcmp(argv[i], "--depth") == 0) {
             if (!parseInt(argv[i + 1], 2, MaxSearchDepth, &depth)) return usageError("--depth must be 2 to 15");
+        } else if (std::strcmp(argv[i], "--time") == 0) {
+            if (!parseInt(argv[i + 1], 1, 999, &seconds)) return usageError("--time must be 1 to 999 seconds");
         } else if (std::strcmp(argv[i], "--mode") == 0) {
             if (!parseInt(argv[i + 1], 0, 3, &mode)) return usageError("--mode must be 0 to 3");
         } else if (std::strcmp(argv[i], "--drive") == 0) {
@@ -99,8 +104,9 @@ int analyseMode(int argc, char** argv) {
             return usageError((std::string("unknown option ") + argv[i]).c_str());
         }
     }
-    if (depth < 0) return usageError("analyse needs --depth D");
-    const AnalyseResult r = analysePosition(fen.position, depth, (LearningMode)mode);
+    if (depth < 0 && seconds == 0) return usageError("analyse needs --depth D or --time S");
+    if (depth < 0) depth = MaxSearchDepth;
+    const AnalyseResult r = analysePosition(fen.position, depth, (LearningMode)mode, seconds);
     std::printf("%s\n", analyseJson(r).c_str());
     return 0;
 }

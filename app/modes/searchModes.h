@@ -27,8 +27,9 @@ struct AnalyseResult {
 void prepareEngine();
 
 // Clears the cache tables and the remembered moves, sets learningMode to mode
-// and runs computeMove with no time limit up to depth.
-AnalyseResult analysePosition(const Position& position, int depth, LearningMode mode);
+// and runs computeMove up to depth: with no time limit when seconds is 0,
+// else with that time per move on the real clock.
+AnalyseResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds = 0);
 
 // {"score":S,"move":"e2e4","depths":[[2,S2,"m2"],...],"nodes":N,"qnodes":Q}
 std::string analyseJson(const AnalyseResult& result);
