@@ -16,7 +16,13 @@ namespace {
 constexpr int BucketCount = 10;
 constexpr std::int16_t BucketValues[BucketCount] = {20000, 950, 850, 500, 400, 310, 290, 210, 190, 100};
 
-int bucketOf(std::int16_t gain) {
+// A move's bucket by its gain, -1 outside all. A capture of a king is always
+// in the first bucket, a pawn's capture of it with promotion (gain 20850 and
+// more) included: the search recognises an illegal position by a king
+// capture at the front of the list.
+int bucketOf(const Move& move) {
+    if (move.captured == WhiteKing || move.captured == BlackKing) return 0;
+    const std::int16_t gain = captureGain(move);
     for (int b = 0; b < BucketCount; ++b)
         if (BucketValues[b] == gain) return b;
     return -1;
@@ -64,14 +70,14 @@ void orderMoves(MoveList* list) {
     Move* first = *list;
     if (!first) return;
     // 1. The first node stays first for now.
-    if (const int b = bucketOf(captureGain(*first)); b >= 0) tails[b] = first;
+    if (const int b = bucketOf(*first); b >= 0) tails[b] = first;
     // 2. Every following node joins the end of its bucket, or the end of the
     // next higher bucket in use, or the front; 3. the walk goes on with the
     // node that followed it.
     Move* following = nullptr;
     for (Move* node = first->next; node; node = following) {
         following = node->next;
-        const int b = bucketOf(captureGain(*node));
+        const int b = bucketOf(*node);
         if (b < 0) continue;
         Move* cursor = node;
         if (tails[b]) {

@@ -22,6 +22,7 @@ std::int16_t captureGain(const Move& move);
 // Captures and promotions whose gain is a bucket value (20000, 950, 850, 500,
 // 400, 310, 290, 210, 190, 100) go first, by bucket from the highest, each
 // bucket in its former order; every other move follows in its former order.
+// Every capture of a king counts as 20000, with a promotion too.
 void orderMoves(MoveList* list);
 
 // Unlinks *walker and relinks it directly after target; *walker becomes its

@@ -19,13 +19,16 @@ int dbMode(int argc, char** argv) {
         return usageError(("unknown db command '" + command + "'").c_str());
     const char* drive = nullptr;
     for (int i = 1; i < argc; i += 2) {
-        if (std::strcmp(argv[i], "--drive") != 0) return usageError((std::string("unknown option ") + argv[i]).c_str());
+        if (std::strcmp(argv[i], "--drive") != 0)
+            return usageError((std::string("unknown option ") + argv[i]).c_str());
         if (i + 1 >= argc || !*argv[i + 1]) return usageError("--drive needs a directory");
         if (drive) return usageError("--drive is given twice");
         drive = argv[i + 1];
     }
-    if (drive) setDrive(drive);
-    else useDefaultDrive();
+    if (drive)
+        setDrive(drive);
+    else
+        useDefaultDrive();
     if (!ensureDatabaseSkeleton()) {
         std::fprintf(stderr, "morvik: cannot make the learning database in %s\n", driveRoot.c_str());
         return 1;
@@ -36,8 +39,8 @@ int dbMode(int argc, char** argv) {
         for (const std::string& line : problems) std::printf("%s\n", line.c_str());
         if (!problems.empty()) return 1;
         const DatabaseStats s = databaseStats();
-        std::printf("sound: %lld records, %lld keys, %lld LTM lists, %lld swap files waiting\n", (long long)s.records,
-                    (long long)s.keys, (long long)s.ltmLists, (long long)s.swapFiles);
+        std::printf("sound: %lld records, %lld keys, %lld LTM lists, %lld swap files waiting\n",
+                    (long long)s.records, (long long)s.keys, (long long)s.ltmLists, (long long)s.swapFiles);
     } else if (command == "stats") {
         const DatabaseStats s = databaseStats();
         std::printf("{\"records\":%lld,\"keys\":%lld,\"ltmLists\":%lld,\"swapFiles\":%lld,\"bytes\":%lld}\n",

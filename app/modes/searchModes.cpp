@@ -90,6 +90,7 @@ int analyseMode(int argc, char** argv) {
     std::string error;
     if (!readFen(argv[0], &fen, &error)) return usageError(error.c_str());
     int depth = -1, mode = LearningOff, seconds = 0;
+    bool driveGiven = false;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) return usageError((std::string(argv[i]) + " needs a value").c_str());
         if (std::strcmp(argv[i], "--depth") == 0) {
@@ -100,12 +101,18 @@ int analyseMode(int argc, char** argv) {
             if (!parseInt(argv[i + 1], 0, 3, &mode)) return usageError("--mode must be 0 to 3");
         } else if (std::strcmp(argv[i], "--drive") == 0) {
             if (!useDriveArgument(argv[i + 1], &error)) return usageError(error.c_str());
+            driveGiven = true;
         } else {
             return usageError((std::string("unknown option ") + argv[i]).c_str());
         }
     }
     if (depth < 0 && seconds == 0) return usageError("analyse needs --depth D or --time S");
     if (depth < 0) depth = MaxSearchDepth;
+    // Learning reads and writes the database of the default drive unless one is given.
+    if (mode != LearningOff && !driveGiven && !useDriveArgument(defaultDrive().c_str(), &error)) {
+        std::fprintf(stderr, "morvik: %s\n", error.c_str());
+        return 1;
+    }
     const AnalyseResult r = analysePosition(fen.position, depth, (LearningMode)mode, seconds);
     std::printf("%s\n", analyseJson(r).c_str());
     return 0;

@@ -92,6 +92,7 @@ struct HeldGame {
 };
 HeldGame held;
 std::string driveSetting;
+bool driveInstalled = false; // the learning files are installed on driveSetting
 
 // The search in progress.
 struct SearchControl {
@@ -284,6 +285,13 @@ void goCommand(const std::vector<std::string>& w) {
     }
     iterationLimit = (std::int16_t)(depth > 0 ? depth : MaxSearchDepth);
 
+    // Learning works on the drive of the Drive option, the default one unless set.
+    if (learningMode != LearningOff && !driveInstalled) {
+        std::string error;
+        if (useDriveArgument(driveSetting.c_str(), &error)) driveInstalled = true;
+        else send("info string " + error + "; learning finds nothing");
+    }
+
     control = SearchControl{};
     control.running = true;
     control.infinite = infinite;
@@ -346,6 +354,7 @@ void setOptionCommand(const std::string& line) {
             return;
         }
         driveSetting = value;
+        driveInstalled = true;
     } else {
         send("info string unknown option " + name);
     }

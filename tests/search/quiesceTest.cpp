@@ -103,6 +103,8 @@ TEST_F(Quiesce, OrderMovesByBucketKeepingOrderWithin) {
         {"a king capture always comes first",
          {captureMove("a1a2", BlackQueen), captureMove("b1b2", BlackPawn), captureMove("c1c2", BlackKing)},
          "c1c2 a1a2 b1b2"},
+        {"a pawn taking a king as it promotes comes first too",
+         {captureMove("a1a2", BlackQueen), captureMove("g7h8", BlackKing, WhiteQueen)}, "g7h8q a1a2"},
         {"a lower bucket goes behind the next higher one in use",
          {captureMove("a1a2", BlackQueen), quietMove("b1b2"), captureMove("c1c2", BlackPawn),
           captureMove("d1d2", BlackRook), captureMove("e7e8", Empty, WhiteKnight)},
