@@ -6,6 +6,7 @@
 #include "eval/evalState.h"
 #include "eval/evaluate.h"
 #include "rules/fen.h"
+#include "search/deepen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,12 +14,9 @@
 
 namespace {
 
-// THE DEFAULT PHASE of `morvik eval` without --phase. The search owns
-// classifyPhase, which reads the freshly built lists; until it exists the
-// report says opening. Replace the body with classifyPhase(position).
-int chosenPhase(const Position&) {
-    return 0;
-}
+// Without --phase, the phase a search of the position would use; it reads
+// the freshly built lists.
+int chosenPhase(const Position& position) { return classifyPhase(position); }
 
 void addNumber(std::string& out, const char* name, int value) {
     out += '"';

@@ -23,6 +23,22 @@ TEST_F(EvalModeTest, ReportsTheInitialPosition) {
               "\"whiteTargetCount\":16,\"blackTargetCount\":16}\n");
 }
 
+TEST_F(EvalModeTest, WithoutAPhaseReportsTheOneASearchWouldUse) {
+    struct PhaseCase {
+        const char* fen;
+        int phase;
+    };
+    const PhaseCase cases[] = {
+        {"4k3/8/8/8/8/8/PPP5/3QK3 w - - 0 1", 4},
+        {"4k3/8/8/8/8/8/PP6/3BK3 w - - 0 1", 3},
+        {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 1},
+    };
+    for (const PhaseCase& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_EQ(evalReport(fenPosition(c.fen), ChosenPhase).rfind("{\"phase\":" + std::to_string(c.phase) + ",", 0), 0u);
+    }
+}
+
 TEST_F(EvalModeTest, ScoresForTheSideToMoveInTheGivenPhase) {
     // Two kings only (see the evaluate tests): the phase decides the score.
     const Position white = fenPosition("7k/8/8/8/4K3/8/8/8 w - - 0 1");
