@@ -1,0 +1,187 @@
+#include "learn/ltmFiles.h"
+
+#include "core/fatalExit.h"
+#include "platform/files.h"
+#include "search/cacheTable.h"
+#include "search/learnCache.h"
+#include "search/learningFiles.h"
+
+#include <cstdio>
+#include <vector>
+
+std::int16_t swapCounter = 0;
+
+std::string ltmFileName(HashKey key) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%lx.ltm", (unsigned long)key);
+    return name;
+}
+
+std::string ltmFilePath(HashKey key) {
+    return std::string(LtmDirectory) + "\\" + ltmFileName(key);
+}
+
+std::string swapFileName(int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%d.dat", number);
+    return name;
+}
+
+std::string swapFilePath(int number) {
+    return std::string(SwapDirectory) + "\\" + swapFileName(number);
+}
+
+bool parseLtmFileName(const std::string& name, HashKey* key) {
+    if (name.size() < 5 || name.size() > 12 || name.compare(name.size() - 4, 4, ".ltm") != 0) return false;
+    const std::size_t digits = name.size() - 4;
+    HashKey k = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const char c = name[i];
+        if (c >= '0' && c <= '9')
+            k = k << 4 | (HashKey)(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            k = k << 4 | (HashKey)(c - 'a' + 10);
+        else
+            return false;
+    }
+    if (ltmFileName(k) != name) return false; // leading zeros
+    *key = k;
+    return true;
+}
+
+bool parseSwapFileName(const std::string& name, int* number) {
+    if (name.size() < 5 || name.size() > 9 || name.compare(name.size() - 4, 4, ".dat") != 0) return false;
+    const std::size_t digits = name.size() - 4;
+    int n = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        n = n * 10 + (name[i] - '0');
+    }
+    if (n > INT16_MAX || swapFileName(n) != name) return false;
+    *number = n;
+    return true;
+}
+
+namespace {
+
+// The lowest (or highest) swap number of the directory; -1 when none.
+int extremeSwapNumber(bool highest) {
+    int found = -1;
+    for (const std::string& name : listDirectory(SwapDirectory)) {
+        int n = 0;
+        if (!parseSwapFileName(name, &n) || !fileExists(swapFilePath(n))) continue;
+        if (found < 0 || (highest ? n > found : n < found)) found = n;
+    }
+    return found;
+}
+
+} // namespace
+
+int lowestSwapNumber() {
+    return extremeSwapNumber(false);
+}
+
+int highestSwapNumber() {
+    return extremeSwapNumber(true);
+}
+
+void resetSwapCounter() {
+    // After 32767 the counter wraps to a negative number: no more swap files.
+    swapCounter = (std::int16_t)(highestSwapNumber() + 1);
+}
+
+std::int16_t readLongTermMemory(HashKey key) {
+    // 1. and 2. The list of the position and the store.
+    DriveFile list = openForReading(ltmFilePath(key));
+    if (!isOpen(list)) return 0;
+    DriveFile store = openForReading(StorePath);
+    if (!isOpen(store)) {
+        closeFile(list);
+        return 0;
+    }
+    // 3. Whole entries only; the merge never writes more than MaxListRecords.
+    std::uint8_t entries[MaxListRecords * LtmEntryBytes];
+    const std::size_t count = readAt(list, 0, entries, sizeof entries) / LtmEntryBytes;
+    // 4. Each record as it was stored; one that tt.dat does not hold is fatal.
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t r = (std::int32_t)readLe32(entries + i * LtmEntryBytes);
+        std::uint8_t bytes[RecordBytes];
+        if (r < 0 ||
+            readAt(store, (std::int64_t)RecordBytes * r, bytes, RecordBytes) < (std::size_t)RecordBytes) {
+            closeFile(list);
+            closeFile(store);
+            fatalExit(ReadLtmErrorText);
+        }
+        learnLoadRecord(entryFromBytes(bytes));
+    }
+    // 5.
+    closeFile(list);
+    closeFile(store);
+    return 1;
+}
+
+void writeSwapFile(HashKey key) {
+    if (swapCounter < 0) return;
+    // The directories may have gone since start-up; the file goes nowhere else.
+    if (!ensureDatabaseSkeleton()) return;
+    // 1. and 2. The swap file by its full path.
+    DriveFile file = createFile(swapFilePath(swapCounter));
+    if (!isOpen(file)) return;
+
+    // 3. The position's own record. Game positions are the game's alone and
+    // never go to the database: when the position's slot holds one (the
+    // position occurred in the game, or its slot is another game position's),
+    // the search's result for it went to learnOverflow.
+    const CacheEntry& slot = cacheSlot(key);
+    const CacheEntry* own = nullptr;
+    if (entryKey(slot) == key && !hasSystemFlag(slot)) {
+        own = &slot;
+    } else if (hasLearnFlag(slot) || hasSystemFlag(slot)) {
+        const std::int16_t index = findOverflowRecord(learnOverflow, learnLast, key);
+        if (index >= 0) own = &learnOverflow[index];
+    } else {
+        // Nothing of this search was learnt: the empty file's number is used again.
+        closeFile(file);
+        return;
+    }
+
+    // 4. and 5. The own record, then the other learning slots in slot order;
+    // the other records of learnOverflow stay out.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve((CacheTableSize + 1) * RecordBytes);
+    auto append = [&bytes](const CacheEntry& e) {
+        std::uint8_t b[RecordBytes];
+        entryToBytes(e, b);
+        bytes.insert(bytes.end(), b, b + RecordBytes);
+    };
+    if (own) append(*own);
+    for (std::uint32_t i = 0; i < CacheTableSize; ++i) {
+        const CacheEntry& e = cacheTable[i];
+        if (hasLearnFlag(e) && !hasSystemFlag(e) && entryKey(e) != key) append(e);
+    }
+
+    // 6. A file that was not written whole takes the number again next time.
+    const bool written = bytes.empty() || writeAt(file, 0, bytes.data(), bytes.size());
+    closeFile(file);
+    if (written) ++swapCounter;
+}
+
+bool installLearningFileOps() {
+    const bool made = ensureDatabaseSkeleton();
+    resetSwapCounter();
+    installLearningFiles({readLongTermMemory, writeSwapFile});
+    return made;
+}
+
+bool useDriveArgument(const char* directory, std::string* error) {
+    if (!directory || !*directory) {
+        *error = "--drive needs a directory";
+        return false;
+    }
+    setDrive(directory);
+    if (!installLearningFileOps()) {
+        *error = std::string("cannot make the learning database in ") + directory;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,97 @@
+// The learning database's files and the two operations around each of Morvik's
+// moves: readLongTermMemory loads a position's list, writeSwapFile writes the
+// learning memory to a numbered swap file. Records are encoded byte by byte,
+// little-endian, with no headers; only the merge (merge.h) writes store, index and lists.
+#pragma once
+
+#include "search/hashKey.h"
+
+#include <cstdint>
+#include <string>
+
+// doveruru.dbs holds the record store tt.dat (12-byte cache records, record n
+// at byte 12 n), the key index tt.key (8-byte entries, keys strictly
+// ascending), its temporary tt.new, ltm.dat with one list of tt.dat record
+// numbers per position ("%lx.ltm" of its key, ascending) and zuzoswap.dat with
+// the numbered swap files ("%d.dat", the position's own record first).
+inline constexpr const char* StorePath = "\\doveruru.dbs\\tt.dat";
+inline constexpr const char* KeyIndexPath = "\\doveruru.dbs\\tt.key";
+inline constexpr const char* NewKeyIndexPath = "\\doveruru.dbs\\tt.new";
+inline constexpr const char* LtmDirectory = "\\doveruru.dbs\\ltm.dat";
+inline constexpr const char* SwapDirectory = "\\doveruru.dbs\\zuzoswap.dat";
+
+inline constexpr int RecordBytes = 12;  // a CacheEntry (search/cacheTable.h)
+inline constexpr int KeyEntryBytes = 8; // key, then record number
+inline constexpr int LtmEntryBytes = 4; // a record number
+// The merge takes at most this many records of a swap file, so no list is longer.
+inline constexpr int MaxListRecords = 500;
+
+inline std::uint32_t readLe32(const std::uint8_t* p) {
+    return (std::uint32_t)p[0] | (std::uint32_t)p[1] << 8 | (std::uint32_t)p[2] << 16 |
+           (std::uint32_t)p[3] << 24;
+}
+inline void writeLe32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = (std::uint8_t)v;
+    p[1] = (std::uint8_t)(v >> 8);
+    p[2] = (std::uint8_t)(v >> 16);
+    p[3] = (std::uint8_t)(v >> 24);
+}
+
+// One tt.key entry: bytes 0-3 the key, 4-7 the record number in tt.dat.
+struct KeyIndexEntry {
+    std::uint32_t key;
+    std::int32_t record;
+};
+inline KeyIndexEntry keyEntryFromBytes(const std::uint8_t* p) {
+    return {readLe32(p), (std::int32_t)readLe32(p + 4)};
+}
+inline void keyEntryToBytes(const KeyIndexEntry& e, std::uint8_t* p) {
+    writeLe32(p, e.key);
+    writeLe32(p + 4, (std::uint32_t)e.record);
+}
+
+// "2923be84.ltm": lower-case hexadecimal without leading zeros.
+std::string ltmFileName(HashKey key);
+std::string ltmFilePath(HashKey key);
+// "0.dat", "1.dat", ...
+std::string swapFileName(int number);
+std::string swapFilePath(int number);
+// The key or number of a name these make; false for any other name.
+bool parseLtmFileName(const std::string& name, HashKey* key);
+bool parseSwapFileName(const std::string& name, int* number);
+
+// The number of the next swap file; advanced after each complete one. Negative
+// when the numbers are used up (32767 was written): then nothing is written
+// until a merge.
+extern std::int16_t swapCounter;
+
+// The swap file numbers present, ascending; -1 when there is none.
+int lowestSwapNumber();
+int highestSwapNumber();
+// swapCounter past every swap file present, so that files an earlier run left
+// unmerged are neither overwritten nor cut off from the merge by a gap. Run at
+// start-up and after each merge.
+void resetSwapCounter();
+
+// Loads the records listed for the position into the learning memory; 1 when
+// the list was read, 0 when there is none or no tt.dat. A listed record that
+// tt.dat does not hold is fatal ("Read LTM error"); entries past the first
+// MaxListRecords are not the merge's and are ignored.
+std::int16_t readLongTermMemory(HashKey key);
+
+// Writes the learning memory into swap file swapCounter: the position's own
+// record first (its slot when it holds the key, else its learnOverflow record),
+// then every other learning slot in slot order. A game position's record is
+// never written: the position's result is then taken from learnOverflow. When the position's slot holds
+// another key and is no learning slot, the file stays empty and the number is
+// used again. A file that cannot be written does not advance swapCounter.
+void writeSwapFile(HashKey key);
+
+// Start-up of the learning files on the drive (set it first, setDrive): makes
+// the database skeleton, sets swapCounter and hands the two operations to the
+// search. False when the skeleton cannot be made; learning then finds nothing.
+bool installLearningFileOps();
+
+// --drive DIR of a mode: sets the drive and installs the learning files there.
+// False, with a one-line reason, when the database cannot be made in it.
+bool useDriveArgument(const char* directory, std::string* error);

@@ -1,0 +1,75 @@
+// The merge: folds the swap files into tt.dat, tt.key and the LTM lists. Its
+// steps work on records in memory; only mergeSwapFiles touches the files, in an
+// order that leaves the database sound after a crash at any point, so that
+// merging again completes it. Nothing else writes the store, index or lists.
+#pragma once
+
+#include "learn/ltmFiles.h"
+#include "search/cacheTable.h"
+
+#include <cstdint>
+#include <vector>
+
+// The keys one swap file adds to tt.dat, with their record numbers.
+using NewKeyList = std::vector<KeyIndexEntry>;
+
+// tt.key as the merge holds it: the entries, strictly ascending by key, and
+// the bounds of the interpolation search.
+struct KeyIndex {
+    std::vector<KeyIndexEntry> entries;
+    std::uint32_t minKey = 0;
+    std::uint32_t maxKey = 0;
+    std::int32_t lastKeyIndex = -1; // -1: nothing to search
+};
+
+// The bounds from the entries; none (0, 0, -1) when tt.dat holds no record.
+void loadKeyBounds(KeyIndex& index, std::int64_t storeRecords);
+
+// Interpolation search, in floating point, of an index whose keys strictly
+// ascend; *record is the entry's record number when found. Keys outside
+// minKey..maxKey are answered without a probe.
+bool findKey(const KeyIndex& index, HashKey key, std::int32_t* record);
+
+// Whether entries can serve as the index of a store whose records have these
+// keys: strictly ascending, and each pointing at a record of its own key.
+bool keyIndexFits(const std::vector<KeyIndexEntry>& entries, const std::vector<HashKey>& storeKeys);
+// The index of a store rebuilt from its records: each key once, with its last
+// record (an earlier one is what an interrupted merge appended).
+std::vector<KeyIndexEntry> rebuildKeyIndex(const std::vector<HashKey>& storeKeys);
+
+// Whether record takes the place of stored, a record of the same key.
+bool replacesStored(const CacheEntry& stored, const CacheEntry& record);
+
+// What findKey found for one swap record: its record number and the record
+// stored there, or record -1.
+struct StoreLookup {
+    std::int32_t record;
+    CacheEntry stored;
+};
+
+// What one swap file does to the database.
+struct SwapMerge {
+    std::vector<std::int32_t> storeWrites;   // record numbers to write, ascending
+    std::vector<CacheEntry> storeRecords;    // and what they get
+    HashKey ltmKey = 0;                      // names the LTM list
+    std::vector<std::int32_t> recordNumbers; // the LTM list, ascending, each once
+    NewKeyList newKeys;                      // ascending by key
+};
+
+// One swap file's records (at most MaxListRecords, at least one) against a
+// store of storeRecords records. A key met twice in the file is stored once:
+// the second record is weighed against the first like a stored one.
+SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vector<StoreLookup>& lookups,
+                        std::int32_t storeRecords);
+
+// The old index with the new keys merged in, in ascending order. A new key
+// equal to an old one is fatal ("Merge Keys Error !", the key on the screen).
+std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, const NewKeyList& newKeys);
+
+// The whole merge on the drive: swap files in number order from the lowest
+// present up to the first missing number, each deleted once merged. A tt.key
+// that does not fit tt.dat is rebuilt from it first, a torn record at the end
+// of tt.dat is cut off and a leftover tt.new removed. A file that cannot be
+// written stops the merge, leaving that swap file for the next one. Resets
+// swapCounter; returns the number of swap files merged.
+int mergeSwapFiles();

@@ -1,0 +1,83 @@
+// The drive: every file and directory operation of the program. Program paths
+// ("\doveruru.dbs\tt.dat") map onto one directory, the drive root, set once at
+// start-up; no command interpreter is ever run. Every change to the drive is
+// counted, and a test can stop the process after the k-th, as a crash would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The drive root; empty until setDrive or useDefaultDrive.
+extern std::string driveRoot;
+
+// Operations that changed the drive (writes, creations, truncations,
+// renames, deletions, new directories) and the bytes written, since start-up.
+extern std::int64_t driveMutations;
+extern std::int64_t driveBytesWritten;
+
+// The exit status of a process stopped by stopAfterMutations.
+inline constexpr int FaultStopStatus = 86;
+
+void setDrive(const std::string& directory);
+// $XDG_DATA_HOME/morvik, else ~/.local/share/morvik.
+std::string defaultDrive();
+void useDefaultDrive();
+
+// "\doveruru.dbs\tt.dat" -> <drive root>/doveruru.dbs/tt.dat. A path without
+// the leading backslash is taken from the root as well.
+std::string drivePath(const std::string& programPath);
+
+// The learning database skeleton: the drive root, doveruru.dbs with ltm.dat
+// and zuzoswap.dat, and an empty tt.dat; whatever exists is left as it is.
+// False when any of them cannot be made.
+bool ensureDatabaseSkeleton();
+
+// An open file of the drive. Paths are program paths (see drivePath).
+struct DriveFile {
+    int descriptor = -1;
+};
+
+inline bool isOpen(const DriveFile& file) {
+    return file.descriptor >= 0;
+}
+DriveFile openForReading(const std::string& path);
+// Reading and writing; the file must exist.
+DriveFile openForUpdate(const std::string& path);
+// Created, or truncated when it exists; for writing.
+DriveFile createFile(const std::string& path);
+void closeFile(DriveFile& file);
+
+// -1 when the size cannot be read.
+std::int64_t fileSize(const DriveFile& file);
+// Reads at most bytes from offset; returns how many were read (fewer at the
+// end of the file, 0 on a failure or a negative offset).
+std::size_t readAt(const DriveFile& file, std::int64_t offset, void* buffer, std::size_t bytes);
+// Writes all bytes at offset, as one operation; false when they were not all written.
+bool writeAt(const DriveFile& file, std::int64_t offset, const void* buffer, std::size_t bytes);
+bool truncateFile(const DriveFile& file, std::int64_t size);
+// The file's data on the disk (fsync).
+bool flushFile(const DriveFile& file);
+
+bool fileExists(const std::string& path);
+bool directoryExists(const std::string& path);
+// -1 when there is no such file.
+std::int64_t pathSize(const std::string& path);
+// Reads the first limit bytes of a file (all of it when limit is -1); false
+// when it cannot be opened or read.
+bool readFilePrefix(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>* bytes);
+bool deleteFile(const std::string& path);
+bool makeDirectory(const std::string& path);
+// The names in a directory, sorted, without "." and ".."; empty when it cannot be read.
+std::vector<std::string> listDirectory(const std::string& path);
+
+// Puts the file from in place of the file to so that a crash at any moment
+// leaves one or the other whole: from is flushed to the disk, renamed over to,
+// and the directory is flushed. Both must be in the same directory.
+bool replaceFile(const std::string& from, const std::string& to);
+
+// Fault injection for tests: after the k-th further operation that changes
+// the drive the process ends at once with FaultStopStatus (no clean-up, as a
+// crash). 0 turns it off.
+void stopAfterMutations(std::int64_t k);

@@ -1,0 +1,256 @@
+#include "learn/ltmFiles.h"
+#include "search/cacheTable.h"
+#include "search/learnCache.h"
+#include "search/learningFiles.h"
+#include "tests/learn/learnFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(LtmFileNames, AreTheKeyInLowerCaseHexWithoutLeadingZeros) {
+    struct Case {
+        HashKey key;
+        const char* name;
+    };
+    const Case cases[] = {{0x2923BE84, "2923be84.ltm"},
+                          {0x0000ABCD, "abcd.ltm"},
+                          {0x000F0000, "f0000.ltm"},
+                          {0, "0.ltm"},
+                          {0xFFFFFFFF, "ffffffff.ltm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ltmFileName(c.key), c.name);
+        HashKey parsed = 1;
+        EXPECT_TRUE(parseLtmFileName(c.name, &parsed));
+        EXPECT_EQ(parsed, c.key);
+    }
+    HashKey k = 0;
+    for (const char* other :
+         {"02923be8.ltm", "2923BE84.ltm", "123456789.ltm", ".ltm", "abc.dat", "abcltm", "g.ltm"})
+        EXPECT_FALSE(parseLtmFileName(other, &k)) << other;
+}
+
+TEST(SwapFileNames, AreTheNumberInDecimal) {
+    EXPECT_EQ(swapFileName(0), "0.dat");
+    EXPECT_EQ(swapFileName(417), "417.dat");
+    int n = -1;
+    EXPECT_TRUE(parseSwapFileName("32767.dat", &n));
+    EXPECT_EQ(n, 32767);
+    for (const char* other : {"00.dat", "01.dat", "-1.dat", "32768.dat", "1.ltm", "x.dat", ".dat", "1.dat~"})
+        EXPECT_FALSE(parseSwapFileName(other, &n)) << other;
+}
+
+// A drive and an empty cache table.
+class LearningFiles : public TempDrive {
+  protected:
+    void SetUp() override {
+        TempDrive::SetUp();
+        if (!cacheTable) allocateCacheTable();
+        clearCacheTables();
+        resetSwapCounter();
+    }
+};
+
+Move pawnE2E4() {
+    Move m{};
+    m.piece = WhitePawn;
+    m.fromFile = 4;
+    m.fromRank = 1;
+    m.toFile = 4;
+    m.toRank = 3;
+    return m;
+}
+
+int learningSlots() {
+    int n = 0;
+    for (std::uint32_t i = 0; i < CacheTableSize; ++i) n += hasLearnFlag(cacheTable[i]);
+    return n;
+}
+
+TEST_F(LearningFiles, ReadLongTermMemoryLoadsTheListedRecordsOnly) {
+    const HashKey position = 0x2923BE84;
+    writeStore({record(0x00010005, 4, ExactScore, 11), record(0x00020064, 6, LowerBound, 22),
+                record(0x12341F00, 2, UpperBound, 33)});
+    EXPECT_EQ(readLongTermMemory(position), 0); // no list yet
+    EXPECT_EQ(learningSlots(), 0);
+
+    std::vector<std::uint8_t> list = {2, 0, 0, 0, 0, 0, 0, 0, 0xFF}; // records 2 and 0, and a torn entry
+    writeBytes(ltmFilePath(position), list);
+    EXPECT_EQ(readLongTermMemory(position), 1);
+    EXPECT_EQ(learningSlots(), 2);
+    for (HashKey key : {0x00010005u, 0x12341F00u}) {
+        SCOPED_TRACE(key);
+        const CacheEntry& slot = cacheSlot(key);
+        EXPECT_EQ(entryKey(slot), key);
+        EXPECT_TRUE(hasLearnFlag(slot));
+    }
+    EXPECT_EQ(entryScore(cacheSlot(0x12341F00)), 33);
+    EXPECT_NE(entryKey(cacheSlot(0x00020064)), 0x00020064u);
+
+    learnClear();
+    writeList(position, {});
+    EXPECT_EQ(readLongTermMemory(position), 1); // an empty list is a list
+    EXPECT_EQ(learningSlots(), 0);
+
+    std::filesystem::remove(onDisk(StorePath));
+    writeList(position, {0});
+    EXPECT_EQ(readLongTermMemory(position), 0); // no store: nothing loaded
+    EXPECT_EQ(learningSlots(), 0);
+}
+
+TEST_F(LearningFiles, AListedRecordOutsideTheStoreIsFatal) {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> list;
+        std::size_t storeBytes;
+    };
+    const Case cases[] = {
+        {"one past the end", {0, 2}, 2 * RecordBytes},
+        {"negative", {-1}, 2 * RecordBytes},
+        {"far beyond", {0x7FFFFFFF}, 2 * RecordBytes},
+        {"a torn last record", {2}, 2 * RecordBytes + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> store = recordBytes({record(1, 1, ExactScore), record(2, 1, ExactScore)});
+        store.resize(c.storeBytes, 0);
+        writeBytes(StorePath, store);
+        writeList(7, c.list);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                readLongTermMemory(7);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(3), "^\nRead LTM error !!\n$");
+    }
+}
+
+TEST_F(LearningFiles, SwapFileHoldsTheRootFirstThenTheLearningSlotsInSlotOrder) {
+    const HashKey root = 0x2923BE84;                      // slot 7812
+    learnStore(0x12341F00, 3, 5, LowerBound, pawnE2E4()); // slot 7936
+    learnStore(root, 5, -123, ExactScore, pawnE2E4());
+    learnStore(0x00020064, 2, 7, UpperBound, pawnE2E4()); // slot 100
+    learnStore(0x00010005, 1, 9, ExactScore, pawnE2E4()); // slot 5
+    cacheStore(0x00030006, 4, 1, ExactScore, pawnE2E4()); // a plain record: not learnt
+
+    writeSwapFile(root);
+    EXPECT_EQ(swapCounter, 1);
+    const std::vector<std::uint8_t> bytes = readBytes(swapFilePath(0));
+    ASSERT_EQ(bytes.size(), 4u * RecordBytes);
+    // e2e4 by a white pawn, score -123, exact at depth 5, learnFlag, the key's high half first.
+    const std::vector<std::uint8_t> first = {0x14, 0x34, 0x60, 0x00, 0x85, 0xFF,
+                                             0x53, 0x40, 0x23, 0x29, 0x84, 0xBE};
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + RecordBytes), first);
+    std::vector<HashKey> keys;
+    for (const CacheEntry& e : recordsFromBytes(bytes)) keys.push_back(entryKey(e));
+    EXPECT_EQ(keys, (std::vector<HashKey>{root, 0x00010005, 0x00020064, 0x12341F00}));
+
+    writeSwapFile(root);
+    EXPECT_EQ(swapCounter, 2);
+    EXPECT_EQ(readBytes(swapFilePath(1)), bytes);
+}
+
+TEST_F(LearningFiles, RootRecordInTheOverflowListLeadsAndOtherOverflowRecordsStayOut) {
+    const HashKey root = 0x2923BE84;
+    const HashKey sameSlot = root ^ 0x10000000, alsoSameSlot = root ^ 0x20000000;
+    learnStore(sameSlot, 2, 1, ExactScore, pawnE2E4());     // takes the slot
+    learnStore(root, 4, 2, ExactScore, pawnE2E4());         // overflow
+    learnStore(alsoSameSlot, 3, 3, ExactScore, pawnE2E4()); // overflow
+    writeSwapFile(root);
+    const std::vector<CacheEntry> written = recordsFromBytes(readBytes(swapFilePath(0)));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(entryKey(written[0]), root);
+    EXPECT_EQ(written[0].flags, 0); // overflow records carry no flags
+    EXPECT_EQ(entryKey(written[1]), sameSlot);
+    EXPECT_EQ(written[1].flags, LearnFlag);
+}
+
+TEST_F(LearningFiles, GamePositionsNeverReachTheSwapFile) {
+    // The root occurred in the game: its slot is a game position, and the
+    // search's result for it went to learnOverflow.
+    const HashKey root = 0x2923BE84;
+    systemStore(root, 15, 0, GamePosition, pawnE2E4());
+    learnStore(root, 4, 77, LowerBound, pawnE2E4());
+    // Another game position whose slot also took a learning record's flag.
+    const HashKey other = 0x00010005;
+    systemStore(other, 15, 0, GamePosition, pawnE2E4());
+    CacheEntry loaded{};
+    writeEntry(loaded, other, 3, 1, ExactScore, pawnE2E4());
+    learnLoadRecord(loaded);
+    ASSERT_TRUE(hasSystemFlag(cacheSlot(other)) && hasLearnFlag(cacheSlot(other)));
+
+    writeSwapFile(root);
+    const std::vector<CacheEntry> written = recordsFromBytes(readBytes(swapFilePath(0)));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(entryKey(written[0]), root);
+    EXPECT_EQ(entryBound(written[0]), LowerBound);
+    EXPECT_EQ(entryScore(written[0]), 77);
+    for (const CacheEntry& e : written) EXPECT_NE(entryBound(e), GamePosition);
+
+    // The root's slot holds another game position: its result is found all the same.
+    clearCacheTables();
+    systemStore(root ^ 0x10000000, 15, 0, GamePosition, pawnE2E4());
+    learnStore(root, 4, 66, ExactScore, pawnE2E4());
+    writeSwapFile(root);
+    const std::vector<CacheEntry> second = recordsFromBytes(readBytes(swapFilePath(1)));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(entryKey(second[0]), root);
+    EXPECT_EQ(entryScore(second[0]), 66);
+}
+
+TEST_F(LearningFiles, RootSlotWithAPlainRecordOfAnotherKeyLeavesAnEmptyFileWhoseNumberIsUsedAgain) {
+    const HashKey root = 0x2923BE84;
+    learnStore(0x00010005, 1, 9, ExactScore, pawnE2E4());
+    cacheStore(root ^ 0x10000000, 4, 1, ExactScore, pawnE2E4());
+    writeSwapFile(root);
+    EXPECT_EQ(pathSize(swapFilePath(0)), 0);
+    EXPECT_EQ(swapCounter, 0);
+
+    learnStore(root, 5, 1, ExactScore, pawnE2E4());
+    writeSwapFile(root);
+    EXPECT_EQ(pathSize(swapFilePath(0)), 2 * RecordBytes);
+    EXPECT_EQ(swapCounter, 1);
+}
+
+TEST_F(LearningFiles, SwapFileGoesIntoTheSwapDirectoryEvenWhenItWasRemoved) {
+    learnStore(1, 1, 0, ExactScore, pawnE2E4());
+    std::filesystem::remove_all(onDisk(SwapDirectory));
+    writeSwapFile(1);
+    EXPECT_EQ(pathSize(swapFilePath(0)), RecordBytes);
+    EXPECT_EQ(swapCounter, 1);
+}
+
+TEST_F(LearningFiles, ASwapFileThatCannotBeMadeLeavesTheCounter) {
+    learnStore(1, 1, 0, ExactScore, pawnE2E4());
+    std::filesystem::create_directory(onDisk(swapFilePath(0)));
+    writeSwapFile(1);
+    EXPECT_EQ(swapCounter, 0);
+}
+
+TEST_F(LearningFiles, SwapCounterStartsPastEverySwapFileLeftOver) {
+    struct Case {
+        std::vector<int> present;
+        int counter;
+    };
+    const Case cases[] = {{{}, 0}, {{0, 1}, 2}, {{0, 1, 3}, 4}, {{5}, 6}, {{32767}, -32768}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        std::filesystem::remove_all(onDisk(SwapDirectory));
+        std::filesystem::create_directory(onDisk(SwapDirectory));
+        for (int n : c.present) writeSwap(n, {record(1, 1, ExactScore)});
+        writeBytes(std::string(SwapDirectory) + "\\notes.txt", {1});
+        ASSERT_TRUE(installLearningFileOps());
+        EXPECT_EQ(swapCounter, c.counter);
+        EXPECT_EQ(learningFiles.writeSwapFile, &writeSwapFile);
+    }
+    // Numbers used up: nothing more is written, nothing overwritten.
+    learnStore(1, 1, 0, ExactScore, pawnE2E4());
+    writeSwapFile(1);
+    EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"32767.dat", "notes.txt"}));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// What learning is for, end to end with the real program on a real drive: a
+// search leaves a swap file, the merge folds it in, and the next search from
+// the same position starts from what was learnt.
+#include "rules/fen.h"
+#include "search/hashKey.h"
+#include "tests/learn/learnFixture.h"
+#include "tests/support/runProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* Fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+class RoundTrip : public TempDrive {
+  protected:
+    ProgramRun analyse(int depth, int mode) {
+        return runProgram(MORVIK_BINARY, {"analyse", Fen, "--depth", std::to_string(depth), "--mode",
+                                          std::to_string(mode), "--drive", root.string()});
+    }
+    ProgramRun db(const char* command) {
+        return runProgram(MORVIK_BINARY, {"db", command, "--drive", root.string()});
+    }
+};
+
+// The depth of the first completed iteration in analyse's JSON, -1 when none ran.
+int firstDepth(const std::string& json) {
+    const std::size_t at = json.find("\"depths\":[[");
+    return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + 11);
+}
+
+std::string movePlayed(const std::string& json) {
+    const std::size_t at = json.find("\"move\":\"");
+    return at == std::string::npos ? "" : json.substr(at + 8, json.find('"', at + 8) - at - 8);
+}
+
+TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
+    FenPosition fen;
+    std::string error;
+    ASSERT_TRUE(readFen(Fen, &fen, &error)) << error;
+    const HashKey rootKey = positionKey(fen.position);
+
+    // 1. Learning on: swap file 0, the root's own record first.
+    ProgramRun run = analyse(4, 0);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<CacheEntry> swap = recordsFromBytes(readBytes(swapFilePath(0)));
+    ASSERT_FALSE(swap.empty());
+    EXPECT_EQ(entryKey(swap[0]), rootKey);
+
+    // 2. The merge folds it in, and the database is sound.
+    run = db("merge");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "merged 1 swap file\n");
+    run = db("check");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(readList(rootKey).empty());
+    const CacheEntry stored = storedByKey()[rootKey];
+    ASSERT_EQ(entryKey(stored), rootKey);
+    const int depth = entryDepth(stored);
+    ASSERT_EQ(entryBound(stored), ExactScore) << "a completed root search is exact";
+    Move move{};
+    unpackMove(stored, move);
+    const std::string storedMove = moveText(move);
+
+    // 3. The next search loads the list and starts one deeper, with the
+    // stored move; up to the stored depth nothing is left to search.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        run = analyse(depth, mode);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(firstDepth(run.out), -1) << run.out;
+        EXPECT_EQ(movePlayed(run.out), storedMove) << run.out;
+        EXPECT_NE(run.out.find("\"score\":" + std::to_string(entryScore(stored)) + ","), std::string::npos)
+            << run.out;
+        run = analyse(depth + 1, mode);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(firstDepth(run.out), depth + 1) << run.out;
+    }
+    EXPECT_TRUE(fileExists(swapFilePath(0)));  // mode 0 writes again
+    EXPECT_FALSE(fileExists(swapFilePath(2))); // mode 1 does not
+
+    // 4. A bound that is not exact is searched again at its own depth.
+    std::vector<CacheEntry> store = readStore();
+    for (const KeyIndexEntry& e : readKeys())
+        if (e.key == rootKey)
+            store[(std::size_t)e.record].boundDepth = (std::uint8_t)(depth << 4 | LowerBound);
+    writeStore(store);
+    run = analyse(depth, 1);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(firstDepth(run.out), depth) << run.out;
+
+    // 5. Without learning the database is not read: a fresh search from depth 2.
+    run = analyse(depth, 3);
+    EXPECT_EQ(firstDepth(run.out), 2) << run.out;
+}
+
+} // namespace
