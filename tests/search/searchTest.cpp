@@ -13,6 +13,7 @@
 #include "tests/support/boardText.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace {
@@ -312,6 +313,43 @@ TEST_F(Search, ASearchReturnsEveryRecordItTakes) {
         EXPECT_EQ(movesInUse(), (std::size_t)(rememberedWhite.count + rememberedBlack.count));
         EXPECT_TRUE(cacheTableIsOk());
     }
+}
+
+TEST_F(Search, SearchesOfRandomPositionsChooseLegalMoves) {
+    // Positions along random games from a few starts, each searched a few
+    // plies deep in every learning mode: the search must hold its invariants
+    // (debug builds assert them) and choose a legal move whenever there is one.
+    const char* starts[] = {StartFen, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1"};
+    std::mt19937 random(20261222);
+    iterationLimit = 2;
+    int searched = 0;
+    for (const char* start : starts) {
+        Position p = fromFen(start);
+        for (int ply = 0; ply < 40; ++ply) {
+            MoveList legal = legalMoves(p);
+            if (!legal) break;
+            learningMode = (LearningMode)(ply % 4);
+            clearCacheTables();
+            chosenMove = Move{};
+            computeMove(p);
+            ++searched;
+            bool found = false;
+            for (const Move* m = legal; m; m = m->next) found = found || sameMove(m, &chosenMove);
+            EXPECT_TRUE(found) << writeFen(p) << " chose " << moveText(chosenMove);
+            ASSERT_TRUE(cacheTableIsOk());
+            // On along a random legal move.
+            int n = 0;
+            for (const Move* m = legal; m; m = m->next) ++n;
+            const Move* pick = legal;
+            for (int k = (int)(random() % (unsigned)n); k > 0; --k) pick = pick->next;
+            Position* next = makeMove(p, *pick);
+            p = *next;
+            releasePosition(next);
+            freeMoveList(&legal);
+        }
+    }
+    EXPECT_GT(searched, 100);
 }
 
 TEST_F(Search, GamePhases) {
