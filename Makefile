@@ -15,7 +15,7 @@ build: setup
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
-	$(RELEASE)/bin/morvik perft "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1" 5
+	$(RELEASE)/bin/morvik
 
 test: setup
 	scripts/test

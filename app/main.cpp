@@ -1,8 +1,25 @@
 // morvik: with no mode, the game in a window; otherwise one of the text modes
-// for people and programs around it.
+// for people and programs around it. The game reads only --drive DIR (else
+// the default drive). A hidden --trace makes it print "ready" once the board
+// is up, "morvik <move>" for each move Morvik plays and "exit question: yes
+// at X,Y" when it asks "Exit Morvik ?", for the smoke test that clicks it.
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
+#include "game/controller.h"
+#include "game/startup.h"
+#include "learn/ltmFiles.h"
+#include "platform/files.h"
+#include "rules/fen.h"
+#include "toolkit/eventLoop.h"
+#include "toolkit/object.h"
+#include "ui/menus.h"
+#include "ui/userInterface.h"
 
+#ifdef MORVIK_HAVE_SDL2
+#include "platform/sdl2/sdl2Backend.h"
+#endif
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,22 +31,82 @@ struct ModeEntry {
 };
 
 constexpr ModeEntry Modes[] = {
-    {"perft", perftMode},
-    {"moves", movesMode},
-    {"eval", evalMode},
-    {"db", dbMode},
-    {"analyse", analyseMode},
-    {"bench", benchMode},
-    {"uci", uciMode},
+    {"perft", perftMode},     {"moves", movesMode}, {"eval", evalMode}, {"db", dbMode},
+    {"analyse", analyseMode}, {"bench", benchMode}, {"uci", uciMode},
 };
+
+void traceLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void traceReady() {
+    traceLine("ready");
+}
+
+void traceMorvikMove(const Move& move) {
+    traceLine("morvik " + moveText(move));
+}
+
+// The exit question's "Yes" is its first button.
+void traceExitRequest() {
+    exitRequest();
+    const Object* question = modalWindow();
+    const Object* yes = question ? findChild(const_cast<Object*>(question), 1) : nullptr;
+    if (!yes) return;
+    traceLine("exit question: yes at " + std::to_string((yes->rect.x0 + yes->rect.x1) / 2) + "," +
+              std::to_string((yes->rect.y0 + yes->rect.y1) / 2));
+}
+
+int gameMode(int argc, char** argv) {
+    const char* drive = nullptr;
+    bool trace = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--drive") == 0) {
+            if (i + 1 == argc) return usageError("--drive needs a directory");
+            drive = argv[++i];
+        } else if (std::strcmp(argv[i], "--trace") == 0) {
+            trace = true;
+        } else {
+            return usageError((std::string("unknown argument '") + argv[i] + "'").c_str());
+        }
+    }
+    if (drive) {
+        std::string error;
+        if (!useDriveArgument(drive, &error)) return usageError(error.c_str());
+    } else {
+        useDefaultDrive();
+        if (!installLearningFileOps())
+            std::fprintf(stderr, "morvik: cannot make the learning database in %s; learning finds nothing\n",
+                         driveRoot.c_str());
+    }
+#ifdef MORVIK_HAVE_SDL2
+    if (!useSdl2Backend("Morvik")) return 1;
+#else
+    return usageError("built without SDL2: the game window cannot be shown");
+#endif
+    installUserInterface();
+    if (trace) {
+        morvikMoveReporter = traceMorvikMove;
+        setCloseRequestFunction(traceExitRequest);
+    }
+    runGame(trace ? traceReady : nullptr);
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usageError("the game window is not built yet; give a mode");
+    if (argc < 2 || std::strncmp(argv[1], "--", 2) == 0) {
+        if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+            usageError(nullptr);
+            return 0;
+        }
+        return gameMode(argc - 1, argv + 1);
+    }
     for (const ModeEntry& mode : Modes)
         if (std::strcmp(argv[1], mode.name) == 0) return mode.run(argc - 2, argv + 2);
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    if (std::strcmp(argv[1], "-h") == 0) {
         usageError(nullptr);
         return 0;
     }

@@ -5,17 +5,34 @@ namespace {
 void noSquare(std::int16_t, std::int16_t) {}
 void noSideToMove() {}
 void noMessage(const char*, std::int16_t, std::int16_t) {}
+void noBoardRow(std::int16_t) {}
+void noBoardRedraw() {}
+// Where the thinking window goes on the 640 x 350 screen when no layout is installed.
+Rect defaultThinkingRect() {
+    return {319, 70, 629, 170};
+}
+void noScreen() {}
+
+constexpr DisplayHooks NoHooks = {noSquare,      noSideToMove, noMessage,           noBoardRow,
+                                  noBoardRedraw, nullptr,      defaultThinkingRect, noScreen};
 
 } // namespace
 
-DisplayHooks displayHooks = {noSquare, noSideToMove, noMessage};
+DisplayHooks displayHooks = NoHooks;
 
 void setDisplayHooks(const DisplayHooks& hooks) {
-    displayHooks.redrawSquare = hooks.redrawSquare ? hooks.redrawSquare : noSquare;
-    displayHooks.redrawSideToMove = hooks.redrawSideToMove ? hooks.redrawSideToMove : noSideToMove;
-    displayHooks.messageOk = hooks.messageOk ? hooks.messageOk : noMessage;
+    displayHooks.redrawSquare = hooks.redrawSquare ? hooks.redrawSquare : NoHooks.redrawSquare;
+    displayHooks.redrawSideToMove =
+        hooks.redrawSideToMove ? hooks.redrawSideToMove : NoHooks.redrawSideToMove;
+    displayHooks.messageOk = hooks.messageOk ? hooks.messageOk : NoHooks.messageOk;
+    displayHooks.setBoardRow = hooks.setBoardRow ? hooks.setBoardRow : NoHooks.setBoardRow;
+    displayHooks.redrawBoard = hooks.redrawBoard ? hooks.redrawBoard : NoHooks.redrawBoard;
+    displayHooks.thinkingProcedure = hooks.thinkingProcedure;
+    displayHooks.thinkingClientRect =
+        hooks.thinkingClientRect ? hooks.thinkingClientRect : NoHooks.thinkingClientRect;
+    displayHooks.openScreen = hooks.openScreen ? hooks.openScreen : NoHooks.openScreen;
 }
 
 void resetDisplayHooks() {
-    displayHooks = {noSquare, noSideToMove, noMessage};
+    displayHooks = NoHooks;
 }

@@ -1,0 +1,200 @@
+#include "game/controller.h"
+
+#include "core/settings.h"
+#include "game/displayHooks.h"
+#include "game/gameRecord.h"
+#include "rules/legality.h"
+#include "search/alphaBeta.h"
+#include "search/cacheTable.h"
+#include "search/deepen.h"
+#include "toolkit/pushButton.h"
+#include "toolkit/window.h"
+
+#include <cassert>
+
+MoveList legalMoveList = nullptr;
+Move humanMove = {};
+Object* promotionWindow = nullptr;
+Object* thinkingWindow = nullptr;
+void (*morvikMoveReporter)(const Move& move) = nullptr;
+
+namespace {
+
+[[maybe_unused]] bool isLegalInGame(const Move& move) {
+    MoveList list = legalMoves(gamePosition);
+    bool found = false;
+    for (const Move* m = list; m && !found; m = m->next) found = sameMove(m, &move) != 0;
+    freeMoveList(&list);
+    return found;
+}
+
+// The four pieces of the promotion window, in button order.
+constexpr PieceCode PromotionPieces[4] = {WhiteQueen, WhiteRook, WhiteBishop, WhiteKnight};
+
+// The piece takes the colour of the pawn: after a loaded game or auto-learn
+// the human may be moving the side that morvikPlaysWhite names as Morvik's.
+void promotionPressed(Object*, std::int16_t code, void* argument) {
+    if (code != ButtonClicked) return;
+    const PieceCode white = *static_cast<const PieceCode*>(argument);
+    humanMove.promotion = humanMove.piece == WhitePawn ? white : (PieceCode)(white + 6);
+    promotionChosen();
+}
+
+const PushButtonRecord PromotionButtons[4] = {
+    {"Queen", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[0])},
+    {"Rook", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[1])},
+    {"Bishop", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[2])},
+    {"Knight", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[3])},
+};
+
+std::int16_t promotionProc(Object* window, std::int16_t type, void*) {
+    if (type == WindowOpened) {
+        for (std::int16_t i = 0; i < 4; ++i)
+            PushButtonOpen((std::int16_t)(31 + i), window, &PromotionButtons[i]);
+    } else if (type == WindowSizing) {
+        // One column: 15 pixels high, 5 apart.
+        const Rect c = ObjectClientRect(window);
+        for (std::int16_t i = 0; i < 4; ++i)
+            ChildSize(window, (std::int16_t)(31 + i),
+                      {(std::int16_t)(c.x0 + 10), (std::int16_t)(c.y0 + 5 + 20 * i),
+                       (std::int16_t)(c.x0 + 210), (std::int16_t)(c.y0 + 20 + 20 * i)});
+    }
+    return 1;
+}
+
+const WindowRecord PromotionRecord = {
+    {200, 120, 480, 220}, "Select the piece you promote.", promotionProc, nullptr};
+
+WindowRecord thinkingRecord = {{0, 0, -1, -1}, "Morvik is thinking...", nullptr, nullptr};
+
+void endWith(const char* text, std::int16_t width) {
+    displayHooks.setBoardRow(BoardGameOver);
+    displayHooks.messageOk(text, width, 20);
+}
+
+} // namespace
+
+void clearGame() {
+    // 1. and 2. The initial position and its copy as the base, the record and
+    // the legal moves released; 4. no irreversible move, no quiet move.
+    resetGameState();
+    freeMoveList(&legalMoveList);
+    // 3. The SystemCache and the learning memory lose every entry.
+    clearCacheTables();
+    // 5. The board and the indicator, when they exist.
+    displayHooks.redrawBoard();
+    displayHooks.setBoardRow(BoardReady);
+    displayHooks.redrawSideToMove();
+    remakeLegalMoveList();
+}
+
+void newGame() {
+    clearGame();
+    // 6. Morvik playing White moves first; its turn makes the legal moves.
+    if (morvikPlaysWhite == 1) morvikTurn();
+}
+
+std::int16_t hasLegalMoveFrom(Square square) {
+    for (const Move* m = legalMoveList; m; m = m->next)
+        if (m->fromFile == square.file && m->fromRank == square.rank) return 1;
+    return 0;
+}
+
+std::int16_t matchHumanMove(Move& move) {
+    // 1. The first list move with the same squares.
+    const Move* found = nullptr;
+    for (const Move* m = legalMoveList; m && !found; m = m->next)
+        if (m->fromFile == move.fromFile && m->fromRank == move.fromRank && m->toFile == move.toFile &&
+            m->toRank == move.toRank)
+            found = m;
+    if (!found) return 0;
+    // 2. The four promotions of a pawn differ only in promotion, left to the window.
+    move.piece = found->piece;
+    move.captured = found->captured;
+    move.enPassant = found->enPassant;
+    // 3.
+    if ((move.piece == WhitePawn && move.toRank == 7) || (move.piece == BlackPawn && move.toRank == 0)) {
+        // Without a screen to ask on, the pawn becomes a queen.
+        if (!promotionWindow) promotionWindow = WindowOpen(30, &PromotionRecord, WindowModal);
+        if (!promotionWindow) move.promotion = move.piece == WhitePawn ? WhiteQueen : BlackQueen;
+    } else {
+        move.promotion = 0;
+    }
+    return 1;
+}
+
+void promotionChosen() {
+    if (promotionWindow) {
+        Object* window = promotionWindow;
+        promotionWindow = nullptr;
+        ObjectClose(window);
+    }
+    playMove(humanMove);
+    if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
+}
+
+bool gameHasEnded(bool morvikToMove) {
+    if (isCheckmate(gamePosition)) {
+        endWith(morvikToMove ? MorvikMatedText : HumanMatedText, 250);
+        return true;
+    }
+    if (isStalemate(gamePosition)) {
+        endWith(morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
+        return true;
+    }
+    if (quietMoveCount == 100) {
+        endWith(FiftyMovesText, 250);
+        return true;
+    }
+    if (isRepetition()) {
+        endWith(RepetitionText, 270);
+        return true;
+    }
+    return false;
+}
+
+bool morvikTurn() {
+    // 1. The game may have ended with the human's move.
+    if (gameHasEnded(true)) return false;
+    // 2. The search, behind the thinking window; it leaves its move in chosenMove.
+    openThinkingWindow();
+    computeMove(gamePosition);
+    closeThinkingWindow();
+    Move move = chosenMove;
+    move.prev = move.next = nullptr;
+    assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
+    playMove(move);
+    if (morvikMoveReporter) morvikMoveReporter(move);
+    // 3. Or with Morvik's.
+    if (gameHasEnded(false)) return false;
+    // 4. The human is to move.
+    remakeLegalMoveList();
+    return true;
+}
+
+void openThinkingWindow() {
+    if (thinkingWindow || !desktop) return;
+    thinkingRecord.client = displayHooks.thinkingClientRect();
+    thinkingRecord.procedure = displayHooks.thinkingProcedure;
+    thinkingWindow = WindowOpen(50, &thinkingRecord, WindowOrdinary);
+}
+
+void closeThinkingWindow() {
+    if (!thinkingWindow) return;
+    Object* window = thinkingWindow;
+    thinkingWindow = nullptr;
+    ObjectClose(window);
+}
+
+void remakeLegalMoveList() {
+    freeMoveList(&legalMoveList);
+    legalMoveList = legalMoves(gamePosition);
+}
+
+void releaseGame() {
+    // Their windows went with the screen.
+    promotionWindow = nullptr;
+    thinkingWindow = nullptr;
+    freeMoveList(&legalMoveList);
+    resetGameState();
+}

@@ -1,0 +1,75 @@
+// The game controller: new games, the human's move checked against the legal
+// moves of gamePosition, the promotion window, and Morvik's reply searched
+// behind the thinking window, each followed by the end-of-game tests and
+// their messages. Everything runs on the toolkit's event thread; the board
+// window calls in on clicks. Only this module writes legalMoveList.
+#pragma once
+
+#include "rules/position.h"
+#include "toolkit/object.h"
+
+#include <cstdint>
+
+// The legal moves of the side to move, made when the human is to move.
+extern MoveList legalMoveList;
+// The move the human is entering: the board window writes its squares,
+// matchHumanMove the rest, the promotion window the promotion.
+extern Move humanMove;
+// The open promotion window, null otherwise.
+extern Object* promotionWindow;
+// The window open while Morvik searches, null otherwise.
+extern Object* thinkingWindow;
+
+// End-of-game messages, before Morvik moves and after.
+inline constexpr const char* MorvikMatedText = "  I am checkmated !\n\n  Congratulations !";
+inline constexpr const char* MorvikStalematedText = "  J am stalemated !\n\n  Draw !";
+inline constexpr const char* HumanMatedText = "  You are checkmated !\n\n  Sorry ...";
+inline constexpr const char* HumanStalematedText = "  You are stalemated !\n\n  Draw !";
+inline constexpr const char* FiftyMovesText = "Draw by the rule of fifty moves !  Uff !";
+inline constexpr const char* RepetitionText = "Triple position repetition !\n  Draw !";
+
+// Starts a game: the initial position, an empty record, every cache table
+// cleared, the board redrawn and ready. When Morvik plays White it makes the
+// first move before this returns; otherwise legalMoveList is made.
+void newGame();
+// newGame without Morvik's first move: the human is to move whichever side
+// Morvik plays (loading a saved game starts here).
+void clearGame();
+
+// 1 when some move of legalMoveList starts on the square.
+std::int16_t hasLegalMoveFrom(Square square);
+
+// Completes move from the first move of legalMoveList with its squares:
+// piece, captured and enPassant. A pawn reaching the last rank opens the
+// promotion window and leaves promotion to it (a queen when no window can
+// be opened); otherwise promotion is 0. 0 when no legal move has these squares.
+std::int16_t matchHumanMove(Move& move);
+
+// The promotion window's choice made: plays humanMove, lets Morvik reply and
+// readies the board unless the game has ended.
+void promotionChosen();
+
+// Tests for the end of the game, lets Morvik move and tests again. True when
+// the human is to move again (legalMoveList made); false when the game has
+// ended (the board in BoardGameOver, the message shown).
+bool morvikTurn();
+
+// The end tests of gamePosition in their order, with the messages for Morvik
+// to move ("I am checkmated") or the human ("You are checkmated"). When the
+// game has ended: the board in BoardGameOver, the message shown, true.
+bool gameHasEnded(bool morvikToMove);
+
+// The thinking window around a search; the handle is thinkingWindow.
+void openThinkingWindow();
+void closeThinkingWindow();
+
+// Called with each move Morvik plays in the game, for a program's trace
+// (none: nothing is called).
+extern void (*morvikMoveReporter)(const Move& move);
+
+// legalMoveList released and made anew for gamePosition.
+void remakeLegalMoveList();
+
+// Releases legalMoveList and the game record and forgets the promotion and
+// thinking windows (shutdown, after the screen has closed).
+void releaseGame();

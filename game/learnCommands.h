@@ -1,0 +1,14 @@
+// The two commands that drive the learning database as a whole: the merge of
+// every swap file behind its window, and auto-learn, in which Morvik plays on
+// from the game position for both sides, up to ten moves with learning on,
+// and then merges. Both run to their end inside the menu callback.
+#pragma once
+
+// Folds the swap files into the database behind "MERGING ZUZO DATA".
+void mergeCommand();
+
+// Up to ten moves of Morvik for both sides behind "AUTO LEARN", with learning
+// on, the short thinking display and at least ten seconds a move (the
+// settings stay so), then the merge. Afterwards the human is to move in the
+// position reached; a game that ended shows its end.
+void autoLearnCommand();

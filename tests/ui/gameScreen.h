@@ -1,0 +1,81 @@
+// The game on the headless back end: every test starts the real program
+// state (start-up with the user interface's hooks, the first game, the
+// screen) on a stepping clock, so that Morvik's time-outs and therefore its
+// moves are the same on every run, and closes it all again.
+#pragma once
+
+#include "core/settings.h"
+#include "game/controller.h"
+#include "game/gameRecord.h"
+#include "game/startup.h"
+#include "platform/clock.h"
+#include "platform/headless/headlessBackend.h"
+#include "rules/fen.h"
+#include "search/alphaBeta.h"
+#include "toolkit/toolkit.h"
+#include "ui/layout.h"
+#include "ui/userInterface.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+class GameScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetSettings();
+        clearRememberedMoves();
+        useSteppingClock(&clock);
+        useHeadlessBackend();
+        installUserInterface();
+        startUp();
+    }
+    void TearDown() override {
+        GraphicsClose();
+        shutdown();
+        removeUserInterface();
+        morvikMoveReporter = nullptr;
+        useSystemClock();
+        resetSettings();
+    }
+    // Delivers every injected event; the empty queue ends the loop.
+    static void run() { ApplicationRun(TerminateEvent); }
+
+    // The centre of a square on the screen.
+    static Point squareCentre(int file, int rank) {
+        const Rect r = squareInterior(file, rank);
+        return {(std::int16_t)(boardWindow->rect.x0 + (r.x0 + r.x1) / 2),
+                (std::int16_t)(boardWindow->rect.y0 + (r.y0 + r.y1) / 2)};
+    }
+    // "e2": a click on that square.
+    static void clickSquare(const char* name) {
+        const Point p = squareCentre(name[0] - 'a', name[1] - '1');
+        headlessClick(p.x, p.y);
+    }
+    // "e2e4": both clicks, run.
+    static void playClicks(const char* move) {
+        const std::string m = move;
+        clickSquare(m.substr(0, 2).c_str());
+        clickSquare(m.substr(2, 2).c_str());
+        run();
+    }
+
+    // A second every 200 reads: a search of one second examines a few hundred nodes.
+    SteppingClock clock{1000, 200, 0, 0};
+};
+
+// The moves of the game record, long algebraic, separated by blanks.
+inline std::string recordText() {
+    std::string s;
+    for (const Move* m = gameRecord.head; m; m = m->next) s += (s.empty() ? "" : " ") + moveText(*m);
+    return s;
+}
+
+// The screen's pixels in r (screen coordinates), one text row per pixel row.
+inline std::string regionText(Rect r) {
+    std::string s;
+    for (int y = r.y0; y <= r.y1; ++y) {
+        for (int x = r.x0; x <= r.x1; ++x) s += "0123456789abcdef"[screen.pixels[y][x] & 15];
+        s += '\n';
+    }
+    return s;
+}

@@ -1,0 +1,43 @@
+// The board window: gamePosition as 8 x 8 piece pictures, White at the
+// bottom, in a window of its own class (no frame, no title), and the two
+// clicks of a human move read through its state table of four rows. The
+// first click frames a square with a legal move, the second completes the
+// move through the controller, which lets Morvik reply inside the handler.
+#pragma once
+
+#include "rules/position.h"
+#include "toolkit/event.h"
+#include "toolkit/object.h"
+
+#include <cstdint>
+
+// The from-square chosen by the first click, framed while squareSelected is set.
+extern std::int16_t squareSelected;
+extern std::int16_t selectedFile, selectedRank;
+
+// Opens boardWindow under the indicator, draws it and leaves it in BoardIdle.
+void openBoardWindow();
+
+// The class's draw method: all 64 squares, limited by the clip alone.
+std::int16_t drawBoard(Object* window, void* argument);
+
+// The handlers of ButtonPress in BoardReady and BoardFromChosen; 2 for
+// another subcode, else 0.
+std::int16_t selectFromSquare(Object* window, const Event* event);
+std::int16_t selectToSquare(Object* window, const Event* event);
+
+// The square under a screen point, by the board's unsigned arithmetic: a
+// point left of or above the grid gives a file or rank far out of range,
+// right of or below it 8 or -1; a grid line counts for the square to its
+// right or below it.
+Square boardSquareAt(Point screenPoint);
+
+// Sounds the bell.
+void beep();
+
+// The board window's row from outside (the game's hooks). Any row but
+// BoardFromChosen drops a framed selection, which the new row could never
+// complete.
+void setBoardRow(std::int16_t row);
+// The whole board drawn again; a framed selection is dropped first.
+void redrawBoard();

@@ -1,0 +1,52 @@
+// The program's command surface: the menu bar and its commands, the
+// side-to-move indicator, the three option dialogs that change the settings
+// as soon as a switch is picked ("OK" only closes), the exit confirmation and
+// the About message. Records given to the toolkit live here for the run.
+#pragma once
+
+#include "toolkit/menu.h"
+#include "toolkit/object.h"
+#include "toolkit/textField.h"
+
+#include <cstdint>
+
+extern Object* menuBar;
+// The open option dialogs, null when closed.
+extern Object* playOptions;
+extern Object* learnOptions;
+extern Object* screenOptions;
+
+inline constexpr const char* ExitQuestion = "Exit Morvik ?";
+extern const char* const AboutText;
+
+// The bar across the top, "About" at the right end; start-up, first.
+void openMenuBar();
+// The panel under the bar, its right part showing the side to move.
+void openSideIndicator();
+std::int16_t drawSideIndicator(Object* panel, std::int16_t type, void* argument);
+
+// Menu operations; both arguments are ignored.
+void newCommand(const MenuItem* item, void* argument);
+void loadCommand(const MenuItem* item, void* argument);
+void saveCommand(const MenuItem* item, void* argument);
+void exitCommand(const MenuItem* item, void* argument);
+void playCommand(const MenuItem* item, void* argument);
+void learnCommand(const MenuItem* item, void* argument);
+void screenCommand(const MenuItem* item, void* argument);
+void mergeMenuCommand(const MenuItem* item, void* argument);
+void autoLearnMenuCommand(const MenuItem* item, void* argument);
+void aboutCommand(const MenuItem* item, void* argument);
+
+// The window's close button: asks as File / Exit does, once at a time.
+void exitRequest();
+// Yes to the exit confirmation: the terminate event ends the event loop.
+void quitApplication();
+
+// The time field of "PLAY OPTIONS": a decimal number (blanks and tabs
+// skipped, an optional sign, digits up to the first other character; none
+// gives 0) from 1 to 999 becomes timePerMove (1); anything else is refused (0).
+std::int16_t acceptTime(const char* text);
+
+std::int16_t playOptionsProc(Object* window, std::int16_t type, void* argument);
+std::int16_t learnOptionsProc(Object* window, std::int16_t type, void* argument);
+std::int16_t screenOptionsProc(Object* window, std::int16_t type, void* argument);

@@ -1,0 +1,101 @@
+#include "ui/savedGame.h"
+
+#include "game/controller.h"
+#include "game/displayHooks.h"
+#include "game/gameRecord.h"
+#include "rules/legality.h"
+#include "toolkit/messageBox.h"
+
+#include <cstdint>
+
+namespace {
+
+// Past any field's range; bigger numbers read as this.
+constexpr std::uint32_t NumberCeiling = 1000000;
+
+// The next unsigned decimal number, white space before it skipped; false at
+// the end of the file or at anything else.
+bool readNumber(std::FILE* file, std::uint32_t* out) {
+    int c = std::fgetc(file);
+    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = std::fgetc(file);
+    if (c < '0' || c > '9') return false;
+    std::uint32_t value = 0;
+    for (; c >= '0' && c <= '9'; c = std::fgetc(file))
+        if (value < NumberCeiling) value = value * 10 + (std::uint32_t)(c - '0');
+    if (c != EOF) std::ungetc(c, file);
+    *out = value < NumberCeiling ? value : NumberCeiling;
+    return true;
+}
+
+// The legal move of gamePosition with exactly these eight fields.
+bool findLegalMove(const std::uint32_t fields[8], Move* out) {
+    MoveList list = legalMoves(gamePosition);
+    bool found = false;
+    for (const Move* m = list; m && !found; m = m->next) {
+        const std::int16_t own[8] = {m->piece,  m->fromFile, m->fromRank,  m->toFile,
+                                     m->toRank, m->captured, m->promotion, m->enPassant};
+        found = true;
+        for (int i = 0; i < 8 && found; ++i) found = (std::uint32_t)own[i] == fields[i];
+        if (found) {
+            *out = *m;
+            out->prev = out->next = nullptr;
+        }
+    }
+    freeMoveList(&list);
+    return found;
+}
+
+// A game ended by the fifty-move rule or a repetition takes no further move.
+bool gameEndedByDrawRule() {
+    return quietMoveCount >= 100 || isRepetition();
+}
+
+} // namespace
+
+std::int16_t saveGame(const char* path) {
+    // 1. to 4. The lines end as on the system the format comes from.
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return 0;
+    for (const Move* m = gameRecord.head; m; m = m->next)
+        std::fprintf(file, "1 %u %u %u %u %u %u %u %u\r\n", (unsigned)m->piece, (unsigned)m->fromFile,
+                     (unsigned)m->fromRank, (unsigned)m->toFile, (unsigned)m->toRank, (unsigned)m->captured,
+                     (unsigned)m->promotion, (unsigned)m->enPassant);
+    std::fputs("0", file);
+    const bool written = !std::ferror(file);
+    return std::fclose(file) == 0 && written ? 1 : 0;
+}
+
+GameFileEnd replayGameFile(std::FILE* file) {
+    // 3. Markers and entries; any marker but 0 counts as 1.
+    for (;;) {
+        std::uint32_t marker = 0;
+        if (!readNumber(file, &marker)) return GameFileEnd::NotANumber;
+        if (marker == 0) return GameFileEnd::EndMarker;
+        std::uint32_t fields[8];
+        for (std::uint32_t& field : fields)
+            if (!readNumber(file, &field)) return GameFileEnd::NotANumber;
+        Move move;
+        if (gameEndedByDrawRule() || !findLegalMove(fields, &move)) return GameFileEnd::IllegalMove;
+        playMove(move);
+    }
+}
+
+std::int16_t loadGame(const char* path) {
+    // 1.
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        MessageShow(NoSuchFileText, 100, 200);
+        return 1;
+    }
+    // 2. The file's moves start from the initial position, whichever side
+    // Morvik plays: no first move of Morvik's comes between.
+    if (gameRecord.head) clearGame();
+    // 3. and 4.
+    const GameFileEnd end = replayGameFile(file);
+    std::fclose(file);
+    if (end == GameFileEnd::IllegalMove) displayHooks.messageOk(IllegalMoveText, 270, 20);
+    // 5. and 6. The human is to move, even on Morvik's side.
+    remakeLegalMoveList();
+    displayHooks.setBoardRow(BoardReady);
+    return 1;
+}

@@ -1,0 +1,79 @@
+#include "ui/thinkingDisplay.h"
+
+#include "core/settings.h"
+#include "game/controller.h"
+#include "search/alphaBeta.h"
+#include "toolkit/draw.h"
+#include "toolkit/window.h"
+#include "ui/progressFeed.h"
+
+#include <cstdio>
+
+namespace {
+
+void drawText(int x0, int y0, int x1, int y1, const char* text) {
+    TextDraw({(std::int16_t)x0, (std::int16_t)y0, (std::int16_t)x1, (std::int16_t)y1}, text);
+}
+
+// "e2-e4"; a field out of its range shows as '?' rather than another square.
+void moveName(const Move& m, char out[6]) {
+    auto letter = [](int v, char first) { return v >= 0 && v < 8 ? (char)(first + v) : '?'; };
+    out[0] = letter(m.fromFile, 'a');
+    out[1] = letter(m.fromRank, '1');
+    out[2] = '-';
+    out[3] = letter(m.toFile, 'a');
+    out[4] = letter(m.toRank, '1');
+    out[5] = '\0';
+}
+
+} // namespace
+
+std::int16_t thinkingSlotX(int slot, bool morvikWhite) {
+    const int base = 50 + 60 * slot;
+    // Past "2." the moves step over the number.
+    return (std::int16_t)(base + (morvikWhite ? 0 : 60) + (base >= (morvikWhite ? 170 : 110) ? 20 : 0));
+}
+
+std::int16_t drawThinking(Object*, std::int16_t type, void*) {
+    if (type != WindowDrawing) return 1;
+    // 1. White under whatever is being drawn.
+    Rect r;
+    ClipRectGet(&r);
+    FillColorSet(15);
+    BarDraw(r);
+    // A fixed text state: black SMALL.FNT, readable on the white ground.
+    FontSet("SMALL.FNT", 0, 0, AlignLeft);
+    TextColorSet(0);
+    char text[16];
+    if (thinkingDisplay == 0) {
+        // 2.
+        drawText(20, 20, 220, 30, "Morvik is thinking..");
+        drawText(45, 50, 220, 60, "Please wait..");
+    } else if (thinkingDisplay == 1) {
+        // 3.
+        drawText(10, 10, 120, 20, "Depth     : ");
+        std::snprintf(text, sizeof text, "%d", rootDepth);
+        drawText(120, 10, 130, 20, text);
+        drawText(10, 25, 120, 35, "Best Move : ");
+        if (rootDepth > 2) {
+            moveName(chosenMove, text);
+            drawText(120, 25, 170, 35, text);
+        }
+        drawText(50, 55, 250, 65, "Current Variation : ");
+        drawText(30, 80, 50, 90, "1.");
+        drawText(165, 80, 185, 90, "2.");
+        for (int i = 0; i <= currentLinePly && i < 4; ++i) {
+            const int x = thinkingSlotX(i, morvikPlaysWhite == 1);
+            moveName(currentLine[i], text);
+            drawText(x, 80, x + 50, 90, text);
+        }
+    }
+    // 4.
+    return 1;
+}
+
+void repaintThinking(int x0, int y0, int x1, int y1) {
+    if (!thinkingWindow) return;
+    ObjectClipSet(thinkingWindow, {(std::int16_t)x0, (std::int16_t)y0, (std::int16_t)x1, (std::int16_t)y1});
+    ObjectDraw(thinkingWindow, DrawClipped);
+}

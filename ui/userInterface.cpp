@@ -1,0 +1,54 @@
+#include "ui/userInterface.h"
+
+#include "game/displayHooks.h"
+#include "search/alphaBeta.h"
+#include "toolkit/eventLoop.h"
+#include "toolkit/messageBox.h"
+#include "ui/boardWindow.h"
+#include "ui/layout.h"
+#include "ui/menus.h"
+#include "ui/progressFeed.h"
+#include "ui/thinkingDisplay.h"
+
+namespace {
+
+void showMessageOk(const char* text, std::int16_t width, std::int16_t height) {
+    MessageOk(text, width, height);
+}
+
+} // namespace
+
+void installUserInterface() {
+    DisplayHooks hooks = {redrawSquare, redrawSideToMove, showMessageOk};
+    hooks.setBoardRow = setBoardRow;
+    hooks.redrawBoard = redrawBoard;
+    hooks.thinkingProcedure = drawThinking;
+    hooks.thinkingClientRect = thinkingClientRect;
+    hooks.openScreen = openScreen;
+    setDisplayHooks(hooks);
+    setThinkingRepaint(repaintThinking);
+    searchMoveReporter = showSearchMove;
+    setCloseRequestFunction(exitRequest);
+}
+
+void removeUserInterface() {
+    resetDisplayHooks();
+    setThinkingRepaint(nullptr);
+    searchMoveReporter = nullptr;
+    setCloseRequestFunction(nullptr);
+}
+
+void openScreen() {
+    menuBar = playOptions = learnOptions = screenOptions = nullptr;
+    setBoardWindow(nullptr);
+    setSideIndicator(nullptr);
+    computeLayout();
+    openMenuBar();
+    openSideIndicator();
+    openBoardWindow();
+}
+
+Rect thinkingClientRect() {
+    return {(std::int16_t)(boardExtent + 10), (std::int16_t)(2 * layoutMargin + 30),
+            (std::int16_t)(screenMaxX - 10), 170};
+}
