@@ -30,8 +30,10 @@ Position positionAt(benchmark::State& state) {
 }
 
 void ensureTable() {
-    if (!cacheTable) allocateCacheTable();
-    else clearCacheTables();
+    if (!cacheTable)
+        allocateCacheTable();
+    else
+        clearCacheTables();
 }
 
 void KeyAfterMoveEveryMove(benchmark::State& state) {

@@ -30,6 +30,10 @@ void fatalExitOnScreen(const char* message) {
     writeAndExit(message);
 }
 
-void setGraphicsCloseHook(void (*hook)()) { graphicsCloseHook = hook; }
+void setGraphicsCloseHook(void (*hook)()) {
+    graphicsCloseHook = hook;
+}
 
-void setScreenTextHook(void (*hook)(const char* text)) { screenTextHook = hook; }
+void setScreenTextHook(void (*hook)(const char* text)) {
+    screenTextHook = hook;
+}

@@ -13,11 +13,10 @@
 #include <cstddef>
 #include <type_traits>
 
-template <typename T, std::size_t N>
-class RecordPool {
+template <typename T, std::size_t N> class RecordPool {
     static_assert(std::is_trivially_copyable_v<T>, "pool records are plain records");
 
-public:
+  public:
     T* tryAcquire() {
         Slot* s = freeList;
         if (s) {
@@ -53,10 +52,14 @@ public:
     }
 
     // Records acquired and not yet released.
-    std::size_t inUseCount() const { return live; }
-    static constexpr std::size_t capacity() { return N; }
+    std::size_t inUseCount() const {
+        return live;
+    }
+    static constexpr std::size_t capacity() {
+        return N;
+    }
 
-private:
+  private:
     union Slot {
         T value;
         Slot* next;

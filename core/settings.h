@@ -13,10 +13,10 @@ inline constexpr LearningMode OnlyLtmToStm = 1;
 inline constexpr LearningMode OnlyStmToLtm = 2;
 inline constexpr LearningMode LearningOff = 3;
 
-extern std::int32_t timePerMove;       // seconds, 1 at start
-extern std::int16_t morvikPlaysWhite;  // 1 Morvik plays White, 0 Black (start)
-extern LearningMode learningMode;      // 3 at start
-extern std::int16_t thinkingDisplay;   // 0 short information, 1 full (start)
+extern std::int32_t timePerMove;      // seconds, 1 at start
+extern std::int16_t morvikPlaysWhite; // 1 Morvik plays White, 0 Black (start)
+extern LearningMode learningMode;     // 3 at start
+extern std::int16_t thinkingDisplay;  // 0 short information, 1 full (start)
 
 // Back to the values every run starts with.
 void resetSettings();

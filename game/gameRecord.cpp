@@ -203,7 +203,9 @@ void forgetGamePositions(const Position& base, const Move* first, const Move* la
     }
 }
 
-void resetGameState() { resetGameStateTo(initialPosition()); }
+void resetGameState() {
+    resetGameStateTo(initialPosition());
+}
 
 void resetGameStateTo(const Position& start) {
     gamePosition = start;

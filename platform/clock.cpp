@@ -4,7 +4,9 @@
 
 namespace {
 
-std::int32_t systemSeconds(void*) { return (std::int32_t)std::time(nullptr); }
+std::int32_t systemSeconds(void*) {
+    return (std::int32_t)std::time(nullptr);
+}
 
 std::int32_t steppingSeconds(void* context) {
     auto* c = static_cast<SteppingClock*>(context);
@@ -22,13 +24,19 @@ void* clockContext = nullptr;
 
 } // namespace
 
-std::int32_t clockSeconds() { return clockRead(clockContext); }
+std::int32_t clockSeconds() {
+    return clockRead(clockContext);
+}
 
 void setClockSource(std::int32_t (*read)(void* context), void* context) {
     clockRead = read ? read : systemSeconds;
     clockContext = read ? context : nullptr;
 }
 
-void useSystemClock() { setClockSource(nullptr, nullptr); }
+void useSystemClock() {
+    setClockSource(nullptr, nullptr);
+}
 
-void useSteppingClock(SteppingClock* clock) { setClockSource(steppingSeconds, clock); }
+void useSteppingClock(SteppingClock* clock) {
+    setClockSource(steppingSeconds, clock);
+}

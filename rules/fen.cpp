@@ -50,50 +50,74 @@ bool readPlacement(const std::string& field, Position* p, std::string* error) {
     for (std::size_t i = 0; i < field.size(); ++i) {
         const char c = field[i];
         if (c == '/') {
-            if (file != 8) return fail(error, "piece placement", "rank " + std::to_string(rank + 1) + " does not hold 8 squares");
+            if (file != 8)
+                return fail(error, "piece placement",
+                            "rank " + std::to_string(rank + 1) + " does not hold 8 squares");
             if (rank == 0) return fail(error, "piece placement", "more than 8 ranks");
             --rank;
             file = 0;
         } else if (c >= '1' && c <= '8') {
             file += c - '0';
-            if (file > 8) return fail(error, "piece placement", "rank " + std::to_string(rank + 1) + " holds more than 8 squares");
+            if (file > 8)
+                return fail(error, "piece placement",
+                            "rank " + std::to_string(rank + 1) + " holds more than 8 squares");
         } else {
             const PieceCode code = pieceFromLetter(c);
-            if (code == Empty) return fail(error, "piece placement", std::string("unknown piece letter '") + c + "'");
-            if (file >= 8) return fail(error, "piece placement", "rank " + std::to_string(rank + 1) + " holds more than 8 squares");
+            if (code == Empty)
+                return fail(error, "piece placement", std::string("unknown piece letter '") + c + "'");
+            if (file >= 8)
+                return fail(error, "piece placement",
+                            "rank " + std::to_string(rank + 1) + " holds more than 8 squares");
             if ((code == WhitePawn || code == BlackPawn) && (rank == 0 || rank == 7))
                 return fail(error, "piece placement", "a pawn stands on the first or last rank");
             p->squares[file][rank] = code;
             ++file;
         }
     }
-    if (rank != 0 || file != 8) return fail(error, "piece placement", "the board does not hold 8 ranks of 8 squares");
+    if (rank != 0 || file != 8)
+        return fail(error, "piece placement", "the board does not hold 8 ranks of 8 squares");
     int whiteKings = 0, blackKings = 0;
     for (auto& fileSquares : p->squares)
         for (PieceCode c : fileSquares) {
             whiteKings += c == WhiteKing;
             blackKings += c == BlackKing;
         }
-    if (whiteKings != 1 || blackKings != 1) return fail(error, "piece placement", "each side needs exactly one king");
+    if (whiteKings != 1 || blackKings != 1)
+        return fail(error, "piece placement", "each side needs exactly one king");
     return true;
 }
 
 bool readCastling(const std::string& field, Position* p, std::string* error) {
     if (field == "-") return true;
-    if (field.empty() || field.size() > 4) return fail(error, "castling", "'" + field + "' is not - or a set of KQkq");
+    if (field.empty() || field.size() > 4)
+        return fail(error, "castling", "'" + field + "' is not - or a set of KQkq");
     const auto& s = p->squares;
     for (char c : field) {
         std::int16_t* right = nullptr;
         bool placed = false;
         switch (c) {
-        case 'K': right = &p->whiteCastleKingside; placed = s[4][0] == WhiteKing && s[7][0] == WhiteRook; break;
-        case 'Q': right = &p->whiteCastleQueenside; placed = s[4][0] == WhiteKing && s[0][0] == WhiteRook; break;
-        case 'k': right = &p->blackCastleKingside; placed = s[4][7] == BlackKing && s[7][7] == BlackRook; break;
-        case 'q': right = &p->blackCastleQueenside; placed = s[4][7] == BlackKing && s[0][7] == BlackRook; break;
+        case 'K':
+            right = &p->whiteCastleKingside;
+            placed = s[4][0] == WhiteKing && s[7][0] == WhiteRook;
+            break;
+        case 'Q':
+            right = &p->whiteCastleQueenside;
+            placed = s[4][0] == WhiteKing && s[0][0] == WhiteRook;
+            break;
+        case 'k':
+            right = &p->blackCastleKingside;
+            placed = s[4][7] == BlackKing && s[7][7] == BlackRook;
+            break;
+        case 'q':
+            right = &p->blackCastleQueenside;
+            placed = s[4][7] == BlackKing && s[0][7] == BlackRook;
+            break;
         default: return fail(error, "castling", "'" + field + "' is not - or a set of KQkq");
         }
         if (*right) return fail(error, "castling", std::string("'") + c + "' appears twice");
-        if (!placed) return fail(error, "castling", std::string("'") + c + "' needs the king and the rook on their home squares");
+        if (!placed)
+            return fail(error, "castling",
+                        std::string("'") + c + "' needs the king and the rook on their home squares");
         *right = 1;
     }
     return true;
@@ -105,13 +129,15 @@ bool readEnPassant(const std::string& field, Position* p, std::string* error) {
     if (field == "-") return true;
     const bool white = p->whiteToMove != 0;
     if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] != (white ? '6' : '3'))
-        return fail(error, "en passant", "'" + field + "' is not - or a square on the " + (white ? "sixth" : "third") + " rank");
+        return fail(error, "en passant",
+                    "'" + field + "' is not - or a square on the " + (white ? "sixth" : "third") + " rank");
     const int f = field[0] - 'a';
     // The pawn that made the step stands in front of the square, and both
     // squares it crossed are empty.
     const int pawnRank = white ? 4 : 3, skipped = white ? 5 : 2, from = white ? 6 : 1;
     const PieceCode theirPawn = white ? BlackPawn : WhitePawn;
-    if (p->squares[f][pawnRank] != theirPawn || p->squares[f][skipped] != Empty || p->squares[f][from] != Empty)
+    if (p->squares[f][pawnRank] != theirPawn || p->squares[f][skipped] != Empty ||
+        p->squares[f][from] != Empty)
         return fail(error, "en passant", "no pawn can just have stepped over " + field);
     p->enPassantFlag = 1;
     p->enPassantFile = (std::int16_t)f;
@@ -124,12 +150,19 @@ bool readFen(const char* text, FenPosition* out, std::string* error) {
     if (!text) return fail(error, "piece placement", "no text");
     std::string fields[7];
     const int n = splitFields(text, fields);
-    if (n < 4) return fail(error, n == 0 ? "piece placement" : n == 1 ? "side to move" : n == 2 ? "castling" : "en passant", "missing");
+    if (n < 4)
+        return fail(error,
+                    n == 0   ? "piece placement"
+                    : n == 1 ? "side to move"
+                    : n == 2 ? "castling"
+                             : "en passant",
+                    "missing");
     if (n > 6) return fail(error, "fullmove number", "more than six fields");
 
     FenPosition r{};
     if (!readPlacement(fields[0], &r.position, error)) return false;
-    if (fields[1] != "w" && fields[1] != "b") return fail(error, "side to move", "'" + fields[1] + "' is not w or b");
+    if (fields[1] != "w" && fields[1] != "b")
+        return fail(error, "side to move", "'" + fields[1] + "' is not w or b");
     r.position.whiteToMove = fields[1] == "w" ? 1 : 0;
     if (!readCastling(fields[2], &r.position, error)) return false;
     if (!readEnPassant(fields[3], &r.position, error)) return false;

@@ -9,7 +9,9 @@
 namespace {
 
 // Square index file * 8 + rank, the storage order of Position::squares.
-constexpr int indexOf(int f, int r) { return f * 8 + r; }
+constexpr int indexOf(int f, int r) {
+    return f * 8 + r;
+}
 
 // For every square, the squares along each direction from the nearest
 // outwards, and the knight and king neighbours: the attack test walks these
@@ -28,7 +30,9 @@ struct AttackTables {
 constexpr int Steps[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 constexpr int Jumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
 
-constexpr bool onBoard(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
+constexpr bool onBoard(int f, int r) {
+    return f >= 0 && f < 8 && r >= 0 && r < 8;
+}
 
 constexpr AttackTables buildAttackTables() {
     AttackTables t{};
@@ -84,8 +88,8 @@ Square firstOf(const Position& p, PieceCode code) {
 std::int16_t attackedAt(const Position& p, int f, int r) {
     const bool white = p.whiteToMove != 0;
     const PieceCode theirKing = white ? BlackKing : WhiteKing;
-    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3, knight = theirKing + 4,
-                    pawn = theirKing + 5;
+    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3,
+                    knight = theirKing + 4, pawn = theirKing + 5;
     const PieceCode* board = &p.squares[0][0];
     const int s = indexOf(f, r);
 
@@ -126,8 +130,8 @@ std::int16_t attackedAt(const Position& p, int f, int r) {
 
 // What removeIllegalMoves knows of the position before testing its moves.
 struct LegalityContext {
-    Square ownKing;  // findKing(position, 1)
-    bool inCheck;    // kingAttacked(position)
+    Square ownKing; // findKing(position, 1)
+    bool inCheck;   // kingAttacked(position)
     PieceCode king, theirKing, theirQueen, theirRook, theirBishop;
 };
 
@@ -151,11 +155,16 @@ bool isIllegal(const Position& position, const Move& move, const LegalityContext
     }
     const int df = move.fromFile - c.ownKing.file, dr = move.fromRank - c.ownKing.rank;
     int d;
-    if (df == 0) d = dr > 0 ? 0 : 1;
-    else if (dr == 0) d = df > 0 ? 2 : 3;
-    else if (df == dr) d = df > 0 ? 4 : 7;
-    else if (df == -dr) d = df > 0 ? 5 : 6;
-    else return false;
+    if (df == 0)
+        d = dr > 0 ? 0 : 1;
+    else if (dr == 0)
+        d = df > 0 ? 2 : 3;
+    else if (df == dr)
+        d = df > 0 ? 4 : 7;
+    else if (df == -dr)
+        d = df > 0 ? 5 : 6;
+    else
+        return false;
     const int from = indexOf(move.fromFile, move.fromRank), to = indexOf(move.toFile, move.toRank);
     const PieceCode* board = &position.squares[0][0];
     const int k = indexOf(c.ownKing.file, c.ownKing.rank);

@@ -110,8 +110,7 @@ void GenContext::king(int f, int r) {
     std::int16_t kingside = white ? p.whiteCastleKingside : p.blackCastleKingside;
     std::int16_t queenside = white ? p.whiteCastleQueenside : p.blackCastleQueenside;
     if (capturesOnly) return; // castling is never a capture
-    if (kingside && at(5, h) == Empty && at(6, h) == Empty && kingAttacked(p) == 0 &&
-        passageSafe(p, h, 5, k))
+    if (kingside && at(5, h) == Empty && at(6, h) == Empty && kingAttacked(p) == 0 && passageSafe(p, h, 5, k))
         add(k, f, r, 6, h);
     if (queenside && at(3, h) == Empty && at(2, h) == Empty && at(1, h) == Empty && kingAttacked(p) == 0 &&
         passageSafe(p, h, 3, k))
@@ -132,7 +131,8 @@ void GenContext::knight(int f, int r) {
 
 void GenContext::promotions(int f, int r, int tf, int tr) {
     PieceCode target = at(tf, tr);
-    for (PieceCode promo = ownQueen; promo <= ownKnight; ++promo) push(ownPawn, f, r, tf, tr, target)->promotion = promo;
+    for (PieceCode promo = ownQueen; promo <= ownKnight; ++promo)
+        push(ownPawn, f, r, tf, tr, target)->promotion = promo;
 }
 
 void GenContext::pawn(int f, int r) {
@@ -215,6 +215,10 @@ MoveList generate(const Position& position, bool capturesOnly) {
 
 } // namespace
 
-MoveList generateMoves(const Position& position) { return generate(position, false); }
+MoveList generateMoves(const Position& position) {
+    return generate(position, false);
+}
 
-MoveList generateCaptures(const Position& position) { return generate(position, true); }
+MoveList generateCaptures(const Position& position) {
+    return generate(position, true);
+}

@@ -11,13 +11,27 @@ RecordPool<Move, MovePoolSize> movePool;
 
 } // namespace
 
-Position* acquirePosition() { return positionPool.acquire(); }
-void releasePosition(Position* position) { positionPool.release(position); }
-Move* acquireMove() { return movePool.acquire(); }
-Move* tryAcquireMove() { return movePool.tryAcquire(); }
-void releaseMove(Move* move) { movePool.release(move); }
-std::size_t positionsInUse() { return positionPool.inUseCount(); }
-std::size_t movesInUse() { return movePool.inUseCount(); }
+Position* acquirePosition() {
+    return positionPool.acquire();
+}
+void releasePosition(Position* position) {
+    positionPool.release(position);
+}
+Move* acquireMove() {
+    return movePool.acquire();
+}
+Move* tryAcquireMove() {
+    return movePool.tryAcquire();
+}
+void releaseMove(Move* move) {
+    movePool.release(move);
+}
+std::size_t positionsInUse() {
+    return positionPool.inUseCount();
+}
+std::size_t movesInUse() {
+    return movePool.inUseCount();
+}
 
 Position* makeMove(const Position& old, const Move& move) {
     // 1. A fresh copy; every write below goes to it.
@@ -69,11 +83,15 @@ Position* makeMove(const Position& old, const Move& move) {
     // 8. Rights go with the corner squares, whatever piece leaves or arrives.
     auto clearCorner = [p](int file, int rank) {
         if (rank == 0) {
-            if (file == 0) p->whiteCastleQueenside = 0;
-            else if (file == 7) p->whiteCastleKingside = 0;
+            if (file == 0)
+                p->whiteCastleQueenside = 0;
+            else if (file == 7)
+                p->whiteCastleKingside = 0;
         } else if (rank == 7) {
-            if (file == 0) p->blackCastleQueenside = 0;
-            else if (file == 7) p->blackCastleKingside = 0;
+            if (file == 0)
+                p->blackCastleQueenside = 0;
+            else if (file == 7)
+                p->blackCastleKingside = 0;
         }
     };
     clearCorner(move.fromFile, move.fromRank);

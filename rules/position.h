@@ -81,8 +81,12 @@ void releaseMove(Move* move);
 std::size_t positionsInUse();
 std::size_t movesInUse();
 
-inline std::int16_t isWhitePiece(PieceCode code) { return code >= 1 && code <= 6; }
-inline std::int16_t isBlackPiece(PieceCode code) { return code >= 7 && code <= 12; }
+inline std::int16_t isWhitePiece(PieceCode code) {
+    return code >= 1 && code <= 6;
+}
+inline std::int16_t isBlackPiece(PieceCode code) {
+    return code >= 7 && code <= 12;
+}
 
 // A new position after move; the caller owns it and releases it with
 // releasePosition. The argument is not changed.

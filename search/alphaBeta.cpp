@@ -24,7 +24,9 @@ RememberedMoves rememberedBlack = {nullptr, nullptr, 0};
 
 namespace {
 
-bool capturesKing(const Move* m) { return m && (m->captured == WhiteKing || m->captured == BlackKing); }
+bool capturesKing(const Move* m) {
+    return m && (m->captured == WhiteKing || m->captured == BlackKing);
+}
 
 void copyMove(Move& to, const Move& from) {
     to = from;
@@ -121,8 +123,10 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
     // move of a node decides whether the node is mate, stalemate or neither.
     if (v == -KingCapturable) {
         if (*state == NodeUnknown) {
-            if (isCheckmate(position)) *state = NodeCheckmate;
-            else if (isStalemate(position)) *state = NodeStalemate;
+            if (isCheckmate(position))
+                *state = NodeCheckmate;
+            else if (isStalemate(position))
+                *state = NodeStalemate;
             else {
                 *state = NodeHasLegalMoves;
                 v = -MateScore;
@@ -157,8 +161,8 @@ std::int16_t nodeMoves(const Position& position, MoveList* list) {
     return capturesKing(*list) ? 0 : 1;
 }
 
-int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best, MoveList* list,
-               const Move& bestMove) {
+int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best,
+               MoveList* list, const Move& bestMove) {
     // 1.
     if (depth == rootDepth) copyMove(chosenMove, bestMove);
     // 2. The best moves near the root are remembered for their side.

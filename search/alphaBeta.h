@@ -16,10 +16,10 @@ inline constexpr std::int16_t MateScore = 32000;
 
 // The search state shared with iterative deepening. timePerMove is the
 // setting (core/settings.h).
-extern std::int16_t rootDepth;    // depth of the iteration; a node's ply is rootDepth - depth
-extern Move chosenMove;           // the root's best move (links unused)
-extern std::int16_t timeUp;       // set by the first node that finds the time over
-extern std::int32_t searchStart;  // clock second at which the search started
+extern std::int16_t rootDepth;   // depth of the iteration; a node's ply is rootDepth - depth
+extern Move chosenMove;          // the root's best move (links unused)
+extern std::int16_t timeUp;      // set by the first node that finds the time over
+extern std::int32_t searchStart; // clock second at which the search started
 
 // Whether nodes compare the clock with the time per move. A search without a
 // time limit (analyse, fixed-depth benchmarks) never reads the clock for it.
@@ -33,7 +33,12 @@ extern std::uint64_t searchNodeCalls;
 extern void (*searchMoveReporter)(int ply, const Move& move);
 
 // Set at a node's first illegal move.
-enum NodeState : std::int16_t { NodeUnknown = 0, NodeHasLegalMoves = 1, NodeStalemate = 2, NodeCheckmate = 3 };
+enum NodeState : std::int16_t {
+    NodeUnknown = 0,
+    NodeHasLegalMoves = 1,
+    NodeStalemate = 2,
+    NodeCheckmate = 3
+};
 
 // The best moves of plies 0 to 2, most recent first, at most three per side;
 // they live across searches and games. Nodes are private move copies.
@@ -51,8 +56,8 @@ int leafValue(const Position& position);
 // 0 when the side to move can capture a king; the list is generated and
 // ordered either way.
 std::int16_t nodeMoves(const Position& position, MoveList* list);
-int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best, MoveList* list,
-               const Move& bestMove);
+int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best,
+               MoveList* list, const Move& bestMove);
 
 void rememberMove(const Move& move, RememberedMoves* remembered);
 void applyRememberedMoves(const Position& position, MoveList* list);

@@ -19,7 +19,9 @@ namespace {
 
 // Window half-widths: 100 - 10 x depth up to depth 4, then 50; the step of a
 // re-search beyond a failed window.
-int windowHalfWidth(int depth) { return depth <= 4 ? 100 - 10 * depth : 50; }
+int windowHalfWidth(int depth) {
+    return depth <= 4 ? 100 - 10 * depth : 50;
+}
 constexpr int ResearchStep = 150;
 
 void reportIteration(int depth, int score) {
@@ -35,7 +37,9 @@ bool isLegalMove(const Position& position, const Move& move) {
     return found;
 }
 
-bool isHomePiece(const Position& p, int file, int rank, PieceCode code) { return p.squares[file][rank] == code; }
+bool isHomePiece(const Position& p, int file, int rank, PieceCode code) {
+    return p.squares[file][rank] == code;
+}
 
 } // namespace
 
@@ -157,8 +161,10 @@ std::int16_t classifyPhase(const Position& p) {
         for (int r = 0; r < 8; ++r) {
             const PieceCode c = p.squares[f][r];
             if (c == WhiteKing || c == BlackKing) continue;
-            if (isWhitePiece(c)) white += pieceValue(c);
-            else if (isBlackPiece(c)) black += pieceValue(c);
+            if (isWhitePiece(c))
+                white += pieceValue(c);
+            else if (isBlackPiece(c))
+                black += pieceValue(c);
         }
     }
     // 3. A clear lead against little material, with a queen or a rook to mate

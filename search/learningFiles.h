@@ -16,4 +16,6 @@ struct LearningFiles {
 
 inline LearningFiles learningFiles = {nullptr, nullptr};
 
-inline void installLearningFiles(const LearningFiles& files) { learningFiles = files; }
+inline void installLearningFiles(const LearningFiles& files) {
+    learningFiles = files;
+}

@@ -28,12 +28,16 @@ int bucketOf(const Move& move) {
     return -1;
 }
 
-bool capturesKing(const Move* m) { return m && (m->captured == WhiteKing || m->captured == BlackKing); }
+bool capturesKing(const Move* m) {
+    return m && (m->captured == WhiteKing || m->captured == BlackKing);
+}
 
 // Releases node and every node after it; the list ends before node.
 void cutFrom(MoveList* list, Move* node) {
-    if (node->prev) node->prev->next = nullptr;
-    else *list = nullptr;
+    if (node->prev)
+        node->prev->next = nullptr;
+    else
+        *list = nullptr;
     node->prev = nullptr;
     freeMoveList(&node);
 }
@@ -85,8 +89,10 @@ void orderMoves(MoveList* list) {
         } else {
             int higher = b - 1;
             while (higher >= 0 && !tails[higher]) --higher;
-            if (higher >= 0) moveAfter(tails[higher], &cursor);
-            else moveToFront(list, &cursor);
+            if (higher >= 0)
+                moveAfter(tails[higher], &cursor);
+            else
+                moveToFront(list, &cursor);
         }
         tails[b] = node;
     }

@@ -31,4 +31,6 @@ void showSearchMove(int ply, const Move& move) {
     }
 }
 
-void setThinkingRepaint(void (*repaint)(int x0, int y0, int x1, int y1)) { thinkingRepaint = repaint; }
+void setThinkingRepaint(void (*repaint)(int x0, int y0, int x1, int y1)) {
+    thinkingRepaint = repaint;
+}

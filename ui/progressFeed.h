@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-extern Move currentLine[4];           // the move examined at plies 0..3
-extern std::int16_t currentLinePly;   // last slot shown; -1 before any redraw
-extern std::int32_t lastLineRedraw;   // clock second of the last redraw
+extern Move currentLine[4];         // the move examined at plies 0..3
+extern std::int16_t currentLinePly; // last slot shown; -1 before any redraw
+extern std::int32_t lastLineRedraw; // clock second of the last redraw
 
 // Called by the search for plies 0 to 3 with the move it is about to examine.
 void showSearchMove(int ply, const Move& move);

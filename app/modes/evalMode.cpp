@@ -16,7 +16,9 @@ namespace {
 
 // Without --phase, the phase a search of the position would use; it reads
 // the freshly built lists.
-int chosenPhase(const Position& position) { return classifyPhase(position); }
+int chosenPhase(const Position& position) {
+    return classifyPhase(position);
+}
 
 void addNumber(std::string& out, const char* name, int value) {
     out += '"';

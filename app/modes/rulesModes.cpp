@@ -1,5 +1,5 @@
-#include "app/modes/modes.h"
 #include "app/modes/modeSupport.h"
+#include "app/modes/modes.h"
 
 #include "rules/fen.h"
 #include "rules/legality.h"
@@ -41,7 +41,8 @@ namespace {
 
 void printList(const char* name, MoveList list, bool last) {
     std::printf("\"%s\":[", name);
-    for (const Move* m = list; m; m = m->next) std::printf("%s\"%s\"", m == list ? "" : ",", moveText(*m).c_str());
+    for (const Move* m = list; m; m = m->next)
+        std::printf("%s\"%s\"", m == list ? "" : ",", moveText(*m).c_str());
     std::printf("]%s", last ? "" : ",");
 }
 

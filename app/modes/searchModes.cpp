@@ -1,12 +1,12 @@
+#include "app/modes/searchModes.h"
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
-#include "app/modes/searchModes.h"
 
 #include "core/settings.h"
-#include "learn/ltmFiles.h"
-#include "platform/files.h"
 #include "eval/evalState.h"
+#include "learn/ltmFiles.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "rules/fen.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
@@ -25,7 +25,8 @@ namespace {
 AnalyseResult* collecting = nullptr;
 
 void collectIteration(int depth, int score, const Move& move) {
-    if (!collecting || collecting->depthCount >= (int)(sizeof collecting->depths / sizeof collecting->depths[0]))
+    if (!collecting ||
+        collecting->depthCount >= (int)(sizeof collecting->depths / sizeof collecting->depths[0]))
         return;
     AnalyseRow& row = collecting->depths[collecting->depthCount++];
     row.depth = depth;
@@ -74,11 +75,13 @@ AnalyseResult analysePosition(const Position& position, int depth, LearningMode 
 }
 
 std::string analyseJson(const AnalyseResult& r) {
-    std::string s = "{\"score\":" + std::to_string(r.score) + ",\"move\":" + moveJson(r.move) + ",\"depths\":[";
+    std::string s =
+        "{\"score\":" + std::to_string(r.score) + ",\"move\":" + moveJson(r.move) + ",\"depths\":[";
     for (int i = 0; i < r.depthCount; ++i) {
         const AnalyseRow& row = r.depths[i];
         if (i) s += ',';
-        s += "[" + std::to_string(row.depth) + "," + std::to_string(row.score) + "," + moveJson(row.move) + "]";
+        s += "[" + std::to_string(row.depth) + "," + std::to_string(row.score) + "," + moveJson(row.move) +
+             "]";
     }
     s += "],\"nodes\":" + std::to_string(r.nodes) + ",\"qnodes\":" + std::to_string(r.qnodes) + "}";
     return s;
@@ -94,9 +97,11 @@ int analyseMode(int argc, char** argv) {
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) return usageError((std::string(argv[i]) + " needs a value").c_str());
         if (std::strcmp(argv[i], "--depth") == 0) {
-            if (!parseInt(argv[i + 1], 2, MaxSearchDepth, &depth)) return usageError("--depth must be 2 to 15");
+            if (!parseInt(argv[i + 1], 2, MaxSearchDepth, &depth))
+                return usageError("--depth must be 2 to 15");
         } else if (std::strcmp(argv[i], "--time") == 0) {
-            if (!parseInt(argv[i + 1], 1, 999, &seconds)) return usageError("--time must be 1 to 999 seconds");
+            if (!parseInt(argv[i + 1], 1, 999, &seconds))
+                return usageError("--time must be 1 to 999 seconds");
         } else if (std::strcmp(argv[i], "--mode") == 0) {
             if (!parseInt(argv[i + 1], 0, 3, &mode)) return usageError("--mode must be 0 to 3");
         } else if (std::strcmp(argv[i], "--drive") == 0) {
@@ -144,8 +149,10 @@ constexpr BenchPosition BenchPositions[] = {
 
 int benchMode(int argc, char** argv) {
     int reduce = 0;
-    if (argc == 1 && std::strcmp(argv[0], "--quick") == 0) reduce = 2;
-    else if (argc != 0) return usageError("bench takes no argument but --quick");
+    if (argc == 1 && std::strcmp(argv[0], "--quick") == 0)
+        reduce = 2;
+    else if (argc != 0)
+        return usageError("bench takes no argument but --quick");
 
     std::uint64_t total = 0;
     double seconds = 0;
@@ -166,6 +173,7 @@ int benchMode(int argc, char** argv) {
         seconds += s;
         std::printf("%-70s %5d %12" PRIu64 " %10.0f\n", b.fen, depth, nodes, s > 0 ? nodes / s : 0.0);
     }
-    std::printf("\nTotal nodes: %" PRIu64 "\nNodes/second: %.0f\n", total, seconds > 0 ? total / seconds : 0.0);
+    std::printf("\nTotal nodes: %" PRIu64 "\nNodes/second: %.0f\n", total,
+                seconds > 0 ? total / seconds : 0.0);
     return 0;
 }

@@ -19,8 +19,8 @@ struct AnalyseResult {
     Move move;             // chosenMove at the end (piece Empty: none)
     AnalyseRow depths[16]; // one per completed iteration
     int depthCount;
-    std::uint64_t nodes;   // searchNode calls
-    std::uint64_t qnodes;  // quiesceRoot and quiesce calls
+    std::uint64_t nodes;  // searchNode calls
+    std::uint64_t qnodes; // quiesceRoot and quiesce calls
 };
 
 // Allocates the cache table and sets up the evaluation state, once per process.

@@ -8,10 +8,10 @@
 #include "app/modes/searchModes.h"
 
 #include "core/settings.h"
-#include "learn/ltmFiles.h"
-#include "platform/files.h"
 #include "game/gameRecord.h"
+#include "learn/ltmFiles.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
@@ -109,11 +109,15 @@ SearchControl control;
 void handleDuringSearch(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) return;
-    if (w[0] == "isready") send("readyok");
-    else if (w[0] == "stop") control.stopRequested = true;
-    else if (w[0] == "quit") control.stopRequested = control.quitRequested = true;
+    if (w[0] == "isready")
+        send("readyok");
+    else if (w[0] == "stop")
+        control.stopRequested = true;
+    else if (w[0] == "quit")
+        control.stopRequested = control.quitRequested = true;
     else if (w[0] == "ponderhit") {
-    } else input.lines.push_back(line); // kept for after the search
+    } else
+        input.lines.push_back(line); // kept for after the search
 }
 
 // The clock of the search: real seconds, and a look at standard input every
@@ -147,7 +151,8 @@ void reportIteration(int depth, int score, const Move& move) {
     const std::uint64_t nodes = searchNodeCalls + quiesceCalls;
     const std::uint64_t nps = ms > 0 ? nodes * 1000 / (std::uint64_t)ms : nodes * 1000;
     char line[256];
-    std::snprintf(line, sizeof line, "info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %lld pv %s", depth,
+    std::snprintf(line, sizeof line,
+                  "info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %lld pv %s", depth,
                   scoreText(score).c_str(), nodes, nps, ms, move.piece ? moveText(move).c_str() : "0000");
     send(line);
 }
@@ -256,17 +261,24 @@ void goCommand(const std::vector<std::string>& w) {
         auto value = [&](long long* out) {
             if (i + 1 < w.size()) *out = std::atoll(w[++i].c_str());
         };
-        if (w[i] == "movetime") value(&movetime);
-        else if (w[i] == "wtime") value(&wtime);
-        else if (w[i] == "btime") value(&btime);
-        else if (w[i] == "winc") value(&winc);
-        else if (w[i] == "binc") value(&binc);
-        else if (w[i] == "movestogo") value(&movestogo);
+        if (w[i] == "movetime")
+            value(&movetime);
+        else if (w[i] == "wtime")
+            value(&wtime);
+        else if (w[i] == "btime")
+            value(&btime);
+        else if (w[i] == "winc")
+            value(&winc);
+        else if (w[i] == "binc")
+            value(&binc);
+        else if (w[i] == "movestogo")
+            value(&movestogo);
         else if (w[i] == "depth") {
             long long d = 0;
             value(&d);
             depth = (int)(d < 2 ? 2 : d > MaxSearchDepth ? MaxSearchDepth : d);
-        } else if (w[i] == "infinite") infinite = true;
+        } else if (w[i] == "infinite")
+            infinite = true;
     }
 
     const bool white = gamePosition.whiteToMove != 0;
@@ -288,8 +300,10 @@ void goCommand(const std::vector<std::string>& w) {
     // Learning works on the drive of the Drive option, the default one unless set.
     if (learningMode != LearningOff && !driveInstalled) {
         std::string error;
-        if (useDriveArgument(driveSetting.c_str(), &error)) driveInstalled = true;
-        else send("info string " + error + "; learning finds nothing");
+        if (useDriveArgument(driveSetting.c_str(), &error))
+            driveInstalled = true;
+        else
+            send("info string " + error + "; learning finds nothing");
     }
 
     control = SearchControl{};
@@ -336,7 +350,8 @@ void setOptionCommand(const std::string& line) {
         return;
     }
     const std::size_t valuePos = line.find(" value ");
-    std::string name = line.substr(namePos + 6, valuePos == std::string::npos ? std::string::npos : valuePos - namePos - 6);
+    std::string name =
+        line.substr(namePos + 6, valuePos == std::string::npos ? std::string::npos : valuePos - namePos - 6);
     std::string value = valuePos == std::string::npos ? "" : line.substr(valuePos + 7);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!value.empty() && value.back() == ' ') value.pop_back();

@@ -27,10 +27,11 @@ TEST(PerftMode, NamesPromotionsWithTheirPiece) {
 TEST(MovesMode, ListsTheThreeListsAsOneLineOfJson) {
     const ProgramRun run = morvik({"moves", "4k3/1P6/8/3pP3/8/8/8/4K3 w - d6 0 1"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "{\"generated\":[\"e5d6\",\"e5e6\",\"e1d2\",\"e1d1\",\"e1f1\",\"e1f2\",\"e1e2\",\"b7b8n\",\"b7b8b\","
-              "\"b7b8r\",\"b7b8q\"],\"legal\":[\"e5d6\",\"e5e6\",\"e1d2\",\"e1d1\",\"e1f1\",\"e1f2\",\"e1e2\","
-              "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
+    EXPECT_EQ(
+        run.out,
+        "{\"generated\":[\"e5d6\",\"e5e6\",\"e1d2\",\"e1d1\",\"e1f1\",\"e1f2\",\"e1e2\",\"b7b8n\",\"b7b8b\","
+        "\"b7b8r\",\"b7b8q\"],\"legal\":[\"e5d6\",\"e5e6\",\"e1d2\",\"e1d1\",\"e1f1\",\"e1f2\",\"e1e2\","
+        "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
 }
 
 TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {

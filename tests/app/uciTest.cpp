@@ -172,8 +172,8 @@ std::string playGame(bool morvikWhite, int morvikDepth) {
         const std::string move = bestMoveOf(mover.waitFor("bestmove"));
         const Position before = p;
         if (!applyMove(&p, move)) {
-            ADD_FAILURE() << (morvikToMove ? "Morvik" : "the reference") << " played the illegal move " << move
-                          << " after" << moves;
+            ADD_FAILURE() << (morvikToMove ? "Morvik" : "the reference") << " played the illegal move "
+                          << move << " after" << moves;
             return "illegal move";
         }
         int pieces = 0, piecesBefore = 0;

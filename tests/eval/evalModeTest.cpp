@@ -35,7 +35,9 @@ TEST_F(EvalModeTest, WithoutAPhaseReportsTheOneASearchWouldUse) {
     };
     for (const PhaseCase& c : cases) {
         SCOPED_TRACE(c.fen);
-        EXPECT_EQ(evalReport(fenPosition(c.fen), ChosenPhase).rfind("{\"phase\":" + std::to_string(c.phase) + ",", 0), 0u);
+        EXPECT_EQ(evalReport(fenPosition(c.fen), ChosenPhase)
+                      .rfind("{\"phase\":" + std::to_string(c.phase) + ",", 0),
+                  0u);
     }
 }
 

@@ -19,7 +19,9 @@ namespace fuzz {
 inline std::string drive;
 
 // A fatal condition is a finding: abort, so that libFuzzer keeps the input.
-inline void abortOnFatal() { std::abort(); }
+inline void abortOnFatal() {
+    std::abort();
+}
 inline void abortOnFatalText(const char* text) {
     std::fputs(text, stderr);
     std::abort();

@@ -1,5 +1,5 @@
-#include "rules/fen.h"
 #include "rules/legality.h"
+#include "rules/fen.h"
 #include "rules/moveGen.h"
 #include "tests/support/boardText.h"
 
@@ -15,21 +15,156 @@ TEST(KingAttacked, Cases) {
         int attacked;
     };
     const AttackCase cases[] = {
-        {"rook on the open file", "....r..." "........" "........" "........" "........" "........" "........" "....K...", true, 1},
-        {"rook behind a pawn", "....r..." "........" "........" "........" "....P..." "........" "........" "....K...", true, 0},
-        {"black pawn on d2", "....k..." "........" "........" "........" "........" "........" "...p...." "....K...", true, 1},
-        {"black pawn on f2", "....k..." "........" "........" "........" "........" "........" ".....p.." "....K...", true, 1},
-        {"black pawn on e2", "....k..." "........" "........" "........" "........" "........" "....p..." "....K...", true, 0},
-        {"white pawn behind the white king does not count", "....k..." "........" "........" "........" "........" "...K...." "..P.P..." "........", true, 0},
-        {"white pawn attacks the black king", "........" "........" "........" "...k...." "..P....." "........" "........" "....K...", false, 1},
-        {"kings side by side", "........" "........" "........" "...kK..." "........" "........" "........" "........", true, 1},
-        {"kings side by side, black to move", "........" "........" "........" "...kK..." "........" "........" "........" "........", false, 1},
-        {"bishop on the diagonal", "....k..." "........" "........" "........" "........" "........" "........" "b...K...", true, 0},
-        {"bishop on the long diagonal", "....k..." "........" "........" "........" "........" "........" "........" "b.......", true, 0},
-        {"queen on a diagonal", "....k..." "........" "........" "........" ".q......" "........" "........" "....K...", true, 1},
-        {"knight jump", "....k..." "........" "........" "........" "........" "...n...." "........" "....K...", true, 1},
-        {"own knight does not attack", "....k..." "........" "........" "........" "........" "...N...." "........" "....K...", true, 0},
-        {"rook on the rank", "....k..." "........" "........" "........" "........" "........" "........" "r...K...", true, 1},
+        {"rook on the open file",
+         "....r..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "....K...",
+         true, 1},
+        {"rook behind a pawn",
+         "....r..."
+         "........"
+         "........"
+         "........"
+         "....P..."
+         "........"
+         "........"
+         "....K...",
+         true, 0},
+        {"black pawn on d2",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "...p...."
+         "....K...",
+         true, 1},
+        {"black pawn on f2",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         ".....p.."
+         "....K...",
+         true, 1},
+        {"black pawn on e2",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "....p..."
+         "....K...",
+         true, 0},
+        {"white pawn behind the white king does not count",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "...K...."
+         "..P.P..."
+         "........",
+         true, 0},
+        {"white pawn attacks the black king",
+         "........"
+         "........"
+         "........"
+         "...k...."
+         "..P....."
+         "........"
+         "........"
+         "....K...",
+         false, 1},
+        {"kings side by side",
+         "........"
+         "........"
+         "........"
+         "...kK..."
+         "........"
+         "........"
+         "........"
+         "........",
+         true, 1},
+        {"kings side by side, black to move",
+         "........"
+         "........"
+         "........"
+         "...kK..."
+         "........"
+         "........"
+         "........"
+         "........",
+         false, 1},
+        {"bishop on the diagonal",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "b...K...",
+         true, 0},
+        {"bishop on the long diagonal",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "b.......",
+         true, 0},
+        {"queen on a diagonal",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         ".q......"
+         "........"
+         "........"
+         "....K...",
+         true, 1},
+        {"knight jump",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "...n...."
+         "........"
+         "....K...",
+         true, 1},
+        {"own knight does not attack",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "...N...."
+         "........"
+         "....K...",
+         true, 0},
+        {"rook on the rank",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "r...K...",
+         true, 1},
     };
     for (const AttackCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,7 +174,14 @@ TEST(KingAttacked, Cases) {
 
 TEST(FindKing, ScansRankByRankAndReportsTheFirst) {
     // Two white kings: rank 0 is scanned first, so b1 is reported before a2.
-    const Position p = boardFromText("....k..." "........" "........" "........" "........" "........" "K......." ".K......");
+    const Position p = boardFromText("....k..."
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "K......."
+                                     ".K......");
     const Square own = findKing(p, 1);
     EXPECT_EQ(own.file, 1);
     EXPECT_EQ(own.rank, 0);
@@ -59,11 +201,24 @@ TEST(MateAndStalemate, FoolsMate) {
 
 TEST(MateAndStalemate, BlockedKingIsStalemated) {
     // The black king on a8 has no square next to the queen on b6, and the h7 pawn is blocked.
-    const Position p = boardFromText("k......." ".......p" ".Q.....P" "........" "........" "........" "........" "....K...",
+    const Position p = boardFromText("k......."
+                                     ".......p"
+                                     ".Q.....P"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "....K...",
                                      {false});
     EXPECT_EQ(isStalemate(p), 1);
     EXPECT_EQ(isCheckmate(p), 0);
-    const Position moving = boardFromText("k......." "........" ".Q......" "........" "........" "........" "........"
+    const Position moving = boardFromText("k......."
+                                          "........"
+                                          ".Q......"
+                                          "........"
+                                          "........"
+                                          "........"
+                                          "........"
                                           "....K...",
                                           {true});
     EXPECT_EQ(isStalemate(moving), 0);
@@ -71,7 +226,14 @@ TEST(MateAndStalemate, BlockedKingIsStalemated) {
 
 TEST(RemoveIllegalMoves, KeepsTheGeneratorOrderOfTheSurvivors) {
     // The bishop on e2 is pinned on the e-file: none of its moves survives.
-    const Position p = boardFromText("....r..k" "........" "........" "........" "........" "........" "....B..." "....K..R");
+    const Position p = boardFromText("....r..k"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "....B..."
+                                     "....K..R");
     MoveList generated = generateMoves(p);
     std::string expected;
     for (const Move* m = generated; m; m = m->next) {
@@ -93,7 +255,14 @@ TEST(RemoveIllegalMoves, KeepsTheGeneratorOrderOfTheSurvivors) {
 
 TEST(RemoveIllegalMoves, AllIllegalBecomesNull) {
     // In check from h1, every king square covered, the only other piece pinned.
-    const Position p = boardFromText("k...rr.." "........" "........" "........" "........" "........" "r...B..." "....K..r");
+    const Position p = boardFromText("k...rr.."
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "r...B..."
+                                     "....K..r");
     MoveList list = generateMoves(p);
     removeIllegalMoves(p, &list);
     EXPECT_EQ(list, nullptr);

@@ -1,6 +1,6 @@
+#include "rules/moveGen.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
-#include "rules/moveGen.h"
 #include "tests/support/boardText.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ bool hasMove(const std::string& list, const char* move) {
 }
 
 TEST(GenerateMoves, InitialPositionOrder) {
-    EXPECT_EQ(generatedText(initialPosition()),
-              "h2h4 h2h3 g2g4 g2g3 g1f3 g1h3 f2f4 f2f3 e2e4 e2e3 d2d4 d2d3 c2c4 c2c3 b2b4 b2b3 b1a3 b1c3 a2a4 a2a3");
+    EXPECT_EQ(generatedText(initialPosition()), "h2h4 h2h3 g2g4 g2g3 g1f3 g1h3 f2f4 f2f3 e2e4 e2e3 d2d4 d2d3 "
+                                                "c2c4 c2c3 b2b4 b2b3 b1a3 b1c3 a2a4 a2a3");
 }
 
 TEST(GenerateMoves, PieceDirectionOrders) {
@@ -45,28 +45,92 @@ TEST(GenerateMoves, PieceDirectionOrders) {
     // Lists read in the reverse of production.
     const OrderCase cases[] = {
         {"king neighbours then nothing else",
-         "....k..." "........" "........" "........" "...K...." "........" "........" "........", {},
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "...K...."
+         "........"
+         "........"
+         "........",
+         {},
          "d4c5 d4c4 d4c3 d4d3 d4e3 d4e4 d4e5 d4d5"},
         {"knight jumps",
-         "....k..." "........" "........" "........" "...N...." "........" "........" "K.......", {},
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "...N...."
+         "........"
+         "........"
+         "K.......",
+         {},
          "d4c6 d4b5 d4b3 d4c2 d4e2 d4f3 d4f5 d4e6 a1b1 a1b2 a1a2"},
         {"rook rays: rank up, file up, rank down, file down; an enemy stops a ray after it",
-         "....k..." "........" "........" "...p...." "........" "........" "........" "K..R....", {},
+         "....k..."
+         "........"
+         "........"
+         "...p...."
+         "........"
+         "........"
+         "........"
+         "K..R....",
+         {},
          "d1b1 d1c1 d1h1 d1g1 d1f1 d1e1 d1d5x12 d1d4 d1d3 d1d2 a1b1 a1b2 a1a2"},
         {"bishop rays: (+1,+1) (+1,-1) (-1,-1) (-1,+1)",
-         "....k..." "........" "........" "........" "........" "........" ".P......" "K.B.....", {},
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         ".P......"
+         "K.B.....",
+         {},
          "c1h6 c1g5 c1f4 c1e3 c1d2 b2b4 b2b3 a1b1 a1a2"},
         {"b7 promotions: the step then the capture, queen rook bishop knight",
-         "..r.k..." ".P......" "........" "........" "........" "........" "........" "K.......", {},
+         "..r.k..."
+         ".P......"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "K.......",
+         {},
          "b7c8nx9 b7c8bx9 b7c8rx9 b7c8qx9 b7b8n b7b8b b7b8r b7b8q a1b1 a1b2 a1a2"},
         {"black pawn: ordinary then the two-square step",
-         "....k..." "...p...." "....P..." "........" "........" "........" "........" "K.......",
-         {false}, "e8d8 e8e7 e8f7 e8f8 d7d5 d7e6x6 d7d6"},
+         "....k..."
+         "...p...."
+         "....P..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "K.......",
+         {false},
+         "e8d8 e8e7 e8f7 e8f8 d7d5 d7e6x6 d7d6"},
         {"after d7-d5 both neighbours take en passant",
-         "....k..." "........" "........" "..PpP..." "........" "........" "........" "K.......", {true, "-", 3},
+         "....k..."
+         "........"
+         "........"
+         "..PpP..."
+         "........"
+         "........"
+         "........"
+         "K.......",
+         {true, "-", 3},
          "e5d6x12ep e5e6 c5d6x12ep c5c6 a1b1 a1b2 a1a2"},
         {"a king capture is listed like any capture",
-         "........" "........" "........" "........" "...k...." "........" "........" "K..R....", {},
+         "........"
+         "........"
+         "........"
+         "........"
+         "...k...."
+         "........"
+         "........"
+         "K..R....",
+         {},
          "d1b1 d1c1 d1h1 d1g1 d1f1 d1e1 d1d4x7 d1d3 d1d2 a1b1 a1b2 a1a2"},
     };
     for (const OrderCase& c : cases) {
@@ -76,7 +140,13 @@ TEST(GenerateMoves, PieceDirectionOrders) {
 }
 
 TEST(GenerateMoves, PromotionListStartsWithTheKnightCapture) {
-    const Position p = boardFromText("..r.k..." ".P......" "........" "........" "........" "........" "........"
+    const Position p = boardFromText("..r.k..."
+                                     ".P......"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
                                      "K.......");
     MoveList list = generateMoves(p);
     ASSERT_NE(list, nullptr);
@@ -90,11 +160,18 @@ TEST(GenerateMoves, PromotionListStartsWithTheKnightCapture) {
 
 TEST(GenerateCaptures, KeepsQuietPromotionsAndDropsOtherQuietMoves) {
     // Castling, a two-square step and an en passant capture are all available.
-    const Position p = boardFromText("....k..." ".P......" "........" "...pP..." "........" "........" "..P....."
+    const Position p = boardFromText("....k..."
+                                     ".P......"
+                                     "........"
+                                     "...pP..."
+                                     "........"
+                                     "........"
+                                     "..P....."
                                      "R...K..R",
                                      {true, "KQ", 3});
     const std::string all = generatedText(p);
-    EXPECT_TRUE(hasMove(all, "e1g1") && hasMove(all, "e1c1") && hasMove(all, "c2c4") && hasMove(all, "e5d6x12ep"));
+    EXPECT_TRUE(hasMove(all, "e1g1") && hasMove(all, "e1c1") && hasMove(all, "c2c4") &&
+                hasMove(all, "e5d6x12ep"));
     EXPECT_EQ(generatedText(p, true), "b7b8n b7b8b b7b8r b7b8q");
 }
 
@@ -106,22 +183,102 @@ TEST(GenerateMoves, CastlingConditions) {
         bool kingside, queenside;
     };
     const CastleCase cases[] = {
-        {"free wings", "....k..." "........" "........" "........" "........" "........" "........" "R...K..R",
-         {true, "KQ"}, true, true},
-        {"king in check", "....k..." "........" "........" "........" "....r..." "........" "........" "R...K..R",
-         {true, "KQ"}, false, false},
-        {"f1 and d1 attacked", "....k..." "........" "........" "........" "........" "........" "...r.r.." "R...K..R",
-         {true, "KQ"}, false, false},
-        {"g1 and c1 attacked: the generator still lists both", "....k..." "........" "........" "........" "........"
-         "........" "..r...r." "R...K..R", {true, "KQ"}, true, true},
-        {"b1 occupied blocks only the queen side", "....k..." "........" "........" "........" "........" "........"
-         "........" "RN..K..R", {true, "KQ"}, true, false},
-        {"rights trusted without rooks", "....k..." "........" "........" "........" "........" "........" "........"
-         "....K...", {true, "KQ"}, true, true},
-        {"black f8 occupied", "r...kb.r" "........" "........" "........" "........" "........" "........" "....K...",
-         {false, "kq"}, false, true},
-        {"black g8 occupied", "r...k.nr" "........" "........" "........" "........" "........" "........" "....K...",
-         {false, "kq"}, false, true},
+        {"free wings",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "R...K..R",
+         {true, "KQ"},
+         true,
+         true},
+        {"king in check",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "....r..."
+         "........"
+         "........"
+         "R...K..R",
+         {true, "KQ"},
+         false,
+         false},
+        {"f1 and d1 attacked",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "...r.r.."
+         "R...K..R",
+         {true, "KQ"},
+         false,
+         false},
+        {"g1 and c1 attacked: the generator still lists both",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "..r...r."
+         "R...K..R",
+         {true, "KQ"},
+         true,
+         true},
+        {"b1 occupied blocks only the queen side",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "RN..K..R",
+         {true, "KQ"},
+         true,
+         false},
+        {"rights trusted without rooks",
+         "....k..."
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "....K...",
+         {true, "KQ"},
+         true,
+         true},
+        {"black f8 occupied",
+         "r...kb.r"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "....K...",
+         {false, "kq"},
+         false,
+         true},
+        {"black g8 occupied",
+         "r...k.nr"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "........"
+         "....K...",
+         {false, "kq"},
+         false,
+         true},
     };
     for (const CastleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +290,13 @@ TEST(GenerateMoves, CastlingConditions) {
 }
 
 TEST(GenerateMoves, NoPieceOfTheSideToMoveGivesANullList) {
-    const Position p = boardFromText("....k..." "........" "........" "........" "........" "........" "........"
+    const Position p = boardFromText("....k..."
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
+                                     "........"
                                      "........");
     EXPECT_EQ(generateMoves(p), nullptr);
     EXPECT_EQ(generateCaptures(p), nullptr);

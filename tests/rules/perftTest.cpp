@@ -1,5 +1,5 @@
-#include "rules/fen.h"
 #include "rules/perft.h"
+#include "rules/fen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "search/quiesce.h"
 #include "eval/evalState.h"
 #include "eval/evaluate.h"
 #include "rules/fen.h"
 #include "rules/moveGen.h"
 #include "search/cacheTable.h"
-#include "search/quiesce.h"
 #include "tests/support/boardText.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,10 @@ MoveList listOf(std::initializer_list<Move> moves) {
         *node = m;
         node->prev = tail;
         node->next = nullptr;
-        if (tail) tail->next = node;
-        else list = node;
+        if (tail)
+            tail->next = node;
+        else
+            list = node;
         tail = node;
     }
     return list;
@@ -53,7 +55,7 @@ std::string namesOf(MoveList list) {
 }
 
 class Quiesce : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!cacheTable) allocateCacheTable();
         clearCacheTables();
@@ -93,10 +95,12 @@ TEST_F(Quiesce, OrderMovesByBucketKeepingOrderWithin) {
     };
     const OrderCase cases[] = {
         {"quiet, pawn capture, quiet, queen capture",
-         {quietMove("a1a2"), captureMove("b1b2", BlackPawn), quietMove("c1c2"), captureMove("d1d2", BlackQueen)},
+         {quietMove("a1a2"), captureMove("b1b2", BlackPawn), quietMove("c1c2"),
+          captureMove("d1d2", BlackQueen)},
          "d1d2 b1b2 a1a2 c1c2"},
         {"two pawn captures keep their order",
-         {captureMove("a1a2", BlackPawn), quietMove("b1b2"), captureMove("c1c2", BlackPawn)}, "a1a2 c1c2 b1b2"},
+         {captureMove("a1a2", BlackPawn), quietMove("b1b2"), captureMove("c1c2", BlackPawn)},
+         "a1a2 c1c2 b1b2"},
         {"a rook taken with a queen promotion (1350) stays among the quiet moves",
          {quietMove("a1a2"), captureMove("b7c8", BlackRook, WhiteQueen), captureMove("d1d2", BlackKnight)},
          "d1d2 a1a2 b7c8q"},
@@ -104,7 +108,8 @@ TEST_F(Quiesce, OrderMovesByBucketKeepingOrderWithin) {
          {captureMove("a1a2", BlackQueen), captureMove("b1b2", BlackPawn), captureMove("c1c2", BlackKing)},
          "c1c2 a1a2 b1b2"},
         {"a pawn taking a king as it promotes comes first too",
-         {captureMove("a1a2", BlackQueen), captureMove("g7h8", BlackKing, WhiteQueen)}, "g7h8q a1a2"},
+         {captureMove("a1a2", BlackQueen), captureMove("g7h8", BlackKing, WhiteQueen)},
+         "g7h8q a1a2"},
         {"a lower bucket goes behind the next higher one in use",
          {captureMove("a1a2", BlackQueen), quietMove("b1b2"), captureMove("c1c2", BlackPawn),
           captureMove("d1d2", BlackRook), captureMove("e7e8", Empty, WhiteKnight)},
@@ -112,8 +117,9 @@ TEST_F(Quiesce, OrderMovesByBucketKeepingOrderWithin) {
         {"all ten buckets",
          {captureMove("a1a2", BlackPawn), captureMove("a7a8", Empty, WhiteKnight),
           captureMove("b7b8", Empty, WhiteBishop), captureMove("c1c2", BlackKnight),
-          captureMove("d1d2", BlackBishop), captureMove("c7c8", Empty, WhiteRook), captureMove("e1e2", BlackRook),
-          captureMove("d7d8", Empty, WhiteQueen), captureMove("f1f2", BlackQueen), captureMove("g1g2", BlackKing)},
+          captureMove("d1d2", BlackBishop), captureMove("c7c8", Empty, WhiteRook),
+          captureMove("e1e2", BlackRook), captureMove("d7d8", Empty, WhiteQueen),
+          captureMove("f1f2", BlackQueen), captureMove("g1g2", BlackKing)},
          "g1g2 f1f2 d7d8q e1e2 c7c8r d1d2 c1c2 b7b8b a7a8n a1a2"},
     };
     for (const OrderCase& c : cases) {
@@ -151,7 +157,8 @@ TEST_F(Quiesce, TrimToCapturesKeepsTheLeadingRun) {
     trimToCaptures(&captures);
     EXPECT_EQ(namesOf(captures), "a1a2 a7a8q");
     freeMoveList(&captures);
-    MoveList mixed = listOf({captureMove("a1a2", BlackPawn), quietMove("b1b2"), captureMove("c1c2", BlackRook)});
+    MoveList mixed =
+        listOf({captureMove("a1a2", BlackPawn), quietMove("b1b2"), captureMove("c1c2", BlackRook)});
     trimToCaptures(&mixed);
     EXPECT_EQ(namesOf(mixed), "a1a2");
     freeMoveList(&mixed);
@@ -193,8 +200,14 @@ TEST_F(Quiesce, ThreatsCountPawnsOnlyInTheEndgame) {
 
 TEST_F(Quiesce, RootAnswers) {
     // The side to move can take the king: the position is illegal.
-    const Position illegal = boardFromText("....k..." "........" "........" "........" "........" "........"
-                                           "........" "....R..K");
+    const Position illegal = boardFromText("....k..."
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "........"
+                                           "....R..K");
     buildEvalState(illegal);
     setGamePhase(1);
     EXPECT_EQ(quiesceRoot(illegal), KingCapturable);

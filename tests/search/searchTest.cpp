@@ -46,7 +46,7 @@ Move legalMoveNamed(const Position& p, const char* name) {
 }
 
 class Search : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!cacheTable) allocateCacheTable();
         clearCacheTables();
@@ -277,8 +277,10 @@ TEST_F(Search, RememberedMoves) {
         const std::string names = listText(ordered);
         freeMoveList(&ordered);
         releaseEvalState();
-        if (mode == LearningOff) EXPECT_EQ(names.substr(0, 14), "e4d5 e1d2 e1f1");
-        else EXPECT_EQ(names.substr(0, 9), "e4d5 e4e5");
+        if (mode == LearningOff)
+            EXPECT_EQ(names.substr(0, 14), "e4d5 e1d2 e1f1");
+        else
+            EXPECT_EQ(names.substr(0, 9), "e4d5 e4e5");
     }
 }
 

@@ -55,7 +55,9 @@ bool readLine(ChildProcess* child, std::string* line, int timeoutMs) {
             child->buffered.erase(0, end + 1);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) return false;
         pollfd p{child->fromChild, POLLIN, 0};
         const int ready = poll(&p, 1, (int)left);
@@ -72,7 +74,9 @@ bool waitForLine(ChildProcess* child, const std::string& prefix, std::string* li
                  std::vector<std::string>* seen) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         std::string l;
         if (left <= 0 || !readLine(child, &l, (int)left)) return false;
         if (seen) seen->push_back(l);

@@ -11,4 +11,5 @@ struct ProgramRun {
     std::string err; // standard error
 };
 
-ProgramRun runProgram(const char* binary, const std::vector<std::string>& args, const std::string& input = "");
+ProgramRun runProgram(const char* binary, const std::vector<std::string>& args,
+                      const std::string& input = "");

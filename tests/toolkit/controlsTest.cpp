@@ -169,10 +169,13 @@ TEST_F(TextFieldTest, EntriesAreAcceptedOrRefusedAndKeptAsTyped) {
         bool editing;
     };
     constexpr Case Cases[] = {
-        {"120", KeyEnter, "120", false}, {"0", KeyEnter, "0", true},       {"-5", KeyTab, "-5", true},
-        {"abc", KeyEnter, "abc", true},  {"9999", KeyEnter, "999", false}, // the fourth character does not
-                                                                           // fit
-        {"7", KeyEscape, "1", false}, // Escape gives back the text from before
+        {"120", KeyEnter, "120", false},
+        {"0", KeyEnter, "0", true},
+        {"-5", KeyTab, "-5", true},
+        {"abc", KeyEnter, "abc", true},
+        {"9999", KeyEnter, "999", false}, // the fourth character does not
+                                          // fit
+        {"7", KeyEscape, "1", false},     // Escape gives back the text from before
     };
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.typed);

@@ -1,8 +1,8 @@
+#include "ui/progressFeed.h"
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "rules/fen.h"
 #include "rules/moveGen.h"
-#include "ui/progressFeed.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -17,7 +17,7 @@ void recordRepaint(int x0, int y0, int x1, int y1) {
 }
 
 class ProgressFeed : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetSettings();
         repaints.clear();
