@@ -3,6 +3,7 @@
 // --gtest_filter='GallerySnapshot*' rewrites tests/golden/gallery-*.png.
 #include "tests/toolkit/toolkitFixture.h"
 
+#include "tests/support/golden.h"
 #include "toolkit/gallery/gallery.h"
 
 #include <climits>
@@ -11,10 +12,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifndef MORVIK_GOLDEN_DIR
-#error "MORVIK_GOLDEN_DIR names tests/golden"
-#endif
 
 namespace {
 
@@ -48,25 +45,7 @@ TEST_P(GallerySnapshot, MatchesTheGoldenPicture) {
         EXPECT_EQ(chdir(oldDirectory), 0);
         std::system(("rm -rf '" + selectorDirectory.substr(0, selectorDirectory.rfind('/')) + "'").c_str());
     }
-    const std::string golden = std::string(MORVIK_GOLDEN_DIR) + "/gallery-" + scene + ".png";
-    const char* update = std::getenv("MORVIK_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        ASSERT_TRUE(writePng(screen, golden.c_str()));
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    Framebuffer expected;
-    ASSERT_TRUE(readPng(golden.c_str(), expected))
-        << golden << " is missing; MORVIK_UPDATE_GOLDEN=1 writes it";
-    int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (expected.pixels[y][x] != screen.pixels[y][x] && differing++ == 0) firstX = x, firstY = y;
-    if (differing) {
-        const std::string actual = ::testing::TempDir() + "gallery-" + scene + "-actual.png";
-        writePng(screen, actual.c_str());
-        ADD_FAILURE() << differing << " pixels differ, the first at (" << firstX << ", " << firstY
-                      << "); this run's picture: " << actual;
-    }
+    expectScreenMatchesGolden("gallery-" + scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GallerySnapshot,

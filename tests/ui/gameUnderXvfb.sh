@@ -9,58 +9,15 @@
 set -u
 morvik=$1
 closer=$2
-work=$(mktemp -d)
-xvfb=""
-app=""
-
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    [ -n "$app" ] && wait "$app" 2>/dev/null
-    [ -n "$xvfb" ] && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "smoke test: $1" >&2
-    for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command in the other arguments.
-waitFor() {
-    limit=$1
-    shift
-    i=0
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -ge "$limit" ] && return 1
-        sleep 0.1
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-waitFor 100 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+. "$(dirname "$0")/../support/xvfbSession.sh"
+startXvfb
 
 mkdir "$work/drive"
 "$morvik" --drive "$work/drive" --trace >"$work/out.log" 2>"$work/err.log" &
 app=$!
 waitFor 150 grep -q '^ready$' "$work/out.log" || fail "the game did not start"
 
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Morvik$' | head -n 1)
-[ -n "$window" ] || fail "no Morvik window"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Whole-number scale, letterboxed: the same rule as the back end.
-sx=$((WIDTH / 640))
-sy=$((HEIGHT / 350))
-scale=$((sx < sy ? sx : sy))
-[ "$scale" -ge 1 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
-at() { echo $(((WIDTH - 640 * scale) / 2 + $1 * scale + scale / 2)) $(((HEIGHT - 350 * scale) / 2 + $2 * scale + scale / 2)); }
+findWindow '^Morvik$'
 
 # The centres of e2 and e4: squares 36 pixels apart from (11, 52) on the screen.
 xdotool mousemove --window "$window" $(at 172 285) sleep 0.2 click 1 sleep 0.2 \

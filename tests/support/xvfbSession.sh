@@ -1,0 +1,59 @@
+# What the smoke tests under a real X server share, sourced by them: a work
+# directory, Xvfb on a free display, the program's process, and their
+# cleanup on every way out.
+#   startXvfb; app=<pid of the program>; findWindow NAME (sets window,
+#   WIDTH, HEIGHT and scale); at X Y (a framebuffer point in window pixels).
+work=$(mktemp -d)
+xvfb=""
+app=""
+
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    [ -n "$app" ] && wait "$app" 2>/dev/null
+    [ -n "$xvfb" ] && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "smoke test: $1" >&2
+    for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command in the other arguments.
+waitFor() {
+    limit=$1
+    shift
+    i=0
+    until "$@"; do
+        i=$((i + 1))
+        [ "$i" -ge "$limit" ] && return 1
+        sleep 0.1
+    done
+}
+
+startXvfb() {
+    Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    waitFor 100 test -s "$work/display" || fail "Xvfb did not start"
+    DISPLAY=:$(cat "$work/display")
+    export DISPLAY
+}
+
+# The window named $1 and its whole-number, letterboxed scale: the same rule
+# as the back end.
+findWindow() {
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+    [ -n "$window" ] || fail "no window named $1"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    sx=$((WIDTH / 640))
+    sy=$((HEIGHT / 350))
+    scale=$((sx < sy ? sx : sy))
+    [ "$scale" -ge 1 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
+}
+
+# The centre of framebuffer pixel ($1, $2) in window coordinates.
+at() { echo $(((WIDTH - 640 * scale) / 2 + $1 * scale + scale / 2)) $(((HEIGHT - 350 * scale) / 2 + $2 * scale + scale / 2)); }
