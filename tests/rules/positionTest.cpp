@@ -9,20 +9,6 @@
 
 namespace {
 
-Move moveOf(PieceCode piece, const char* text, PieceCode captured = Empty, PieceCode promotion = Empty,
-            bool enPassant = false) {
-    Move m{};
-    m.piece = piece;
-    m.fromFile = (std::int16_t)(text[0] - 'a');
-    m.fromRank = (std::int16_t)(text[1] - '1');
-    m.toFile = (std::int16_t)(text[2] - 'a');
-    m.toRank = (std::int16_t)(text[3] - '1');
-    m.captured = captured;
-    m.promotion = promotion;
-    m.enPassant = enPassant;
-    return m;
-}
-
 std::string rightsText(const Position& p) {
     std::string s;
     if (p.whiteCastleKingside) s += 'K';
@@ -53,7 +39,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "R...K..R",
      {true, "KQkq"},
-     moveOf(WhiteKing, "e1f1"),
+     moveFromText("e1f1", WhiteKing),
      "r...k..r"
      "........"
      "........"
@@ -75,7 +61,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "R...K..R",
      {false, "KQk"},
-     moveOf(BlackRook, "h8h1", WhiteRook),
+     moveFromText("h8h1", BlackRook, WhiteRook),
      "....k..."
      "........"
      "........"
@@ -97,7 +83,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "....K...",
      {false, "kq"},
-     moveOf(BlackQueen, "a8a5"),
+     moveFromText("a8a5", BlackQueen),
      "....k..r"
      "........"
      "........"
@@ -119,7 +105,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "R...K..R",
      {true, "KQkq"},
-     moveOf(WhiteKing, "e1g1"),
+     moveFromText("e1g1", WhiteKing),
      "r...k..r"
      "........"
      "........"
@@ -141,7 +127,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "R...K..R",
      {true, "KQkq"},
-     moveOf(WhiteKing, "e1c1"),
+     moveFromText("e1c1", WhiteKing),
      "r...k..r"
      "........"
      "........"
@@ -163,7 +149,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "R...K..R",
      {false, "KQkq"},
-     moveOf(BlackKing, "e8g8"),
+     moveFromText("e8g8", BlackKing),
      "r....rk."
      "........"
      "........"
@@ -185,7 +171,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "R...K..R",
      {false, "KQkq"},
-     moveOf(BlackKing, "e8c8"),
+     moveFromText("e8c8", BlackKing),
      "..kr...r"
      "........"
      "........"
@@ -207,7 +193,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "....P..."
      "....K...",
      {true, "-"},
-     moveOf(WhitePawn, "e2e4"),
+     moveFromText("e2e4", WhitePawn),
      "....k..."
      "........"
      "........"
@@ -229,7 +215,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "....K...",
      {true, "-", 3},
-     moveOf(WhitePawn, "e5d6", BlackPawn, Empty, true),
+     moveFromText("e5d6", WhitePawn, BlackPawn, Empty, true),
      "....k..."
      "........"
      "...P...."
@@ -251,7 +237,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "....K...",
      {false, "-", 4},
-     moveOf(BlackPawn, "d4e3", WhitePawn, Empty, true),
+     moveFromText("d4e3", BlackPawn, WhitePawn, Empty, true),
      "....k..."
      "........"
      "........"
@@ -273,7 +259,7 @@ const MakeMoveCase MakeMoveCases[] = {
      "........"
      "....K...",
      {true, "-"},
-     moveOf(WhitePawn, "b7b8", Empty, WhiteKnight),
+     moveFromText("b7b8", WhitePawn, Empty, WhiteKnight),
      ".N..k..."
      "........"
      "........"
@@ -307,8 +293,8 @@ TEST(MakeMove, EdgeCases) {
 
 TEST(MakeMove, EnPassantFileStaysStaleAndCountsInComparisons) {
     const Position start = initialPosition();
-    Position* afterE4 = makeMove(start, moveOf(WhitePawn, "e2e4"));
-    Position* afterNf6 = makeMove(*afterE4, moveOf(BlackKnight, "g8f6"));
+    Position* afterE4 = makeMove(start, moveFromText("e2e4", WhitePawn));
+    Position* afterNf6 = makeMove(*afterE4, moveFromText("g8f6", BlackKnight));
     EXPECT_EQ(afterNf6->enPassantFlag, 0);
     EXPECT_EQ(afterNf6->enPassantFile, 4);
 
@@ -322,7 +308,7 @@ TEST(MakeMove, EnPassantFileStaysStaleAndCountsInComparisons) {
 }
 
 TEST(MoveRecords, ComparisonsIgnoreLinksAndRejectNull) {
-    Move a = moveOf(WhitePawn, "e7e8", BlackRook, WhiteQueen);
+    Move a = moveFromText("e7e8", WhitePawn, BlackRook, WhiteQueen);
     Move b = a;
     b.next = &a;
     b.prev = &b;

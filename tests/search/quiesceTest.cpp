@@ -10,21 +10,12 @@
 
 namespace {
 
-Move quietMove(const char* text, PieceCode piece = WhiteKnight) {
-    Move m{};
-    m.piece = piece;
-    m.fromFile = (std::int16_t)(text[0] - 'a');
-    m.fromRank = (std::int16_t)(text[1] - '1');
-    m.toFile = (std::int16_t)(text[2] - 'a');
-    m.toRank = (std::int16_t)(text[3] - '1');
-    return m;
+Move quietMove(const char* text) {
+    return moveFromText(text, WhiteKnight);
 }
 
 Move captureMove(const char* text, PieceCode captured, PieceCode promotion = Empty) {
-    Move m = quietMove(text, promotion ? WhitePawn : WhiteRook);
-    m.captured = captured;
-    m.promotion = promotion;
-    return m;
+    return moveFromText(text, promotion ? WhitePawn : WhiteRook, captured, promotion);
 }
 
 // A list holding copies of moves in the given order.

@@ -33,6 +33,20 @@ Position boardFromText(const char* picture, const BoardExtras& extras) {
     return p;
 }
 
+Move moveFromText(const char* text, PieceCode piece, PieceCode captured, PieceCode promotion,
+                  bool enPassant) {
+    Move m{};
+    m.piece = piece;
+    m.fromFile = (std::int16_t)(text[0] - 'a');
+    m.fromRank = (std::int16_t)(text[1] - '1');
+    m.toFile = (std::int16_t)(text[2] - 'a');
+    m.toRank = (std::int16_t)(text[3] - '1');
+    m.captured = captured;
+    m.promotion = promotion;
+    m.enPassant = enPassant;
+    return m;
+}
+
 std::string boardToText(const Position& p) {
     std::string s;
     for (int r = 7; r >= 0; --r) {

@@ -16,6 +16,11 @@ struct BoardExtras {
 
 Position boardFromText(const char* picture, const BoardExtras& extras = {});
 
+// A move record from its long algebraic squares ("e2e4") and the fields the
+// name does not carry; links null.
+Move moveFromText(const char* text, PieceCode piece = Empty, PieceCode captured = Empty,
+                  PieceCode promotion = Empty, bool enPassant = false);
+
 // The position as eight lines, rank 8 first, for failure messages.
 std::string boardToText(const Position& position);
 

@@ -4,21 +4,13 @@
 #include "tests/ui/gameScreen.h"
 
 #include "search/alphaBeta.h"
+#include "tests/support/boardText.h"
 #include "tests/support/golden.h"
 #include "ui/progressFeed.h"
 
 #include <cstdlib>
 
 namespace {
-
-Move namedMove(const char* name) {
-    Move m = {};
-    m.fromFile = (std::int16_t)(name[0] - 'a');
-    m.fromRank = (std::int16_t)(name[1] - '1');
-    m.toFile = (std::int16_t)(name[2] - 'a');
-    m.toRank = (std::int16_t)(name[3] - '1');
-    return m;
-}
 
 class GameSnapshot : public GameScreenTest {
   protected:
@@ -43,13 +35,13 @@ TEST_F(GameSnapshot, AFramedPiece) {
 // The thinking window with full information, Morvik playing Black after
 // 1.e4, in the middle of its fifth iteration.
 TEST_F(GameSnapshot, ThinkingWithFullInformation) {
-    humanMove = namedMove("e2e4");
+    humanMove = moveFromText("e2e4");
     ASSERT_TRUE(matchHumanMove(humanMove));
     ASSERT_TRUE(playMove(humanMove));
     rootDepth = 5;
-    chosenMove = namedMove("e7e5");
+    chosenMove = moveFromText("e7e5");
     const char* line[4] = {"e7e5", "g1f3", "b8c6", "f1b5"};
-    for (int i = 0; i < 4; ++i) currentLine[i] = namedMove(line[i]);
+    for (int i = 0; i < 4; ++i) currentLine[i] = moveFromText(line[i]);
     currentLinePly = 3;
     openThinkingWindow();
     ASSERT_NE(thinkingWindow, nullptr);

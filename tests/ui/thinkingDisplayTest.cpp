@@ -2,28 +2,21 @@
 // of moves goes for either side Morvik plays, and the repaints from a search.
 #include "tests/ui/gameScreen.h"
 
+#include "tests/support/boardText.h"
+
 #include "ui/progressFeed.h"
 #include "ui/thinkingDisplay.h"
 
 namespace {
-
-Move namedMove(const char* name) {
-    Move m = {};
-    m.fromFile = (std::int16_t)(name[0] - 'a');
-    m.fromRank = (std::int16_t)(name[1] - '1');
-    m.toFile = (std::int16_t)(name[2] - 'a');
-    m.toRank = (std::int16_t)(name[3] - '1');
-    return m;
-}
 
 class ThinkingDisplayTest : public GameScreenTest {
   protected:
     void SetUp() override {
         GameScreenTest::SetUp();
         rootDepth = 4;
-        chosenMove = namedMove("e2e4");
+        chosenMove = moveFromText("e2e4");
         const char* line[4] = {"e2e4", "e7e5", "g1f3", "b8c6"};
-        for (int i = 0; i < 4; ++i) currentLine[i] = namedMove(line[i]);
+        for (int i = 0; i < 4; ++i) currentLine[i] = moveFromText(line[i]);
         currentLinePly = 3;
     }
     void TearDown() override {
@@ -63,7 +56,7 @@ TEST_F(ThinkingDisplayTest, ShortInformationShowsOnlyTheNotice) {
     const int all = inkIn(0, 0, 310, 100);
     EXPECT_EQ(all, inkIn(20, 20, 220, 30) + inkIn(45, 50, 220, 60));
     // However long Morvik thinks: the feed shows nothing in short mode.
-    showSearchMove(0, namedMove("d2d4"));
+    showSearchMove(0, moveFromText("d2d4"));
     EXPECT_EQ(inkIn(0, 0, 310, 100), all);
 }
 
@@ -114,7 +107,7 @@ TEST_F(ThinkingDisplayTest, TheFeedRepaintsTheLine) {
     const int before = inkIn(100, 80, 300, 90);
     EXPECT_EQ(before, inkIn(165, 80, 185, 90)) << "only the number 2.";
     lastLineRedraw = 0;
-    showSearchMove(1, namedMove("c7c5"));
+    showSearchMove(1, moveFromText("c7c5"));
     EXPECT_GT(inkIn(110, 80, 160, 90), 0);
     EXPECT_EQ(currentLinePly, 1);
 }
