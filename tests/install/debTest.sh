@@ -30,10 +30,12 @@ done
 dpkg-deb -c "$deb" >"$work/contents.log" 2>&1 || fail "dpkg-deb -c cannot list $deb"
 awk '{ print $6 }' "$work/contents.log" | grep -v '^\./usr/' && fail "the package holds files outside /usr"
 awk '$2 != "root/root"' "$work/contents.log" | grep . && fail "the package holds files not owned by root"
-grep -q ' \./usr/bin/morvik$' "$work/contents.log" || fail "the package holds no /usr/bin/morvik"
+grep -q ' \./usr/games/morvik$' "$work/contents.log" || fail "the package holds no /usr/games/morvik"
+[ -z "$(grep '/bin/' "$work/contents.log")" ] || fail "the package holds a program outside /usr/games"
 
 dpkg-deb -x "$deb" "$work/unpacked" || fail "dpkg-deb -x cannot unpack $deb"
 startXvfb
+bindir=games
 checkInstalledTree "$work/unpacked/usr"
 echo "package test: $(basename "$deb"), depends on $depends; unpacked, its program and game ran from the folder"
 exit 0

@@ -1,8 +1,10 @@
 # What every installed Morvik must be, sourced by the install and package
 # tests after xvfbSession.sh: checkInstalledTree ROOT checks the tree under
-# ROOT (the prefix: ROOT/bin/morvik) and runs its program from another
+# ROOT (the prefix: ROOT/$bindir/morvik) and runs its program from another
 # directory, the game under the X server, with nothing of the build used.
-# Needs $source (the source tree) and $tools (windowShot, sendCloseRequest).
+# Needs $source (the source tree) and $tools (windowShot, sendCloseRequest);
+# $bindir is bin unless set (a Debian package puts games in games/).
+bindir=${bindir:-bin}
 
 iconSizes="16 32 48 64 128 256"
 
@@ -11,12 +13,12 @@ pngSize() { od -An -j16 -N8 -tu1 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7
 
 checkFiles() {
     root=$1
-    for f in bin/morvik share/morvik/NORMAL.FNT share/morvik/SMALL.FNT share/applications/morvik.desktop \
+    for f in "$bindir/morvik" share/morvik/NORMAL.FNT share/morvik/SMALL.FNT share/applications/morvik.desktop \
         share/man/man6/morvik.6.gz share/doc/morvik/README.md; do
         [ -s "$root/$f" ] || fail "$f is not installed"
     done
-    [ -x "$root/bin/morvik" ] || fail "bin/morvik is not executable"
-    [ "$(ls "$root/bin")" = morvik ] || fail "bin/ holds more than morvik: $(ls "$root/bin" | tr '\n' ' ')"
+    [ -x "$root/$bindir/morvik" ] || fail "$bindir/morvik is not executable"
+    [ "$(ls "$root/$bindir")" = morvik ] || fail "$bindir/ holds more than morvik: $(ls "$root/$bindir" | tr '\n' ' ')"
     [ -z "$(find "$root" -name 'toolkit-gallery*')" ] || fail "toolkit-gallery is installed"
     for size in $iconSizes; do
         icon="$root/share/icons/hicolor/${size}x$size/apps/morvik.png"
@@ -41,7 +43,7 @@ checkManualPage() {
         >/dev/null 2>"$work/man.log" || fail "man -l failed: $(cat "$work/man.log")"
     [ -s "$work/man.log" ] && fail "man -l warns: $(cat "$work/man.log")"
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null >"$work/man.txt"
-    "$1/bin/morvik" --help 2>&1 | sed -n 's/^\(usage:\)\{0,1\} *morvik \([a-z][a-z]*\).*/\2/p' | sort -u >"$work/modes"
+    "$1/$bindir/morvik" --help 2>&1 | sed -n 's/^\(usage:\)\{0,1\} *morvik \([a-z][a-z]*\).*/\2/p' | sort -u >"$work/modes"
     [ -s "$work/modes" ] || fail "morvik --help names no mode"
     while read -r mode; do
         grep -q "^ *morvik $mode\b" "$work/man.txt" || fail "the manual page does not show the mode '$mode'"
@@ -51,9 +53,9 @@ checkManualPage() {
 checkTextModes() {
     (
         cd "$work/elsewhere" || exit 1
-        "$1/bin/morvik" --help 2>"$work/help.log" || fail "morvik --help ended with status $?"
+        "$1/$bindir/morvik" --help 2>"$work/help.log" || fail "morvik --help ended with status $?"
         grep -q '^usage: morvik' "$work/help.log" || fail "morvik --help printed no usage"
-        out=$("$1/bin/morvik" perft 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1' 3) ||
+        out=$("$1/$bindir/morvik" perft 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1' 3) ||
             fail "morvik perft ended with status $?"
         echo "$out" | grep -qx 'Nodes searched: 8902' || fail "morvik perft counted: $out"
     ) || exit 1
@@ -66,7 +68,7 @@ screenIsGolden() {
 # The game from another directory: its start screen equals the golden one,
 # and the close button's question ends it with status 0.
 checkGame() {
-    (cd "$work/elsewhere" && exec "$1/bin/morvik" --drive "$work/drive" --trace >"$work/game.log" 2>"$work/game-err.log") &
+    (cd "$work/elsewhere" && exec "$1/$bindir/morvik" --drive "$work/drive" --trace >"$work/game.log" 2>"$work/game-err.log") &
     app=$!
     waitFor 150 grep -q '^ready$' "$work/game.log" || fail "the installed game did not start"
     findWindow '^Morvik$'
@@ -89,10 +91,10 @@ checkFontsFromOwnTree() {
     rm -rf "$work/moved"
     cp -a "$1" "$work/moved"
     printf 'MVFN' >"$work/moved/share/morvik/NORMAL.FNT"
-    (cd "$work/elsewhere" && exec "$work/moved/bin/morvik" --drive "$work/drive" >/dev/null 2>"$work/moved.log")
+    (cd "$work/elsewhere" && exec "$work/moved/$bindir/morvik" --drive "$work/drive" >/dev/null 2>"$work/moved.log")
     status=$?
     [ "$status" -eq 1 ] || fail "the moved tree with a damaged font ended with status $status"
-    grep -q "NORMAL.FNT is damaged: $work/moved/bin/../share/morvik" "$work/moved.log" ||
+    grep -q "NORMAL.FNT is damaged: $work/moved/$bindir/../share/morvik" "$work/moved.log" ||
         fail "the moved tree did not read its own fonts: $(cat "$work/moved.log")"
     rm -rf "$work/moved"
 }
