@@ -1,4 +1,4 @@
-#include "toolkit/gallery/gallery.h"
+#include "gallery/gallery.h"
 
 #include "platform/headless/headlessBackend.h"
 #include "toolkit/toolkit.h"

@@ -1,10 +1,10 @@
 // Golden screenshots of the gallery, compared pixel for pixel. To accept a
-// new look on purpose: MORVIK_UPDATE_GOLDEN=1 build/<dir>/bin/toolkitTests
+// new look on purpose: MORVIK_UPDATE_GOLDEN=1 build/<dir>/bin/galleryTests
 // --gtest_filter='GallerySnapshot*' rewrites tests/golden/gallery-*.png.
 #include "tests/toolkit/toolkitFixture.h"
 
+#include "gallery/gallery.h"
 #include "tests/support/golden.h"
-#include "toolkit/gallery/gallery.h"
 
 #include <climits>
 #include <cstdio>
