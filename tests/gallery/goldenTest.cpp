@@ -50,8 +50,8 @@ TEST_P(GallerySnapshot, MatchesTheGoldenPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GallerySnapshot,
                          ::testing::Values("start", "menu", "dialog", "info", "ok", "yesno", "files"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& scene) {
+                             return std::string(scene.param);
                          });
 
 } // namespace
