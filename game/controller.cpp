@@ -96,20 +96,20 @@ void newGame() {
     if (morvikPlaysWhite == 1) morvikTurn();
 }
 
-std::int16_t hasLegalMoveFrom(Square square) {
+bool hasLegalMoveFrom(Square square) {
     for (const Move* m = legalMoveList; m; m = m->next)
-        if (m->fromFile == square.file && m->fromRank == square.rank) return 1;
-    return 0;
+        if (m->fromFile == square.file && m->fromRank == square.rank) return true;
+    return false;
 }
 
-std::int16_t matchHumanMove(Move& move) {
+bool matchHumanMove(Move& move) {
     // 1. The first list move with the same squares.
     const Move* found = nullptr;
     for (const Move* m = legalMoveList; m && !found; m = m->next)
         if (m->fromFile == move.fromFile && m->fromRank == move.fromRank && m->toFile == move.toFile &&
             m->toRank == move.toRank)
             found = m;
-    if (!found) return 0;
+    if (!found) return false;
     // 2. The four promotions of a pawn differ only in promotion, left to the window.
     move.piece = found->piece;
     move.captured = found->captured;
@@ -122,7 +122,7 @@ std::int16_t matchHumanMove(Move& move) {
     } else {
         move.promotion = 0;
     }
-    return 1;
+    return true;
 }
 
 void promotionChosen() {
