@@ -21,7 +21,7 @@ std::vector<std::string> displayed;
 
 void recordSquare(std::int16_t file, std::int16_t rank) {
     char name[3];
-    squareText(file, rank, name);
+    squareText({file, rank}, name);
     displayed.push_back(name);
 }
 void recordSide() {
