@@ -21,7 +21,7 @@ bool isIrreversible(const Move& move) {
 }
 
 void redraw(bool show, int file, int rank) {
-    if (show) displayHooks.redrawSquare((std::int16_t)file, (std::int16_t)rank);
+    if (show) displayHooks.redrawSquare({(std::int16_t)file, (std::int16_t)rank});
 }
 
 // Steps 2 to 7 of playMove on any position, so that the positions the game

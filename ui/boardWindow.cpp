@@ -52,7 +52,7 @@ Square clickedSquare(const Event* event) {
 void dropSelection() {
     if (!squareSelected) return;
     squareSelected = 0;
-    redrawSquare(selectedFile, selectedRank);
+    redrawSquare({selectedFile, selectedRank});
 }
 
 } // namespace
@@ -140,7 +140,7 @@ std::int16_t selectFromSquare(Object* window, const Event* event) {
         squareSelected = 1;
         selectedFile = square.file;
         selectedRank = square.rank;
-        redrawSquare(selectedFile, selectedRank);
+        redrawSquare({selectedFile, selectedRank});
         ObjectSetState(window, BoardFromChosen);
     } else {
         beep();
@@ -165,7 +165,7 @@ std::int16_t selectToSquare(Object* window, const Event* event) {
     } else if (square.file == selectedFile && square.rank == selectedRank) {
         // 4. The framed square again: the choice is taken back.
         squareSelected = 0;
-        redrawSquare(selectedFile, selectedRank);
+        redrawSquare({selectedFile, selectedRank});
         ObjectSetState(window, BoardReady);
     } else {
         // 5.

@@ -65,9 +65,9 @@ void setSideIndicator(Object* panel) {
     indicatorSerial = panel ? panel->serial : 0;
 }
 
-void redrawSquare(std::int16_t file, std::int16_t rank) {
+void redrawSquare(Square square) {
     if (!boardWindowIsOpen()) return;
-    ObjectClipSet(boardWindow, squareWithGrid(file, rank));
+    ObjectClipSet(boardWindow, squareWithGrid(square.file, square.rank));
     ObjectDraw(boardWindow, DrawClipped);
 }
 

@@ -45,6 +45,6 @@ void setBoardWindow(Object* window);
 void setSideIndicator(Object* panel);
 
 // Repaints one square with its grid lines through the board's draw method.
-void redrawSquare(std::int16_t file, std::int16_t rank);
+void redrawSquare(Square square);
 // Repaints the side-to-move text of the indicator.
 void redrawSideToMove();
