@@ -27,7 +27,7 @@ class BoardWindowTest : public GameScreenTest {
     }
     static Rect onScreen(Rect local) { return offsetRect(local, boardWindow->rect.x0, boardWindow->rect.y0); }
     static std::string squarePixels(int file, int rank) {
-        return regionText(onScreen(squareInterior(file, rank)));
+        return regionText(onScreen(squareInterior({(std::int16_t)file, (std::int16_t)rank})));
     }
     // What a square shows: the picture's 35 x 35 rows, or the square's colour.
     static std::string expectedSquare(int file, int rank) {
