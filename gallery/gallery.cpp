@@ -324,7 +324,7 @@ void openGallery() {
         ObjectSize(bar, {0, 0, 639, 20});
         ObjectDraw(bar, DrawWhole);
     }
-    if ((statusPanel = PanelOpen(StatusId, desktop, &StatusRecord, 0))) {
+    if ((statusPanel = PanelOpen(StatusId, desktop, &StatusRecord, WindowOrdinary))) {
         ObjectSize(statusPanel, {0, 22, 639, 39});
         ObjectDraw(statusPanel, DrawWhole);
     }

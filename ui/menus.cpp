@@ -264,7 +264,7 @@ void openMenuBar() {
 }
 
 void openSideIndicator() {
-    Object* panel = PanelOpen(SideIndicatorId, desktop, &SideIndicatorRecord, 0);
+    Object* panel = PanelOpen(SideIndicatorId, desktop, &SideIndicatorRecord, WindowOrdinary);
     setSideIndicator(panel);
     if (!panel) return;
     sideTextRect = {(std::int16_t)(boardExtent + 1), 0, screenMaxX, layoutMargin};
