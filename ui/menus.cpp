@@ -136,11 +136,11 @@ struct OptionDialog {
     Rect firstSwitch;
     std::int16_t switchStep;
     std::int16_t okX0, okX1;
-    TextBufferRecord* field; // opened first, where the toolkit puts it; or null
-    void (*opening)();       // before the children open, or null
-    void (*closed)();        // once the dialog is closed, or null
-    const DialogLabel* labels;
-    int labelCount;
+    TextBufferRecord* field = nullptr; // opened first, where the toolkit puts it
+    void (*opening)() = nullptr;       // before the children open
+    void (*closed)() = nullptr;        // once the dialog is closed
+    const DialogLabel* labels = nullptr;
+    int labelCount = 0;
     PushButtonRecord ok;
 };
 
@@ -155,48 +155,41 @@ const DialogLabel ScreenLabels[] = {{{40, 30, 320, 46}, "Show Morvik Thinking : 
                                     {{60, 81, 260, 97}, " : Full information"}};
 
 // Switch 13 ("BLACK") lies above switch 12 ("WHITE"), near the bottom.
-OptionDialog playDialog = {{{200, 120, 510, 230}, "PLAY OPTIONS", optionDialogProc, &playDialog},
-                           &playOptions,
-                           &sideGroup,
-                           sideOn,
-                           {20, 55, 270, 70},
-                           -20,
-                           120,
-                           170,
-                           &timeField,
-                           fillTimeText,
-                           playOptionsClosed,
-                           nullptr,
-                           0,
-                           {"OK", closeDialog, &playOptions}};
-OptionDialog learnDialog = {{{230, 120, 480, 260}, "LEARN OPTIONS", optionDialogProc, &learnDialog},
-                            &learnOptions,
-                            &learningGroup,
-                            learningOn,
-                            {35, 10, 55, 30},
-                            25,
-                            90,
-                            160,
-                            nullptr,
-                            nullptr,
-                            nullptr,
-                            LearnLabels,
-                            4,
-                            {"OK", closeDialog, &learnOptions}};
-OptionDialog screenDialog = {{{230, 120, 480, 260}, "SCREEN OPTIONS", optionDialogProc, &screenDialog},
-                             &screenOptions,
-                             &displayGroup,
-                             displayOn,
-                             {35, 30, 55, 50},
-                             25,
-                             90,
-                             160,
-                             nullptr,
-                             nullptr,
-                             nullptr,
-                             ScreenLabels,
-                             3,
-                             {"OK", closeDialog, &screenOptions}};
+OptionDialog playDialog = {.window = {{200, 120, 510, 230}, "PLAY OPTIONS", optionDialogProc, &playDialog},
+                           .handle = &playOptions,
+                           .group = &sideGroup,
+                           .switchOn = sideOn,
+                           .firstSwitch = {20, 55, 270, 70},
+                           .switchStep = -20,
+                           .okX0 = 120,
+                           .okX1 = 170,
+                           .field = &timeField,
+                           .opening = fillTimeText,
+                           .closed = playOptionsClosed,
+                           .ok = {"OK", closeDialog, &playOptions}};
+OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", optionDialogProc, &learnDialog},
+                            .handle = &learnOptions,
+                            .group = &learningGroup,
+                            .switchOn = learningOn,
+                            .firstSwitch = {35, 10, 55, 30},
+                            .switchStep = 25,
+                            .okX0 = 90,
+                            .okX1 = 160,
+                            .labels = LearnLabels,
+                            .labelCount = 4,
+                            .ok = {"OK", closeDialog, &learnOptions}};
+OptionDialog screenDialog = {
+    .window = {{230, 120, 480, 260}, "SCREEN OPTIONS", optionDialogProc, &screenDialog},
+    .handle = &screenOptions,
+    .group = &displayGroup,
+    .switchOn = displayOn,
+    .firstSwitch = {35, 30, 55, 50},
+    .switchStep = 25,
+    .okX0 = 90,
+    .okX1 = 160,
+    .labels = ScreenLabels,
+    .labelCount = 3,
+    .ok = {"OK", closeDialog, &screenOptions}};
 
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {
