@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct Hook {
     const char* included;
     const char* reason;
 };
+
+const std::regex QuotedInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
 
 const Hook Hooks[] = {
     {"platform/sdl2/sdl2Backend.cpp", "platform/clock.h",
@@ -133,11 +136,9 @@ TEST(IncludeLayers, NoIncludeOfTheTreeGoesUpALayer) {
             std::ifstream in(entry.path());
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
-                const std::string prefix = "#include \"";
-                if (line.compare(0, prefix.size(), prefix) != 0) continue;
-                const std::size_t end = line.find('"', prefix.size());
-                if (end == std::string::npos) continue;
-                const std::string included = line.substr(prefix.size(), end - prefix.size());
+                std::smatch match;
+                if (!std::regex_search(line, match, QuotedInclude)) continue;
+                const std::string included = match[1];
                 ++includes;
                 if (!mayInclude(path, included))
                     upward.push_back(path + ":" + std::to_string(number) + ": " + included);
