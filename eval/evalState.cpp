@@ -54,16 +54,16 @@ int magnitude(PieceCode code) {
 }
 
 // file and rank side by side as one word, so the search compares once per node.
-std::uint32_t squareKey(std::int16_t file, std::int16_t rank) {
-    const std::int16_t pair[2] = {file, rank};
+std::uint32_t squareKey(Square square) {
+    static_assert(sizeof(Square) == sizeof(std::uint32_t));
     std::uint32_t key;
-    std::memcpy(&key, pair, sizeof key);
+    std::memcpy(&key, &square, sizeof key);
     return key;
 }
 
-SquareNode* findSquare(SquareList list, std::int16_t file, std::int16_t rank) {
+SquareNode* findSquare(SquareList list, Square square) {
     static_assert(offsetof(SquareNode, rank) == offsetof(SquareNode, file) + sizeof(std::int16_t));
-    const std::uint32_t key = squareKey(file, rank);
+    const std::uint32_t key = squareKey(square);
     for (SquareNode* n = list; n; n = n->next) {
         std::uint32_t k;
         std::memcpy(&k, &n->file, sizeof k);
@@ -107,7 +107,7 @@ void scanPosition(EvalState& s, const Position& p) {
                 s.blackKing = {f, r};
                 continue;
             }
-            addSquare(&listOf(s, c), f, r);
+            addSquare(&listOf(s, c), {f, r});
             if (isWhitePiece(c))
                 whiteSum += pieceValue(c);
             else
@@ -179,18 +179,18 @@ bool sameKing(Square a, Square b) {
 
 } // namespace
 
-void addSquare(SquareList* list, std::int16_t file, std::int16_t rank) {
+void addSquare(SquareList* list, Square square) {
     SquareNode* n = squarePool.acquire();
-    n->file = file;
-    n->rank = rank;
+    n->file = square.file;
+    n->rank = square.rank;
     n->prev = nullptr;
     n->next = *list;
     if (*list) (*list)->prev = n;
     *list = n;
 }
 
-void removeSquare(SquareList* list, std::int16_t file, std::int16_t rank) {
-    SquareNode* n = findSquare(*list, file, rank);
+void removeSquare(SquareList* list, Square square) {
+    SquareNode* n = findSquare(*list, square);
     if (!n) return;
     if (n->prev)
         n->prev->next = n->next;
@@ -212,7 +212,7 @@ void freeSquareList(SquareList* list) {
 }
 
 void moveSquare(SquareList list, Square from, Square to) {
-    SquareNode* n = findSquare(list, from.file, from.rank);
+    SquareNode* n = findSquare(list, from);
     assert(n && "moveSquare: the origin is not in the list");
     if (!n) return;
     n->file = to.file;
@@ -291,7 +291,7 @@ void trackMove(const Move& m) {
     case WhitePawn:
         if (m.toRank == 7) {
             // Promotion: the pawn leaves the board and its file.
-            removeSquare(&s.whitePawns, m.fromFile, m.fromRank);
+            removeSquare(&s.whitePawns, {m.fromFile, m.fromRank});
             --s.whitePawnsOnFile[m.fromFile];
         } else {
             moveSquare(s.whitePawns, from, to);
@@ -303,7 +303,7 @@ void trackMove(const Move& m) {
         break;
     case BlackPawn:
         if (m.toRank == 0) {
-            removeSquare(&s.blackPawns, m.fromFile, m.fromRank);
+            removeSquare(&s.blackPawns, {m.fromFile, m.fromRank});
             --s.blackPawnsOnFile[m.fromFile];
         } else {
             moveSquare(s.blackPawns, from, to);
@@ -326,21 +326,21 @@ void trackMove(const Move& m) {
     case WhiteKing:
     case BlackKing: break;
     case WhitePawn:
-        removeSquare(&s.whitePawns, m.toFile, (std::int16_t)(m.enPassant ? m.toRank + 1 : m.toRank));
+        removeSquare(&s.whitePawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank + 1 : m.toRank)});
         --s.whitePawnCount;
         break;
     case BlackPawn:
-        removeSquare(&s.blackPawns, m.toFile, (std::int16_t)(m.enPassant ? m.toRank - 1 : m.toRank));
+        removeSquare(&s.blackPawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank - 1 : m.toRank)});
         --s.blackPawnCount;
         break;
-    default: removeSquare(&listOf(s, captured), m.toFile, m.toRank); break;
+    default: removeSquare(&listOf(s, captured), {m.toFile, m.toRank}); break;
     }
 
     // 3. The promoted piece arrives on the destination.
     if (m.promotion != Empty) {
         s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.promotion) - pieceValue(piece));
         s.totalDelta = (std::int16_t)(s.totalDelta + magnitude(m.promotion) - 100);
-        addSquare(&listOf(s, m.promotion), m.toFile, m.toRank);
+        addSquare(&listOf(s, m.promotion), {m.toFile, m.toRank});
         if (isWhitePiece(m.promotion)) {
             --s.whitePawnCount;
             ++s.whitePromotions;
@@ -375,13 +375,13 @@ void untrackMove(const Move& m) {
     if (m.promotion != Empty) {
         s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(piece) - pieceValue(m.promotion));
         s.totalDelta = (std::int16_t)(s.totalDelta + 100 - magnitude(m.promotion));
-        removeSquare(&listOf(s, m.promotion), m.toFile, m.toRank);
+        removeSquare(&listOf(s, m.promotion), {m.toFile, m.toRank});
         if (isWhitePiece(m.promotion)) {
-            addSquare(&s.whitePawns, m.toFile, m.toRank);
+            addSquare(&s.whitePawns, {m.toFile, m.toRank});
             ++s.whitePawnCount;
             --s.whitePromotions;
         } else {
-            addSquare(&s.blackPawns, m.toFile, m.toRank);
+            addSquare(&s.blackPawns, {m.toFile, m.toRank});
             ++s.blackPawnCount;
             --s.blackPromotions;
         }
@@ -429,14 +429,14 @@ void untrackMove(const Move& m) {
     case WhiteKing:
     case BlackKing: break;
     case WhitePawn:
-        addSquare(&s.whitePawns, m.toFile, (std::int16_t)(m.enPassant ? m.toRank + 1 : m.toRank));
+        addSquare(&s.whitePawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank + 1 : m.toRank)});
         ++s.whitePawnCount;
         break;
     case BlackPawn:
-        addSquare(&s.blackPawns, m.toFile, (std::int16_t)(m.enPassant ? m.toRank - 1 : m.toRank));
+        addSquare(&s.blackPawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank - 1 : m.toRank)});
         ++s.blackPawnCount;
         break;
-    default: addSquare(&listOf(s, captured), m.toFile, m.toRank); break;
+    default: addSquare(&listOf(s, captured), {m.toFile, m.toRank}); break;
     }
 
     // 4. Home flags are recomputed from the move, not restored: a square gets

@@ -26,12 +26,12 @@ using SquareList = SquareNode*;
 // room for lists that tests build.
 inline constexpr std::size_t SquarePoolSize = 256;
 
-// A node for (file, rank) in front of *list. Pool exhaustion is fatal
+// A node for the square in front of *list. Pool exhaustion is fatal
 // ("Short of memory").
-void addSquare(SquareList* list, std::int16_t file, std::int16_t rank);
-// Unlinks and frees the node of (file, rank); a square not in the list
-// leaves the list as it is.
-void removeSquare(SquareList* list, std::int16_t file, std::int16_t rank);
+void addSquare(SquareList* list, Square square);
+// Unlinks and frees the node of the square; a square not in the list leaves
+// the list as it is.
+void removeSquare(SquareList* list, Square square);
 // Frees every node of *list and sets it to null; a null address does nothing.
 void freeSquareList(SquareList* list);
 // Gives the node of from the square to; the node keeps its place. The caller

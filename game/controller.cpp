@@ -28,6 +28,8 @@ namespace {
     return found;
 }
 
+constexpr std::int16_t PromotionWindowId = 30, FirstPromotionButtonId = 31, ThinkingWindowId = 50;
+
 // The four pieces of the promotion window, in button order.
 constexpr PieceCode PromotionPieces[4] = {WhiteQueen, WhiteRook, WhiteBishop, WhiteKnight};
 
@@ -50,12 +52,12 @@ const PushButtonRecord PromotionButtons[4] = {
 std::int16_t promotionProc(Object* window, std::int16_t type, void*) {
     if (type == WindowOpened) {
         for (std::int16_t i = 0; i < 4; ++i)
-            PushButtonOpen((std::int16_t)(31 + i), window, &PromotionButtons[i]);
+            PushButtonOpen((std::int16_t)(FirstPromotionButtonId + i), window, &PromotionButtons[i]);
     } else if (type == WindowSizing) {
         // One column: 15 pixels high, 5 apart.
         const Rect c = ObjectClientRect(window);
         for (std::int16_t i = 0; i < 4; ++i)
-            ChildSize(window, (std::int16_t)(31 + i),
+            ChildSize(window, (std::int16_t)(FirstPromotionButtonId + i),
                       {(std::int16_t)(c.x0 + 10), (std::int16_t)(c.y0 + 5 + 20 * i),
                        (std::int16_t)(c.x0 + 210), (std::int16_t)(c.y0 + 20 + 20 * i)});
     }
@@ -94,20 +96,20 @@ void newGame() {
     if (morvikPlaysWhite == 1) morvikTurn();
 }
 
-std::int16_t hasLegalMoveFrom(Square square) {
+bool hasLegalMoveFrom(Square square) {
     for (const Move* m = legalMoveList; m; m = m->next)
-        if (m->fromFile == square.file && m->fromRank == square.rank) return 1;
-    return 0;
+        if (m->fromFile == square.file && m->fromRank == square.rank) return true;
+    return false;
 }
 
-std::int16_t matchHumanMove(Move& move) {
+bool matchHumanMove(Move& move) {
     // 1. The first list move with the same squares.
     const Move* found = nullptr;
     for (const Move* m = legalMoveList; m && !found; m = m->next)
         if (m->fromFile == move.fromFile && m->fromRank == move.fromRank && m->toFile == move.toFile &&
             m->toRank == move.toRank)
             found = m;
-    if (!found) return 0;
+    if (!found) return false;
     // 2. The four promotions of a pawn differ only in promotion, left to the window.
     move.piece = found->piece;
     move.captured = found->captured;
@@ -115,12 +117,12 @@ std::int16_t matchHumanMove(Move& move) {
     // 3.
     if ((move.piece == WhitePawn && move.toRank == 7) || (move.piece == BlackPawn && move.toRank == 0)) {
         // Without a screen to ask on, the pawn becomes a queen.
-        if (!promotionWindow) promotionWindow = WindowOpen(30, &PromotionRecord, WindowModal);
+        if (!promotionWindow) promotionWindow = WindowOpen(PromotionWindowId, &PromotionRecord, WindowModal);
         if (!promotionWindow) move.promotion = move.piece == WhitePawn ? WhiteQueen : BlackQueen;
     } else {
         move.promotion = 0;
     }
-    return 1;
+    return true;
 }
 
 void promotionChosen() {
@@ -176,7 +178,7 @@ void openThinkingWindow() {
     if (thinkingWindow || !desktop) return;
     thinkingRecord.client = displayHooks.thinkingClientRect();
     thinkingRecord.procedure = displayHooks.thinkingProcedure;
-    thinkingWindow = WindowOpen(50, &thinkingRecord, WindowOrdinary);
+    thinkingWindow = WindowOpen(ThinkingWindowId, &thinkingRecord, WindowOrdinary);
 }
 
 void closeThinkingWindow() {

@@ -36,14 +36,14 @@ void newGame();
 // Morvik plays (loading a saved game starts here).
 void clearGame();
 
-// 1 when some move of legalMoveList starts on the square.
-std::int16_t hasLegalMoveFrom(Square square);
+// True when some move of legalMoveList starts on the square.
+bool hasLegalMoveFrom(Square square);
 
 // Completes move from the first move of legalMoveList with its squares:
 // piece, captured and enPassant. A pawn reaching the last rank opens the
 // promotion window and leaves promotion to it (a queen when no window can
-// be opened); otherwise promotion is 0. 0 when no legal move has these squares.
-std::int16_t matchHumanMove(Move& move);
+// be opened); otherwise promotion is 0. False when no legal move has these squares.
+bool matchHumanMove(Move& move);
 
 // The promotion window's choice made: plays humanMove, lets Morvik reply and
 // readies the board unless the game has ended.

@@ -2,7 +2,7 @@
 
 namespace {
 
-void noSquare(std::int16_t, std::int16_t) {}
+void noSquare(Square) {}
 void noSideToMove() {}
 void noMessage(const char*, std::int16_t, std::int16_t) {}
 void noBoardRow(std::int16_t) {}

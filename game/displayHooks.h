@@ -6,6 +6,7 @@
 // hook does nothing.
 #pragma once
 
+#include "rules/position.h"
 #include "toolkit/framebuffer.h"
 #include "toolkit/window.h"
 
@@ -18,7 +19,7 @@ inline constexpr std::int16_t BoardFromChosen = 2; // a piece is framed; the nex
 inline constexpr std::int16_t BoardGameOver = 3;   // the game has ended; takes no input
 
 struct DisplayHooks {
-    void (*redrawSquare)(std::int16_t file, std::int16_t rank);
+    void (*redrawSquare)(Square square);
     void (*redrawSideToMove)();
     // The text area of the message window is width x height pixels.
     void (*messageOk)(const char* text, std::int16_t width, std::int16_t height);

@@ -21,7 +21,7 @@ bool isIrreversible(const Move& move) {
 }
 
 void redraw(bool show, int file, int rank) {
-    if (show) displayHooks.redrawSquare((std::int16_t)file, (std::int16_t)rank);
+    if (show) displayHooks.redrawSquare({(std::int16_t)file, (std::int16_t)rank});
 }
 
 // Steps 2 to 7 of playMove on any position, so that the positions the game
@@ -165,9 +165,9 @@ bool playMove(const Move& move) {
     return true;
 }
 
-std::int16_t isRepetition() {
+bool isRepetition() {
     // 1. Fewer than two moves: nothing can have come back.
-    if (!gameRecord.head || gameRecord.head == gameRecord.tail) return 0;
+    if (!gameRecord.head || gameRecord.head == gameRecord.tail) return false;
 
     // 2. Replay from the base in the simple way: each piece just moves.
     const Move* s = lastIrreversibleMove ? lastIrreversibleMove->next : gameRecord.head;
@@ -181,8 +181,8 @@ std::int16_t isRepetition() {
     // move is quiet, so after the first one the en passant words are those
     // playMove leaves, 0 and 8.
     for (;;) {
-        if (baseSideToMove && samePosition(&p, &gamePosition) && ++count == 3) return 1;
-        if (!s) return 0;
+        if (baseSideToMove && samePosition(&p, &gamePosition) && ++count == 3) return true;
+        if (!s) return false;
         p.squares[s->fromFile][s->fromRank] = Empty;
         p.squares[s->toFile][s->toRank] = s->piece;
         p.enPassantFlag = 0;

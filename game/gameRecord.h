@@ -41,11 +41,11 @@ bool isWellFormedMove(const Move& move);
 // from it as from a new base (true).
 bool playMove(const Move& move);
 
-// 1 when gamePosition occurs for the third time since the last irreversible
+// True when gamePosition occurs for the third time since the last irreversible
 // move, counting irreversibleBase and the positions rebuilt from the record by
 // moving each piece alone (no rook of a castling); only positions with the
 // base's side to move and rights can match.
-std::int16_t isRepetition();
+bool isRepetition();
 
 // systemRemove of the key of base and of the positions after each move first
 // .. last (inclusive, along next), played one after the other from base. A

@@ -13,17 +13,14 @@
 
 namespace {
 
+constexpr std::int16_t LearnWindowId = 100; // the merge and the auto-learn window
 constexpr int AutoLearnMoves = 10;
 constexpr std::int32_t AutoLearnSeconds = 10;
 
 // Both windows: white, NORMAL.FNT, lines 30 pixels apart.
 std::int16_t mergeProc(Object*, std::int16_t type, void*) {
-    if (type != WindowDrawing) return 1;
     Rect r;
-    ClipRectGet(&r);
-    FillColorSet(15);
-    BarDraw(r);
-    FontSet("NORMAL.FNT", 0, 0, AlignLeft);
+    if (!beginWindowDrawing(type, "NORMAL.FNT", GroundWhole, &r)) return 1;
     r.x0 = (std::int16_t)(r.x0 + 30);
     r.x1 = (std::int16_t)(r.x0 + 280);
     for (const char* line : {"Merging swaped data with", "   Zuzo-Plus database.", "       Please wait."}) {
@@ -35,12 +32,8 @@ std::int16_t mergeProc(Object*, std::int16_t type, void*) {
 }
 
 std::int16_t autoLearnProc(Object*, std::int16_t type, void*) {
-    if (type != WindowDrawing) return 1;
     Rect r;
-    ClipRectGet(&r);
-    FillColorSet(15);
-    BarDraw(r);
-    FontSet("NORMAL.FNT", 0, 0, AlignLeft);
+    if (!beginWindowDrawing(type, "NORMAL.FNT", GroundWhole, &r)) return 1;
     r.x0 = (std::int16_t)(r.x0 + 60);
     r.x1 = (std::int16_t)(r.x0 + 280);
     r.y0 = (std::int16_t)(r.y0 + 30);
@@ -65,14 +58,14 @@ void closeWindow(Object* window) {
 void mergeCommand() {
     // 1. to 3. The merge resets swapCounter itself: past any swap file it had
     // to leave (after a gap in the numbers), else 0.
-    Object* window = WindowOpen(100, &MergeRecord, WindowModal);
+    Object* window = WindowOpen(LearnWindowId, &MergeRecord, WindowModal);
     mergeSwapFiles();
     closeWindow(window);
 }
 
 void autoLearnCommand() {
     // 1. to 3.
-    Object* window = WindowOpen(100, &AutoLearnRecord, WindowModal);
+    Object* window = WindowOpen(LearnWindowId, &AutoLearnRecord, WindowModal);
     morvikPlaysWhite = 1;
     thinkingDisplay = 0;
     learningMode = LearningOn;

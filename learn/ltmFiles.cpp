@@ -90,14 +90,14 @@ void resetSwapCounter() {
     swapCounter = (std::int16_t)(highestSwapNumber() + 1);
 }
 
-std::int16_t readLongTermMemory(HashKey key) {
+bool readLongTermMemory(HashKey key) {
     // 1. and 2. The list of the position and the store.
     DriveFile list = openForReading(ltmFilePath(key));
-    if (!isOpen(list)) return 0;
+    if (!isOpen(list)) return false;
     DriveFile store = openForReading(StorePath);
     if (!isOpen(store)) {
         closeFile(list);
-        return 0;
+        return false;
     }
     // 3. Whole entries only; the merge never writes more than MaxListRecords.
     std::uint8_t entries[MaxListRecords * LtmEntryBytes];
@@ -117,7 +117,7 @@ std::int16_t readLongTermMemory(HashKey key) {
     // 5.
     closeFile(list);
     closeFile(store);
-    return 1;
+    return true;
 }
 
 void writeSwapFile(HashKey key) {

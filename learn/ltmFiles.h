@@ -73,11 +73,11 @@ int highestSwapNumber();
 // start-up and after each merge.
 void resetSwapCounter();
 
-// Loads the records listed for the position into the learning memory; 1 when
-// the list was read, 0 when there is none or no tt.dat. A listed record that
+// Loads the records listed for the position into the learning memory; true
+// when the list was read, false when there is none or no tt.dat. A listed record that
 // tt.dat does not hold is fatal ("Read LTM error"); entries past the first
 // MaxListRecords are not the merge's and are ignored.
-std::int16_t readLongTermMemory(HashKey key);
+bool readLongTermMemory(HashKey key);
 
 // Writes the learning memory into swap file swapCounter: the position's own
 // record first (its slot when it holds the key, else its learnOverflow record),

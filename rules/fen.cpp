@@ -233,16 +233,16 @@ Position initialPosition() {
     return p;
 }
 
-void squareText(int file, int rank, char out[3]) {
-    out[0] = (char)('a' + file);
-    out[1] = (char)('1' + rank);
+void squareText(Square square, char out[3]) {
+    out[0] = (char)('a' + square.file);
+    out[1] = (char)('1' + square.rank);
     out[2] = '\0';
 }
 
 std::string moveText(const Move& m) {
     char from[3], to[3];
-    squareText(m.fromFile, m.fromRank, from);
-    squareText(m.toFile, m.toRank, to);
+    squareText({m.fromFile, m.fromRank}, from);
+    squareText({m.toFile, m.toRank}, to);
     std::string s = std::string(from) + to;
     if (m.promotion) {
         static constexpr char Letters[] = "?qrbn";

@@ -28,4 +28,4 @@ Position initialPosition();
 // Long algebraic name of a move: origin, destination, promotion letter.
 std::string moveText(const Move& move);
 // Square name such as "e4"; writes three bytes (with the terminator).
-void squareText(int file, int rank, char out[3]);
+void squareText(Square square, char out[3]);

@@ -84,8 +84,9 @@ Square firstOf(const Position& p, PieceCode code) {
 #endif
 }
 
-// The attack test for a king of the side to move standing on (f, r).
-std::int16_t attackedAt(const Position& p, int f, int r) {
+// The attack test for a king of the side to move standing on the square.
+bool attackedAt(const Position& p, Square king) {
+    const int f = king.file, r = king.rank;
     const bool white = p.whiteToMove != 0;
     const PieceCode theirKing = white ? BlackKing : WhiteKing;
     const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3,
@@ -102,7 +103,7 @@ std::int16_t attackedAt(const Position& p, int f, int r) {
         for (int i = 0; i < n; ++i) {
             const PieceCode c = board[ray[i]];
             if (c == Empty) continue;
-            if (c == queen || c == slider) return 1;
+            if (c == queen || c == slider) return true;
             break;
         }
     }
@@ -110,12 +111,12 @@ std::int16_t attackedAt(const Position& p, int f, int r) {
     // king's second-last rank.
     const int dr = white ? 1 : -1;
     if (white ? r < 6 : r > 1) {
-        if (f >= 1 && p.squares[f - 1][r + dr] == pawn) return 1;
-        if (f <= 6 && p.squares[f + 1][r + dr] == pawn) return 1;
+        if (f >= 1 && p.squares[f - 1][r + dr] == pawn) return true;
+        if (f <= 6 && p.squares[f + 1][r + dr] == pawn) return true;
     }
     // 5. Knights.
     for (int i = 0; i < Tables.knightCount[s]; ++i)
-        if (board[Tables.knight[s][i]] == knight) return 1;
+        if (board[Tables.knight[s][i]] == knight) return true;
     // 6. The other king next to it. Only the first of its kings in scan order
     // counts, so a neighbour is confirmed against that one.
     for (int i = 0; i < Tables.neighbourCount[s]; ++i) {
@@ -125,7 +126,7 @@ std::int16_t attackedAt(const Position& p, int f, int r) {
             return df >= -1 && df <= 1 && dk >= -1 && dk <= 1;
         }
     }
-    return 0;
+    return false;
 }
 
 // What removeIllegalMoves knows of the position before testing its moves.
@@ -149,7 +150,7 @@ bool isIllegal(const Position& position, const Move& move, const LegalityContext
         after->whiteToMove = position.whiteToMove;
         // The first king in scan order stays where it was unless the king moved.
         const Square k = move.piece == c.king ? firstOf(*after, c.king) : c.ownKing;
-        const bool attacked = k.file >= 0 && attackedAt(*after, k.file, k.rank) != 0;
+        const bool attacked = k.file >= 0 && attackedAt(*after, k);
         releasePosition(after);
         return attacked;
     }
@@ -187,18 +188,18 @@ Square findKing(const Position& position, std::int16_t own) {
     return firstOf(position, white ? WhiteKing : BlackKing);
 }
 
-std::int16_t kingAttacked(const Position& p) {
+bool kingAttacked(const Position& p) {
     // 1. The king of the side to move; the tests follow in attackedAt.
     const Square k = findKing(p, 1);
-    if (k.file < 0) return 0;
-    return attackedAt(p, k.file, k.rank);
+    if (k.file < 0) return false;
+    return attackedAt(p, k);
 }
 
 void removeIllegalMoves(const Position& position, MoveList* list) {
     if (!*list) return;
     LegalityContext c;
     c.ownKing = findKing(position, 1);
-    c.inCheck = c.ownKing.file >= 0 && attackedAt(position, c.ownKing.file, c.ownKing.rank) != 0;
+    c.inCheck = c.ownKing.file >= 0 && attackedAt(position, c.ownKing);
     c.king = position.whiteToMove != 0 ? WhiteKing : BlackKing;
     c.theirKing = position.whiteToMove != 0 ? BlackKing : WhiteKing;
     c.theirQueen = c.theirKing + 1;
@@ -236,22 +237,22 @@ MoveList legalMoves(const Position& position) {
 
 namespace {
 
-// 1 when the side to move has no legal move.
-std::int16_t hasNoLegalMove(const Position& position) {
+// True when the side to move has no legal move.
+bool hasNoLegalMove(const Position& position) {
     MoveList list = legalMoves(position);
-    if (!list) return 1;
+    if (!list) return true;
     freeMoveList(&list);
-    return 0;
+    return false;
 }
 
 } // namespace
 
-std::int16_t isCheckmate(const Position& position) {
-    if (kingAttacked(position) == 0) return 0;
+bool isCheckmate(const Position& position) {
+    if (!kingAttacked(position)) return false;
     return hasNoLegalMove(position);
 }
 
-std::int16_t isStalemate(const Position& position) {
-    if (kingAttacked(position) == 1) return 0;
+bool isStalemate(const Position& position) {
+    if (kingAttacked(position)) return false;
     return hasNoLegalMove(position);
 }

@@ -10,9 +10,9 @@
 // gives (-1, -1).
 Square findKing(const Position& position, std::int16_t own);
 
-// 1 when the king of the side to move is attacked by the other side. A side
-// to move without a king is never attacked.
-std::int16_t kingAttacked(const Position& position);
+// True when the king of the side to move is attacked by the other side. A
+// side to move without a king is never attacked.
+bool kingAttacked(const Position& position);
 
 // Removes and releases the moves after which the mover's king is attacked,
 // keeping the order of the rest.
@@ -21,5 +21,5 @@ void removeIllegalMoves(const Position& position, MoveList* list);
 // generateMoves then removeIllegalMoves; the caller owns the list.
 MoveList legalMoves(const Position& position);
 
-std::int16_t isCheckmate(const Position& position);
-std::int16_t isStalemate(const Position& position);
+bool isCheckmate(const Position& position);
+bool isStalemate(const Position& position);

@@ -113,19 +113,19 @@ void freeMoveList(MoveList* list) {
     *list = nullptr;
 }
 
-std::int16_t sameMove(const Move* a, const Move* b) {
-    if (!a || !b) return 0;
+bool sameMove(const Move* a, const Move* b) {
+    if (!a || !b) return false;
     return a->piece == b->piece && a->fromFile == b->fromFile && a->fromRank == b->fromRank &&
            a->toFile == b->toFile && a->toRank == b->toRank && a->captured == b->captured &&
            a->promotion == b->promotion && a->enPassant == b->enPassant;
 }
 
-std::int16_t samePosition(const Position* a, const Position* b) {
+bool samePosition(const Position* a, const Position* b) {
     return std::memcmp(a, b, sizeof(Position)) == 0;
 }
 
-std::int16_t sameSquare(const std::int16_t* a, const std::int16_t* b) {
-    if (!a || !b) return 0;
+bool sameSquare(const std::int16_t* a, const std::int16_t* b) {
+    if (!a || !b) return false;
     return a[0] == b[0] && a[1] == b[1];
 }
 

@@ -81,10 +81,10 @@ void releaseMove(Move* move);
 std::size_t positionsInUse();
 std::size_t movesInUse();
 
-inline std::int16_t isWhitePiece(PieceCode code) {
+inline bool isWhitePiece(PieceCode code) {
     return code >= 1 && code <= 6;
 }
-inline std::int16_t isBlackPiece(PieceCode code) {
+inline bool isBlackPiece(PieceCode code) {
     return code >= 7 && code <= 12;
 }
 
@@ -96,12 +96,12 @@ Position* makeMove(const Position& position, const Move& move);
 // address does nothing.
 void freeMoveList(MoveList* list);
 
-// 1 when both exist and agree in every field but the links.
-std::int16_t sameMove(const Move* a, const Move* b);
-// 1 when all 71 words are equal (the stale enPassantFile included).
-std::int16_t samePosition(const Position* a, const Position* b);
-// a and b point at (file, rank) word pairs; 1 when both exist and are equal.
-std::int16_t sameSquare(const std::int16_t* a, const std::int16_t* b);
+// True when both exist and agree in every field but the links.
+bool sameMove(const Move* a, const Move* b);
+// True when all 71 words are equal (the stale enPassantFile included).
+bool samePosition(const Position* a, const Position* b);
+// a and b point at (file, rank) word pairs; true when both exist and are equal.
+bool sameSquare(const std::int16_t* a, const std::int16_t* b);
 
 // Number of nodes of a list.
 int moveCount(MoveList list);

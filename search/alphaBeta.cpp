@@ -150,7 +150,7 @@ int leafValue(const Position& position) {
     return v < -ScoreLimit ? -ScoreLimit : v > ScoreLimit ? ScoreLimit : v;
 }
 
-std::int16_t nodeMoves(const Position& position, MoveList* list) {
+bool nodeMoves(const Position& position, MoveList* list) {
     // 1.
     *list = generateMoves(position);
     recordMobility(position, *list);
@@ -158,7 +158,7 @@ std::int16_t nodeMoves(const Position& position, MoveList* list) {
     if (learningMode == LearningOff) applyRememberedMoves(position, list);
     // 3. and 4.
     orderMoves(list);
-    return capturesKing(*list) ? 0 : 1;
+    return !capturesKing(*list);
 }
 
 int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best,

@@ -53,9 +53,9 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
 int searchMove(const Position& position, HashKey key, int alpha, int beta, int depth, const Move& move,
                std::int16_t* state);
 int leafValue(const Position& position);
-// 0 when the side to move can capture a king; the list is generated and
+// False when the side to move can capture a king; the list is generated and
 // ordered either way.
-std::int16_t nodeMoves(const Position& position, MoveList* list);
+bool nodeMoves(const Position& position, MoveList* list);
 int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best,
                MoveList* list, const Move& bestMove);
 

@@ -135,25 +135,24 @@ void unpackMove(const CacheEntry& entry, Move& m) {
     m.enPassant = (std::int16_t)(pieces >> 12 & 1);
 }
 
-std::int16_t writeEntry(CacheEntry& entry, HashKey key, std::int16_t depth, std::int16_t score,
-                        std::int16_t bound, const Move& move) {
+bool writeEntry(CacheEntry& entry, HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
+                const Move& move) {
     assert(depth >= 0 && depth <= MaxEntryDepth);
     assert(bound >= 0 && bound <= 15);
-    if (entry.flags & SystemFlag) return 0;
-    if (entryKey(entry) == key && entryDepth(entry) > depth) return 0;
+    if (entry.flags & SystemFlag) return false;
+    if (entryKey(entry) == key && entryDepth(entry) > depth) return false;
     entry = CacheEntry{};
     packMove(entry, move);
     entry.score = leWord((std::uint16_t)score);
     entry.boundDepth = (std::uint8_t)((depth & 0xF) << 4 | (bound & 0xF));
     entry.keyHigh = leWord((std::uint16_t)(key >> 16));
     entry.keyLow = leWord((std::uint16_t)(key & 0xFFFF));
-    return 1;
+    return true;
 }
 
-std::int16_t cacheStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                        const Move& move) {
+bool cacheStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move) {
     CacheEntry& slot = cacheSlot(key);
-    std::int16_t written = writeEntry(slot, key, depth, score, bound, move);
+    const bool written = writeEntry(slot, key, depth, score, bound, move);
     assert(entryIsOk(slot));
     return written;
 }
@@ -204,20 +203,19 @@ void moveToFront(MoveList* list, Move** walker) {
     *walker = before;
 }
 
-std::int16_t bringMoveToFront(MoveList* list, const Move* move) {
-    if (!move || !list || !*list) return 0;
-    if (sameMove(*list, move)) return 1;
+bool bringMoveToFront(MoveList* list, const Move* move) {
+    if (!move || !list || !*list) return false;
+    if (sameMove(*list, move)) return true;
     for (Move* node = (*list)->next; node; node = node->next) {
         if (sameMove(node, move)) {
             moveToFront(list, &node);
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
-std::int16_t systemStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                         const Move& move) {
+bool systemStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move) {
     CacheEntry& slot = cacheSlot(key);
     if (slot.flags & SystemFlag) {
         // 1. The slot already holds a game position, even this same one: the
@@ -232,7 +230,7 @@ std::int16_t systemStore(HashKey key, std::int16_t depth, std::int16_t score, st
         slot.flags |= SystemFlag;
     }
     assert(cacheTableIsOk());
-    return 1;
+    return true;
 }
 
 void systemRemove(HashKey key) {

@@ -110,14 +110,13 @@ void packMove(CacheEntry& entry, const Move& move);
 // Sets the eight move fields of move from the entry; the links are left alone.
 void unpackMove(const CacheEntry& entry, Move& move);
 
-// Refuses (0) a game-position entry, and an entry holding key at a greater
+// Refuses (false) a game-position entry, and an entry holding key at a greater
 // depth (equal depth is replaced); otherwise rewrites all 12 bytes, no flags.
-std::int16_t writeEntry(CacheEntry& entry, HashKey key, std::int16_t depth, std::int16_t score,
-                        std::int16_t bound, const Move& move);
+bool writeEntry(CacheEntry& entry, HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
+                const Move& move);
 
-// A plain record into the key's slot; a refused one is dropped.
-std::int16_t cacheStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                        const Move& move);
+// A plain record into the key's slot; a refused one is dropped (false).
+bool cacheStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move);
 
 // Looks key up for a node of depth whose moves are *list. *result is a stored
 // bound when the record may be used (then *score is written), else ProbeEmpty,
@@ -131,14 +130,13 @@ void cacheProbe(HashKey key, std::int16_t depth, MoveList* list, std::int16_t* s
 // On the first node nothing moves and *walker becomes null.
 void moveToFront(MoveList* list, Move** walker);
 
-// 1 when a node equal to move (sameMove) is, or has been brought, first.
-std::int16_t bringMoveToFront(MoveList* list, const Move* move);
+// True when a node equal to move (sameMove) is, or has been brought, first.
+bool bringMoveToFront(MoveList* list, const Move* move);
 
 // Records a game position (playMove: depth 15, score 0, GamePosition). Into
 // the key's slot unless that slot already holds one; then into systemOverflow,
-// over this key's record there or into a new one. The 51st is fatal.
-std::int16_t systemStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                         const Move& move);
+// over this key's record there or into a new one. The 51st is fatal; true otherwise.
+bool systemStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move);
 
 // Removes one game-position record of key; a key held nowhere changes nothing.
 // A slot that holds the key takes the last overflow record, or just loses its

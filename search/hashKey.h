@@ -16,10 +16,10 @@ using HashKey = std::uint32_t;
 extern const std::uint32_t keyTable[768];
 
 // The number of a piece on a square; 0 for Empty and for any code outside 1..12.
-inline HashKey squareKey(PieceCode piece, int file, int rank) {
+inline HashKey squareKey(PieceCode piece, Square square) {
     if (piece < WhiteKing || piece > BlackPawn) return 0;
-    assert(file >= 0 && file < 8 && rank >= 0 && rank < 8);
-    return keyTable[(piece - 1) * 64 + file * 8 + rank];
+    assert(square.file >= 0 && square.file < 8 && square.rank >= 0 && square.rank < 8);
+    return keyTable[(piece - 1) * 64 + square.file * 8 + square.rank];
 }
 
 // From scratch, over all 64 squares; the empty board has key 0. For the root

@@ -2,15 +2,14 @@
 
 #include <cassert>
 
-std::int16_t learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                                const Move& move) {
+bool learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
+                        const Move& move) {
     std::int16_t index = findOverflowRecord(learnOverflow, learnLast, key);
     if (index >= 0) return writeEntry(learnOverflow[index], key, depth, score, bound, move);
     return writeEntry(pushLearnOverflow(), key, depth, score, bound, move);
 }
 
-std::int16_t learnStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                        const Move& move) {
+bool learnStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move) {
     CacheEntry& slot = cacheSlot(key);
     if (hasSystemFlag(slot)) {
         // 1. A game position keeps its slot, which gets no learnFlag.
@@ -31,7 +30,7 @@ std::int16_t learnStore(HashKey key, std::int16_t depth, std::int16_t score, std
         writeEntry(slot, key, depth, score, bound, move);
         setLearnFlag(slot);
     }
-    return 1;
+    return true;
 }
 
 void learnForgetChildren(HashKey key, MoveList list) {

@@ -22,13 +22,13 @@ inline bool hasLearnFlag(const CacheEntry& slot) {
 
 // A node result of the search. A game-position slot is left as it is and
 // another key's learning slot too: then the record goes to learnOverflow. A
-// deeper record of the same key stays.
-std::int16_t learnStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                        const Move& move);
+// deeper record of the same key stays. Always true.
+bool learnStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move);
 
-// Into learnOverflow: over the key's record there (depth rule), else a new one.
-std::int16_t learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
-                                const Move& move);
+// Into learnOverflow: over the key's record there (depth rule), else a new
+// one; false when writeEntry refuses.
+bool learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
+                        const Move& move);
 
 // learnRemove of the child key of every move of list (from the node's key).
 void learnForgetChildren(HashKey key, MoveList list);

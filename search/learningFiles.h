@@ -9,8 +9,8 @@
 #include <cstdint>
 
 struct LearningFiles {
-    // 1 when the position's long-term memory list was read, else 0.
-    std::int16_t (*readLongTermMemory)(HashKey key);
+    // True when the position's long-term memory list was read.
+    bool (*readLongTermMemory)(HashKey key);
     void (*writeSwapFile)(HashKey key);
 };
 

@@ -98,18 +98,18 @@ void orderMoves(MoveList* list) {
     }
 }
 
-std::int16_t opponentThreatensCapture(const Position& position) {
+bool opponentThreatensCapture(const Position& position) {
     Position other = position;
     other.whiteToMove = position.whiteToMove != 0 ? 0 : 1;
     MoveList list = generateMoves(other);
     const bool pawnsCount = evalState.gamePhase == 3;
-    std::int16_t threat = 0;
+    bool threat = false;
     for (const Move* m = list; m; m = m->next) {
         if (m->captured == Empty) continue;
         if (m->captured == WhitePawn || m->captured == BlackPawn) {
             if (!pawnsCount) continue;
         }
-        threat = 1;
+        threat = true;
         break;
     }
     freeMoveList(&list);

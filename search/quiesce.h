@@ -32,7 +32,7 @@ void moveAfter(Move* target, Move** walker);
 
 // Whether the side not to move could capture a piece of the side to move (a
 // pawn only in the endgame). Pseudo-legal: a pinned piece counts.
-std::int16_t opponentThreatensCapture(const Position& position);
+bool opponentThreatensCapture(const Position& position);
 
 // Keeps the leading run of captures and promotions; releases the rest.
 void trimToCaptures(MoveList* list);

@@ -315,13 +315,7 @@ std::int16_t selectorButton(Object* window, const Event* e) {
 }
 
 std::int16_t selectorProcedure(Object*, std::int16_t type, void*) {
-    if (type != 3) return 1;
-    Rect d;
-    ClipRectGet(&d);
-    FillColorSet(15);
-    BarDraw({(std::int16_t)(d.x0 + 2), 0, (std::int16_t)(d.x1 - 2), (std::int16_t)(d.y1 - 2)});
-    FontSet("NORMAL.FNT", 0, 0, AlignLeft);
-    TextColorSet(0);
+    if (!beginWindowDrawing(type, "NORMAL.FNT", GroundInset)) return 1;
     // The directory, its end kept when it is too long to show whole.
     constexpr int Shown = (ClientWidth - 20) / 8 - 5;
     const char* dir = selector.directory;

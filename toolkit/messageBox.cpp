@@ -12,6 +12,7 @@ namespace {
 enum MessageKind : std::int16_t { InfoMessage, OkMessage, YesNoMessage };
 
 constexpr std::int16_t ButtonWidth = 60, ButtonHeight = 20, ButtonRow = 32, Margin = 10;
+constexpr std::int16_t FirstButtonId = 1;
 
 struct MessageRecord {
     WindowRecord window; // first: the window class reads it
@@ -27,14 +28,8 @@ struct MessageRecord {
 RecordPool<MessageRecord, 8> messages;
 
 std::int16_t messageProcedure(Object*, std::int16_t type, void* argument) {
-    if (type != 3) return 1;
+    if (!beginWindowDrawing(type, "NORMAL.FNT", GroundInset)) return 1;
     const auto& m = *static_cast<const MessageRecord*>(argument);
-    Rect d;
-    ClipRectGet(&d);
-    FillColorSet(15);
-    BarDraw({(std::int16_t)(d.x0 + 2), 0, (std::int16_t)(d.x1 - 2), (std::int16_t)(d.y1 - 2)});
-    FontSet("NORMAL.FNT", 0, 0, AlignLeft);
-    TextColorSet(0);
     TextDraw(
         {Margin, Margin, (std::int16_t)(Margin + m.textWidth - 1), (std::int16_t)(Margin + m.textHeight - 1)},
         m.text);
@@ -134,7 +129,7 @@ Object* openMessage(MessageKind kind, const char* title, const char* text, std::
     for (int i = 0; i < buttons; ++i) {
         // The argument tells Yes (non-null) from No.
         m->buttons[i] = {labels[i], buttonPressed, i == 0 ? m : nullptr};
-        if (Object* b = PushButtonOpen((std::int16_t)(1 + i), w, &m->buttons[i]))
+        if (Object* b = PushButtonOpen((std::int16_t)(FirstButtonId + i), w, &m->buttons[i]))
             b->rect = {(std::int16_t)left, top, (std::int16_t)(left + ButtonWidth - 1),
                        (std::int16_t)(top + ButtonHeight - 1)};
         left += ButtonWidth + 20;

@@ -141,7 +141,7 @@ void ObjectSize(Object* object, Rect rect) {
     // Children keep their places relative to a window that moves.
     if (!rectIsEmpty(old) && (dx || dy))
         for (Object* c = object->firstChild; c; c = c->next) ObjectSize(c, offsetRect(c->rect, dx, dy));
-    if (object->objectClass->notify) object->objectClass->notify(object, 2);
+    if (object->objectClass->notify) object->objectClass->notify(object, NotifySizing);
     if (object->drawn && isAttached(object)) repaintArea(old);
 }
 
@@ -188,7 +188,7 @@ void ObjectClose(Object* object) {
         repaintArea(object->rect);
         presentScreen();
     }
-    if (object->objectClass->notify) object->objectClass->notify(object, 1);
+    if (object->objectClass->notify) object->objectClass->notify(object, NotifyClosing);
     freeTree(object);
 }
 

@@ -33,6 +33,10 @@ struct StateRow {
     std::int16_t count;
 };
 
+// What a class's notify passes on: the window procedure's types 1 and 2.
+inline constexpr std::int16_t NotifyClosing = 1;
+inline constexpr std::int16_t NotifySizing = 2;
+
 struct ObjectClass {
     const char* name;
     DrawMethod draw;
@@ -42,7 +46,7 @@ struct ObjectClass {
     std::int16_t frame = 0;       // frame width inside the rectangle
     std::int16_t titleHeight = 0; // title bar and its line, above the client area
     std::int16_t modalRow = 0;    // the row that makes it modal, 0 for none
-    // Tells the object's procedure: type 1 closing, 2 sizing.
+    // Tells the object's procedure: NotifyClosing or NotifySizing.
     void (*notify)(Object* object, std::int16_t type) = nullptr;
     // Releases the class's own records when the object is freed.
     void (*closed)(Object* object) = nullptr;

@@ -8,6 +8,8 @@ namespace {
 constexpr std::int16_t BackgroundColor = 7;
 constexpr std::int16_t TitleColor = 1;
 constexpr std::int16_t TitleTextColor = 15;
+constexpr std::int16_t GroundColor = 15;
+constexpr std::int16_t GroundTextColor = 0;
 
 // A press on a window outside its controls, or outside a modal window.
 std::int16_t windowButton(Object* window, const Event* event) {
@@ -96,6 +98,19 @@ std::int16_t drawGenericWindow(Object* o, void* record) {
 void notifyWindowProcedure(Object* window, std::int16_t type) {
     const auto* w = static_cast<const WindowRecord*>(window->record);
     if (w && w->procedure) w->procedure(window, type, w->argument);
+}
+
+bool beginWindowDrawing(std::int16_t type, const char* font, std::int16_t inset, Rect* area) {
+    if (type != WindowDrawing) return false;
+    Rect d;
+    ClipRectGet(&d);
+    FillColorSet(GroundColor);
+    BarDraw({(std::int16_t)(d.x0 + inset), (std::int16_t)(d.y0 + inset), (std::int16_t)(d.x1 - inset),
+             (std::int16_t)(d.y1 - inset)});
+    FontSet(font, 0, 0, AlignLeft);
+    TextColorSet(GroundTextColor);
+    if (area) *area = d;
+    return true;
 }
 
 Object* WindowOpen(std::int16_t id, const WindowRecord* record, std::int16_t state) {

@@ -14,8 +14,8 @@
 // Procedures get (window, type, argument): types below; the result is unused.
 using WindowProc = std::int16_t (*)(Object* window, std::int16_t type, void* argument);
 inline constexpr std::int16_t WindowOpened = 0;
-inline constexpr std::int16_t WindowClosing = 1;
-inline constexpr std::int16_t WindowSizing = 2;
+inline constexpr std::int16_t WindowClosing = NotifyClosing;
+inline constexpr std::int16_t WindowSizing = NotifySizing;
 inline constexpr std::int16_t WindowDrawing = 3;
 
 inline constexpr std::int16_t WindowOrdinary = 0;
@@ -49,3 +49,14 @@ Rect windowOuterRect(Rect client);
 // the draw method and the procedure's type 1 and 2 calls.
 std::int16_t drawGenericWindow(Object* window, void* record);
 void notifyWindowProcedure(Object* window, std::int16_t type);
+
+// How much of the drawing area a procedure's ground covers: all of it, or
+// all but a two-pixel edge of the window's grey (the dialogs).
+inline constexpr std::int16_t GroundWhole = 0;
+inline constexpr std::int16_t GroundInset = 2;
+
+// The opening of a procedure's drawing: false for any type but
+// WindowDrawing. Otherwise fills the clip rectangle white (inset pixels in
+// from each edge), selects the font left-aligned with black text, and gives
+// the clip rectangle, in local coordinates, in *area when asked.
+bool beginWindowDrawing(std::int16_t type, const char* font, std::int16_t inset, Rect* area = nullptr);

@@ -52,7 +52,7 @@ Square clickedSquare(const Event* event) {
 void dropSelection() {
     if (!squareSelected) return;
     squareSelected = 0;
-    redrawSquare(selectedFile, selectedRank);
+    redrawSquare({selectedFile, selectedRank});
 }
 
 } // namespace
@@ -94,7 +94,7 @@ std::int16_t drawBoard(Object*, void*) {
     // 4. The squares, top row first; a picture brings its square's colour.
     for (int rank = 7; rank >= 0; --rank)
         for (int file = 0; file < 8; ++file) {
-            const Rect interior = squareInterior(file, rank);
+            const Rect interior = squareInterior({(std::int16_t)file, (std::int16_t)rank});
             const bool dark = (file + rank) % 2 == 0;
             const PieceCode code = gamePosition.squares[file][rank];
             WriteModeSet(WriteReplace);
@@ -111,7 +111,7 @@ std::int16_t drawBoard(Object*, void*) {
         WriteModeSet(WriteReplace);
         LineColorSet(GridColor);
         LineStyleSet(LineSolid);
-        const Rect f = squareInterior(selectedFile, selectedRank);
+        const Rect f = squareInterior({selectedFile, selectedRank});
         drawFrame(f);
         drawFrame({(std::int16_t)(f.x0 + 1), (std::int16_t)(f.y0 + 1), (std::int16_t)(f.x1 - 1),
                    (std::int16_t)(f.y1 - 1)});
@@ -140,7 +140,7 @@ std::int16_t selectFromSquare(Object* window, const Event* event) {
         squareSelected = 1;
         selectedFile = square.file;
         selectedRank = square.rank;
-        redrawSquare(selectedFile, selectedRank);
+        redrawSquare({selectedFile, selectedRank});
         ObjectSetState(window, BoardFromChosen);
     } else {
         beep();
@@ -165,7 +165,7 @@ std::int16_t selectToSquare(Object* window, const Event* event) {
     } else if (square.file == selectedFile && square.rank == selectedRank) {
         // 4. The framed square again: the choice is taken back.
         squareSelected = 0;
-        redrawSquare(selectedFile, selectedRank);
+        redrawSquare({selectedFile, selectedRank});
         ObjectSetState(window, BoardReady);
     } else {
         // 5.

@@ -36,14 +36,15 @@ std::uint16_t boardOrigin() {
     return (std::uint16_t)((std::uint16_t)(boardExtent + 1 - 8 * squareSize() - 9) >> 1);
 }
 
-Rect squareInterior(int file, int rank) {
+Rect squareInterior(Square square) {
     const std::uint16_t s = squareSize();
-    const std::int16_t x0 = (std::int16_t)(boardOrigin() + 1 + file * (s + 1));
-    const std::int16_t y0 = (std::int16_t)(boardOrigin() + 1 + (7 - rank) * (s + 1));
+    const std::int16_t x0 = (std::int16_t)(boardOrigin() + 1 + square.file * (s + 1));
+    const std::int16_t y0 = (std::int16_t)(boardOrigin() + 1 + (7 - square.rank) * (s + 1));
     return {x0, y0, (std::int16_t)(x0 + s - 1), (std::int16_t)(y0 + s - 1)};
 }
 
-Rect squareWithGrid(int file, int rank) {
+Rect squareWithGrid(Square square) {
+    const int file = square.file, rank = square.rank;
     return {(std::int16_t)gridLine(file), (std::int16_t)gridLine(7 - rank), (std::int16_t)gridLine(file + 1),
             (std::int16_t)gridLine(8 - rank)};
 }
@@ -65,9 +66,9 @@ void setSideIndicator(Object* panel) {
     indicatorSerial = panel ? panel->serial : 0;
 }
 
-void redrawSquare(std::int16_t file, std::int16_t rank) {
+void redrawSquare(Square square) {
     if (!boardWindowIsOpen()) return;
-    ObjectClipSet(boardWindow, squareWithGrid(file, rank));
+    ObjectClipSet(boardWindow, squareWithGrid(square));
     ObjectDraw(boardWindow, DrawClipped);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/displayHooks.h"
+#include "rules/position.h"
 #include "toolkit/object.h"
 
 #include <cstdint>
@@ -25,9 +26,9 @@ void computeLayout();
 std::uint16_t squareSize();
 std::uint16_t boardOrigin();
 // The square's interior, S x S inside its grid lines.
-Rect squareInterior(int file, int rank);
+Rect squareInterior(Square square);
 // The square with its four grid lines.
-Rect squareWithGrid(int file, int rank);
+Rect squareWithGrid(Square square);
 
 // The permanent objects; null until start-up opens them. The rows of the
 // board window are BoardIdle .. BoardGameOver (game/displayHooks.h).
@@ -45,6 +46,6 @@ void setBoardWindow(Object* window);
 void setSideIndicator(Object* panel);
 
 // Repaints one square with its grid lines through the board's draw method.
-void redrawSquare(std::int16_t file, std::int16_t rank);
+void redrawSquare(Square square);
 // Repaints the side-to-move text of the indicator.
 void redrawSideToMove();

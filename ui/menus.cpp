@@ -72,14 +72,6 @@ void closeDialog(Object*, std::int16_t code, void* argument) {
     if (dialog) ObjectClose(dialog);
 }
 
-const PushButtonRecord PlayOk = {"OK", closeDialog, &playOptions};
-const PushButtonRecord LearnOk = {"OK", closeDialog, &learnOptions};
-const PushButtonRecord ScreenOk = {"OK", closeDialog, &screenOptions};
-
-const WindowRecord PlayOptionsRecord = {{200, 120, 510, 230}, "PLAY OPTIONS", playOptionsProc, nullptr};
-const WindowRecord LearnOptionsRecord = {{230, 120, 480, 260}, "LEARN OPTIONS", learnOptionsProc, nullptr};
-const WindowRecord ScreenOptionsRecord = {{230, 120, 480, 260}, "SCREEN OPTIONS", screenOptionsProc, nullptr};
-
 char timeText[4] = "1";
 TextBufferRecord timeField = {"Time per move ( sec. )    : ", 28, 3, 3, timeText, acceptTime};
 
@@ -104,6 +96,101 @@ SwitchGroupRecord learningGroup = {FirstSwitchId, 4, learningSwitches, 0, learni
 SwitchRecord displaySwitches[2] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
 
+std::int16_t sideOn() {
+    return morvikPlaysWhite == 1 ? 0 : 1;
+}
+std::int16_t learningOn() {
+    return learningMode;
+}
+std::int16_t displayOn() {
+    return thinkingDisplay;
+}
+
+void fillTimeText() {
+    std::snprintf(timeText, sizeof timeText, "%d", (int)timePerMove);
+}
+
+// Morvik now has the side to move: it moves at once. A piece the human had
+// framed is no longer the human's to move.
+void playOptionsClosed() {
+    if (gamePosition.whiteToMove == morvikPlaysWhite) {
+        if (boardWindowIsOpen() && boardWindow->state == BoardFromChosen) setBoardRow(BoardReady);
+        morvikTurn();
+    }
+}
+
+// A text in the dialog's drawing area (title bar included), NORMAL.FNT.
+struct DialogLabel {
+    Rect rect;
+    const char* text;
+};
+
+// An option dialog as a table: one procedure opens, places and draws them
+// all. Switch k of the group lies at firstSwitch moved down k * switchStep
+// (client coordinates); OK sits 5 pixels above the client's bottom.
+struct OptionDialog {
+    WindowRecord window; // its argument: this record
+    Object** handle;     // the open dialog, null when closed
+    SwitchGroupRecord* group;
+    std::int16_t (*switchOn)(); // the switch that is on as it opens
+    Rect firstSwitch;
+    std::int16_t switchStep;
+    std::int16_t okX0, okX1;
+    TextBufferRecord* field = nullptr; // opened first, where the toolkit puts it
+    void (*opening)() = nullptr;       // before the children open
+    void (*closed)() = nullptr;        // once the dialog is closed
+    const DialogLabel* labels = nullptr;
+    int labelCount = 0;
+    PushButtonRecord ok;
+};
+
+std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument);
+
+const DialogLabel LearnLabels[] = {{{60, 36, 260, 52}, " : Learning ON"},
+                                   {{60, 61, 260, 77}, " : Only LTM to STM"},
+                                   {{60, 86, 260, 102}, " : Only STM to LTM"},
+                                   {{60, 111, 260, 127}, " : Learning OFF"}};
+const DialogLabel ScreenLabels[] = {{{40, 30, 320, 46}, "Show Morvik Thinking : "},
+                                    {{60, 56, 260, 72}, " : Short information"},
+                                    {{60, 81, 260, 97}, " : Full information"}};
+
+// Switch 13 ("BLACK") lies above switch 12 ("WHITE"), near the bottom.
+OptionDialog playDialog = {.window = {{200, 120, 510, 230}, "PLAY OPTIONS", optionDialogProc, &playDialog},
+                           .handle = &playOptions,
+                           .group = &sideGroup,
+                           .switchOn = sideOn,
+                           .firstSwitch = {20, 55, 270, 70},
+                           .switchStep = -20,
+                           .okX0 = 120,
+                           .okX1 = 170,
+                           .field = &timeField,
+                           .opening = fillTimeText,
+                           .closed = playOptionsClosed,
+                           .ok = {"OK", closeDialog, &playOptions}};
+OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", optionDialogProc, &learnDialog},
+                            .handle = &learnOptions,
+                            .group = &learningGroup,
+                            .switchOn = learningOn,
+                            .firstSwitch = {35, 10, 55, 30},
+                            .switchStep = 25,
+                            .okX0 = 90,
+                            .okX1 = 160,
+                            .labels = LearnLabels,
+                            .labelCount = 4,
+                            .ok = {"OK", closeDialog, &learnOptions}};
+OptionDialog screenDialog = {
+    .window = {{230, 120, 480, 260}, "SCREEN OPTIONS", optionDialogProc, &screenDialog},
+    .handle = &screenOptions,
+    .group = &displayGroup,
+    .switchOn = displayOn,
+    .firstSwitch = {35, 30, 55, 50},
+    .switchStep = 25,
+    .okX0 = 90,
+    .okX1 = 160,
+    .labels = ScreenLabels,
+    .labelCount = 3,
+    .ok = {"OK", closeDialog, &screenOptions}};
+
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {
     if (index < 0 || index >= group.count) index = 0;
@@ -116,23 +203,44 @@ Rect at(const Rect& q, int x0, int y0, int x1, int y1) {
             (std::int16_t)(q.y0 + y1)};
 }
 
-// The white ground of a dialog inside two pixels of its grey.
-void drawDialogGround() {
-    Rect d;
-    ClipRectGet(&d);
-    FillColorSet(15);
-    BarDraw({(std::int16_t)(d.x0 + 2), (std::int16_t)(d.y0 + 2), (std::int16_t)(d.x1 - 2),
-             (std::int16_t)(d.y1 - 2)});
-}
-
 // The dialog's whole drawing area, title bar included, in its own coordinates.
 Rect drawingArea(Object* window) {
     const Point o = objectOrigin(window);
     return offsetRect(objectDrawArea(window), -o.x, -o.y);
 }
 
-void drawLabel(const Rect& d, int x0, int y0, int x1, int y1, const char* text) {
-    TextDraw(at(d, x0, y0, x1, y1), text);
+std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument) {
+    const OptionDialog& dialog = *static_cast<const OptionDialog*>(argument);
+    if (type == WindowOpened) {
+        if (dialog.opening) dialog.opening();
+        if (dialog.field) TextBufferOpen(TimeFieldId, window, dialog.field);
+        selectSwitch(*dialog.group, dialog.switchOn());
+        SwitchGroupOpen(window, dialog.group);
+        PushButtonOpen(OkButtonId, window, &dialog.ok);
+    } else if (type == WindowClosing) {
+        if (dialog.closed) dialog.closed();
+    } else if (type == WindowSizing) {
+        const Rect q = ObjectClientRect(window);
+        const int h = q.y1 - q.y0;
+        const Rect& s = dialog.firstSwitch;
+        for (int k = 0; k < dialog.group->count; ++k) {
+            const int down = k * dialog.switchStep;
+            ChildSize(window, (std::int16_t)(dialog.group->firstId + k),
+                      at(q, s.x0, s.y0 + down, s.x1, s.y1 + down));
+        }
+        ChildSize(window, OkButtonId, at(q, dialog.okX0, h - 25, dialog.okX1, h - 5));
+    } else if (beginWindowDrawing(type, "NORMAL.FNT", GroundInset)) {
+        const Rect d = drawingArea(window);
+        for (int k = 0; k < dialog.labelCount; ++k) {
+            const Rect& r = dialog.labels[k].rect;
+            TextDraw(at(d, r.x0, r.y0, r.x1, r.y1), dialog.labels[k].text);
+        }
+    }
+    return 1;
+}
+
+void openOptionDialog(OptionDialog& dialog) {
+    if (!*dialog.handle) *dialog.handle = WindowOpen(DialogId, &dialog.window, WindowModal);
 }
 
 std::uint32_t exitQuestionSerial = 0;
@@ -149,7 +257,7 @@ void openMenuBar() {
 }
 
 void openSideIndicator() {
-    Object* panel = PanelOpen(SideIndicatorId, desktop, &SideIndicatorRecord, 0);
+    Object* panel = PanelOpen(SideIndicatorId, desktop, &SideIndicatorRecord, WindowOrdinary);
     setSideIndicator(panel);
     if (!panel) return;
     sideTextRect = {(std::int16_t)(boardExtent + 1), 0, screenMaxX, layoutMargin};
@@ -203,15 +311,15 @@ void quitApplication() {
 }
 
 void playCommand(const MenuItem*, void*) {
-    if (!playOptions) playOptions = WindowOpen(DialogId, &PlayOptionsRecord, WindowModal);
+    openOptionDialog(playDialog);
 }
 
 void learnCommand(const MenuItem*, void*) {
-    if (!learnOptions) learnOptions = WindowOpen(DialogId, &LearnOptionsRecord, WindowModal);
+    openOptionDialog(learnDialog);
 }
 
 void screenCommand(const MenuItem*, void*) {
-    if (!screenOptions) screenOptions = WindowOpen(DialogId, &ScreenOptionsRecord, WindowModal);
+    openOptionDialog(screenDialog);
 }
 
 void mergeMenuCommand(const MenuItem*, void*) {
@@ -238,76 +346,5 @@ std::int16_t acceptTime(const char* text) {
     if (negative) value = -value;
     if (value < 1 || value > 999) return 0;
     timePerMove = (std::int32_t)value;
-    return 1;
-}
-
-std::int16_t playOptionsProc(Object* window, std::int16_t type, void*) {
-    if (type == WindowOpened) {
-        std::snprintf(timeText, sizeof timeText, "%d", (int)timePerMove);
-        TextBufferOpen(TimeFieldId, window, &timeField);
-        selectSwitch(sideGroup, morvikPlaysWhite == 1 ? 0 : 1);
-        SwitchGroupOpen(window, &sideGroup);
-        PushButtonOpen(OkButtonId, window, &PlayOk);
-    } else if (type == WindowClosing) {
-        // Morvik now has the side to move: it moves at once. A piece the
-        // human had framed is no longer the human's to move.
-        if (gamePosition.whiteToMove == morvikPlaysWhite) {
-            if (boardWindowIsOpen() && boardWindow->state == BoardFromChosen) setBoardRow(BoardReady);
-            morvikTurn();
-        }
-    } else if (type == WindowSizing) {
-        // Switch 13 ("BLACK") lies above switch 12 ("WHITE").
-        const Rect q = ObjectClientRect(window);
-        const int h = q.y1 - q.y0;
-        ChildSize(window, 12, at(q, 20, h - 55, 270, h - 40));
-        ChildSize(window, 13, at(q, 20, h - 75, 270, h - 60));
-        ChildSize(window, OkButtonId, at(q, 120, h - 25, 170, h - 5));
-    } else if (type == WindowDrawing) {
-        drawDialogGround();
-    }
-    return 1;
-}
-
-std::int16_t learnOptionsProc(Object* window, std::int16_t type, void*) {
-    if (type == WindowOpened) {
-        selectSwitch(learningGroup, learningMode);
-        SwitchGroupOpen(window, &learningGroup);
-        PushButtonOpen(OkButtonId, window, &LearnOk);
-    } else if (type == WindowSizing) {
-        const Rect q = ObjectClientRect(window);
-        const int h = q.y1 - q.y0;
-        for (int k = 0; k < 4; ++k)
-            ChildSize(window, (std::int16_t)(12 + k), at(q, 35, 10 + 25 * k, 55, 30 + 25 * k));
-        ChildSize(window, OkButtonId, at(q, 90, h - 25, 160, h - 5));
-    } else if (type == WindowDrawing) {
-        drawDialogGround();
-        const Rect d = drawingArea(window);
-        FontSet("NORMAL.FNT", 0, 0, AlignLeft);
-        const char* labels[4] = {" : Learning ON", " : Only LTM to STM", " : Only STM to LTM",
-                                 " : Learning OFF"};
-        for (int k = 0; k < 4; ++k) drawLabel(d, 60, 36 + 25 * k, 260, 52 + 25 * k, labels[k]);
-    }
-    return 1;
-}
-
-std::int16_t screenOptionsProc(Object* window, std::int16_t type, void*) {
-    if (type == WindowOpened) {
-        selectSwitch(displayGroup, thinkingDisplay);
-        SwitchGroupOpen(window, &displayGroup);
-        PushButtonOpen(OkButtonId, window, &ScreenOk);
-    } else if (type == WindowSizing) {
-        const Rect q = ObjectClientRect(window);
-        const int h = q.y1 - q.y0;
-        for (int k = 0; k < 2; ++k)
-            ChildSize(window, (std::int16_t)(12 + k), at(q, 35, 30 + 25 * k, 55, 50 + 25 * k));
-        ChildSize(window, OkButtonId, at(q, 90, h - 25, 160, h - 5));
-    } else if (type == WindowDrawing) {
-        drawDialogGround();
-        const Rect d = drawingArea(window);
-        FontSet("NORMAL.FNT", 0, 0, AlignLeft);
-        drawLabel(d, 40, 30, 320, 46, "Show Morvik Thinking : ");
-        drawLabel(d, 60, 56, 260, 72, " : Short information");
-        drawLabel(d, 60, 81, 260, 97, " : Full information");
-    }
     return 1;
 }

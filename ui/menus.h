@@ -46,7 +46,3 @@ void quitApplication();
 // skipped, an optional sign, digits up to the first other character; none
 // gives 0) from 1 to 999 becomes timePerMove (1); anything else is refused (0).
 std::int16_t acceptTime(const char* text);
-
-std::int16_t playOptionsProc(Object* window, std::int16_t type, void* argument);
-std::int16_t learnOptionsProc(Object* window, std::int16_t type, void* argument);
-std::int16_t screenOptionsProc(Object* window, std::int16_t type, void* argument);

@@ -35,15 +35,8 @@ std::int16_t thinkingSlotX(int slot, bool morvikWhite) {
 }
 
 std::int16_t drawThinking(Object*, std::int16_t type, void*) {
-    if (type != WindowDrawing) return 1;
-    // 1. White under whatever is being drawn.
-    Rect r;
-    ClipRectGet(&r);
-    FillColorSet(15);
-    BarDraw(r);
-    // A fixed text state: black SMALL.FNT, readable on the white ground.
-    FontSet("SMALL.FNT", 0, 0, AlignLeft);
-    TextColorSet(0);
+    // 1. White under whatever is being drawn, black SMALL.FNT on it.
+    if (!beginWindowDrawing(type, "SMALL.FNT", GroundWhole)) return 1;
     char text[16];
     if (thinkingDisplay == 0) {
         // 2.

@@ -1,7 +1,9 @@
 #include "tests/support/runProgram.h"
 
+#include <cctype>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -64,33 +66,46 @@ TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {
 namespace {
 
 // The node counts of the benchmark are the search's signature: a change of
-// search behaviour changes them, and the committed file says on purpose.
-std::uint64_t committedSignature(const std::string& name) {
+// search behaviour changes them, and the committed file says on purpose. A
+// missing file, a missing line or a bench without its total is a failure,
+// never two absent numbers that agree.
+std::optional<std::uint64_t> committedSignature(const std::string& name) {
     FILE* f = std::fopen(MORVIK_SOURCE_DIR "/tests/benchSignature.txt", "r");
-    if (!f) return 0;
+    if (!f) return std::nullopt;
     char key[32];
-    unsigned long long value = 0, found = 0;
+    unsigned long long value = 0;
+    std::optional<std::uint64_t> found;
     while (std::fscanf(f, "%31s %llu", key, &value) == 2)
         if (name == key) found = value;
     std::fclose(f);
     return found;
 }
 
-std::uint64_t benchTotal(const std::vector<std::string>& args) {
+std::optional<std::uint64_t> benchTotal(const std::vector<std::string>& args) {
     const ProgramRun run = runProgram(MORVIK_BINARY, args);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::size_t at = run.out.find("Total nodes: ");
-    if (at == std::string::npos) return 0;
+    if (at == std::string::npos || run.out.size() <= at + 13 ||
+        !std::isdigit((unsigned char)run.out[at + 13]))
+        return std::nullopt;
     return std::stoull(run.out.substr(at + 13));
 }
 
+void expectSignature(const std::vector<std::string>& args, const std::string& name) {
+    const std::optional<std::uint64_t> committed = committedSignature(name);
+    ASSERT_TRUE(committed.has_value()) << "no '" << name << "' line in tests/benchSignature.txt";
+    const std::optional<std::uint64_t> total = benchTotal(args);
+    ASSERT_TRUE(total.has_value()) << "the bench printed no \"Total nodes: N\" line";
+    EXPECT_EQ(*total, *committed);
+}
+
 TEST(BenchMode, QuickSignatureMatchesTheCommittedOne) {
-    EXPECT_EQ(benchTotal({"bench", "--quick"}), committedSignature("quick"));
+    expectSignature({"bench", "--quick"}, "quick");
 }
 
 #ifdef NDEBUG
 TEST(BenchMode, FullSignatureMatchesTheCommittedOne) {
-    EXPECT_EQ(benchTotal({"bench"}), committedSignature("full"));
+    expectSignature({"bench"}, "full");
 }
 #endif
 

@@ -51,7 +51,7 @@ inline Move namedMove(const Position& position, const char* name) {
 
 inline std::string squareName(int file, int rank) {
     char text[3];
-    squareText(file, rank, text);
+    squareText({(std::int16_t)file, (std::int16_t)rank}, text);
     return text;
 }
 

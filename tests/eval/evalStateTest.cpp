@@ -115,22 +115,22 @@ class SquareListTest : public EvalTest {};
 
 TEST_F(SquareListTest, AddsInFrontRemovesAnywhereAndMovesInPlace) {
     SquareList list = nullptr;
-    addSquare(&list, 0, 0);
-    addSquare(&list, 1, 1);
-    addSquare(&list, 2, 2);
-    addSquare(&list, 3, 3);
+    addSquare(&list, {0, 0});
+    addSquare(&list, {1, 1});
+    addSquare(&list, {2, 2});
+    addSquare(&list, {3, 3});
     EXPECT_EQ(listOrder(list), (Names{"d4", "c3", "b2", "a1"}));
 
     moveSquare(list, {1, 1}, {7, 7});
     EXPECT_EQ(listOrder(list), (Names{"d4", "c3", "h8", "a1"})) << "the node keeps its place";
 
-    removeSquare(&list, 2, 2); // in the middle
+    removeSquare(&list, {2, 2}); // in the middle
     EXPECT_EQ(listOrder(list), (Names{"d4", "h8", "a1"}));
-    removeSquare(&list, 3, 3); // the first: its successor starts the list
+    removeSquare(&list, {3, 3}); // the first: its successor starts the list
     EXPECT_EQ(listOrder(list), (Names{"h8", "a1"}));
-    removeSquare(&list, 0, 0); // the last
+    removeSquare(&list, {0, 0}); // the last
     EXPECT_EQ(listOrder(list), (Names{"h8"}));
-    removeSquare(&list, 4, 4); // not there
+    removeSquare(&list, {4, 4}); // not there
     EXPECT_EQ(listOrder(list), (Names{"h8"}));
     EXPECT_EQ(squaresInUse(), 1u);
 

@@ -19,9 +19,9 @@ namespace {
 // "message <text> <width>x<height>".
 std::vector<std::string> displayed;
 
-void recordSquare(std::int16_t file, std::int16_t rank) {
+void recordSquare(Square square) {
     char name[3];
-    squareText(file, rank, name);
+    squareText(square, name);
     displayed.push_back(name);
 }
 void recordSide() {
@@ -338,12 +338,12 @@ TEST_F(GameRecordTest, ResetStartsAfresh) {
 
 TEST(DisplayHooks, DoNothingUntilSet) {
     resetDisplayHooks();
-    displayHooks.redrawSquare(0, 0);
+    displayHooks.redrawSquare({0, 0});
     displayHooks.redrawSideToMove();
     displayHooks.messageOk("x", 1, 1);
     setDisplayHooks({nullptr, recordSide, nullptr});
     displayed.clear();
-    displayHooks.redrawSquare(0, 0);
+    displayHooks.redrawSquare({0, 0});
     displayHooks.redrawSideToMove();
     displayHooks.messageOk("x", 1, 1);
     EXPECT_EQ(joined(displayed), "side");

@@ -32,7 +32,7 @@ TEST(DrivePath, MapsProgramPathsOntoTheDriveRoot) {
 // Sets an environment variable for one scope, or removes it.
 class ScopedEnv {
   public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
+    ScopedEnv(const char* variable, const char* value) : name(variable) {
         if (const char* old = std::getenv(name)) saved = old;
         if (value)
             setenv(name, value, 1);

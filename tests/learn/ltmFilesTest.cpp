@@ -130,14 +130,14 @@ TEST_F(LearningFiles, AListedRecordOutsideTheStoreIsFatal) {
 }
 
 TEST_F(LearningFiles, SwapFileHoldsTheRootFirstThenTheLearningSlotsInSlotOrder) {
-    const HashKey root = 0x2923BE84;                      // slot 7812
+    const HashKey rootKey = 0x2923BE84;                   // slot 7812
     learnStore(0x12341F00, 3, 5, LowerBound, pawnE2E4()); // slot 7936
-    learnStore(root, 5, -123, ExactScore, pawnE2E4());
+    learnStore(rootKey, 5, -123, ExactScore, pawnE2E4());
     learnStore(0x00020064, 2, 7, UpperBound, pawnE2E4()); // slot 100
     learnStore(0x00010005, 1, 9, ExactScore, pawnE2E4()); // slot 5
     cacheStore(0x00030006, 4, 1, ExactScore, pawnE2E4()); // a plain record: not learnt
 
-    writeSwapFile(root);
+    writeSwapFile(rootKey);
     EXPECT_EQ(swapCounter, 1);
     const std::vector<std::uint8_t> bytes = readBytes(swapFilePath(0));
     ASSERT_EQ(bytes.size(), 4u * RecordBytes);
@@ -147,23 +147,23 @@ TEST_F(LearningFiles, SwapFileHoldsTheRootFirstThenTheLearningSlotsInSlotOrder) 
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + RecordBytes), first);
     std::vector<HashKey> keys;
     for (const CacheEntry& e : recordsFromBytes(bytes)) keys.push_back(entryKey(e));
-    EXPECT_EQ(keys, (std::vector<HashKey>{root, 0x00010005, 0x00020064, 0x12341F00}));
+    EXPECT_EQ(keys, (std::vector<HashKey>{rootKey, 0x00010005, 0x00020064, 0x12341F00}));
 
-    writeSwapFile(root);
+    writeSwapFile(rootKey);
     EXPECT_EQ(swapCounter, 2);
     EXPECT_EQ(readBytes(swapFilePath(1)), bytes);
 }
 
 TEST_F(LearningFiles, RootRecordInTheOverflowListLeadsAndOtherOverflowRecordsStayOut) {
-    const HashKey root = 0x2923BE84;
-    const HashKey sameSlot = root ^ 0x10000000, alsoSameSlot = root ^ 0x20000000;
+    const HashKey rootKey = 0x2923BE84;
+    const HashKey sameSlot = rootKey ^ 0x10000000, alsoSameSlot = rootKey ^ 0x20000000;
     learnStore(sameSlot, 2, 1, ExactScore, pawnE2E4());     // takes the slot
-    learnStore(root, 4, 2, ExactScore, pawnE2E4());         // overflow
+    learnStore(rootKey, 4, 2, ExactScore, pawnE2E4());      // overflow
     learnStore(alsoSameSlot, 3, 3, ExactScore, pawnE2E4()); // overflow
-    writeSwapFile(root);
+    writeSwapFile(rootKey);
     const std::vector<CacheEntry> written = recordsFromBytes(readBytes(swapFilePath(0)));
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(entryKey(written[0]), root);
+    EXPECT_EQ(entryKey(written[0]), rootKey);
     EXPECT_EQ(written[0].flags, 0); // overflow records carry no flags
     EXPECT_EQ(entryKey(written[1]), sameSlot);
     EXPECT_EQ(written[1].flags, LearnFlag);
@@ -172,9 +172,9 @@ TEST_F(LearningFiles, RootRecordInTheOverflowListLeadsAndOtherOverflowRecordsSta
 TEST_F(LearningFiles, GamePositionsNeverReachTheSwapFile) {
     // The root occurred in the game: its slot is a game position, and the
     // search's result for it went to learnOverflow.
-    const HashKey root = 0x2923BE84;
-    systemStore(root, 15, 0, GamePosition, pawnE2E4());
-    learnStore(root, 4, 77, LowerBound, pawnE2E4());
+    const HashKey rootKey = 0x2923BE84;
+    systemStore(rootKey, 15, 0, GamePosition, pawnE2E4());
+    learnStore(rootKey, 4, 77, LowerBound, pawnE2E4());
     // Another game position whose slot also took a learning record's flag.
     const HashKey other = 0x00010005;
     systemStore(other, 15, 0, GamePosition, pawnE2E4());
@@ -183,35 +183,35 @@ TEST_F(LearningFiles, GamePositionsNeverReachTheSwapFile) {
     learnLoadRecord(loaded);
     ASSERT_TRUE(hasSystemFlag(cacheSlot(other)) && hasLearnFlag(cacheSlot(other)));
 
-    writeSwapFile(root);
+    writeSwapFile(rootKey);
     const std::vector<CacheEntry> written = recordsFromBytes(readBytes(swapFilePath(0)));
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(entryKey(written[0]), root);
+    EXPECT_EQ(entryKey(written[0]), rootKey);
     EXPECT_EQ(entryBound(written[0]), LowerBound);
     EXPECT_EQ(entryScore(written[0]), 77);
     for (const CacheEntry& e : written) EXPECT_NE(entryBound(e), GamePosition);
 
     // The root's slot holds another game position: its result is found all the same.
     clearCacheTables();
-    systemStore(root ^ 0x10000000, 15, 0, GamePosition, pawnE2E4());
-    learnStore(root, 4, 66, ExactScore, pawnE2E4());
-    writeSwapFile(root);
+    systemStore(rootKey ^ 0x10000000, 15, 0, GamePosition, pawnE2E4());
+    learnStore(rootKey, 4, 66, ExactScore, pawnE2E4());
+    writeSwapFile(rootKey);
     const std::vector<CacheEntry> second = recordsFromBytes(readBytes(swapFilePath(1)));
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_EQ(entryKey(second[0]), root);
+    EXPECT_EQ(entryKey(second[0]), rootKey);
     EXPECT_EQ(entryScore(second[0]), 66);
 }
 
 TEST_F(LearningFiles, RootSlotWithAPlainRecordOfAnotherKeyLeavesAnEmptyFileWhoseNumberIsUsedAgain) {
-    const HashKey root = 0x2923BE84;
+    const HashKey rootKey = 0x2923BE84;
     learnStore(0x00010005, 1, 9, ExactScore, pawnE2E4());
-    cacheStore(root ^ 0x10000000, 4, 1, ExactScore, pawnE2E4());
-    writeSwapFile(root);
+    cacheStore(rootKey ^ 0x10000000, 4, 1, ExactScore, pawnE2E4());
+    writeSwapFile(rootKey);
     EXPECT_EQ(pathSize(swapFilePath(0)), 0);
     EXPECT_EQ(swapCounter, 0);
 
-    learnStore(root, 5, 1, ExactScore, pawnE2E4());
-    writeSwapFile(root);
+    learnStore(rootKey, 5, 1, ExactScore, pawnE2E4());
+    writeSwapFile(rootKey);
     EXPECT_EQ(pathSize(swapFilePath(0)), 2 * RecordBytes);
     EXPECT_EQ(swapCounter, 1);
 }

@@ -225,8 +225,9 @@ TEST(MateAndStalemate, BlockedKingIsStalemated) {
 }
 
 TEST(RemoveIllegalMoves, KeepsTheGeneratorOrderOfTheSurvivors) {
-    // The bishop on e2 is pinned on the e-file: none of its moves survives.
-    const Position p = boardFromText("....r..k"
+    // The bishop on e2 is pinned on the e-file: none of its moves survives,
+    // and the rook's and the king's keep their places.
+    const Position p = boardFromText("k...r..."
                                      "........"
                                      "........"
                                      "........"
@@ -234,18 +235,13 @@ TEST(RemoveIllegalMoves, KeepsTheGeneratorOrderOfTheSurvivors) {
                                      "........"
                                      "....B..."
                                      "....K..R");
-    MoveList generated = generateMoves(p);
-    std::string expected;
-    for (const Move* m = generated; m; m = m->next) {
-        Position* after = makeMove(p, *m);
-        after->whiteToMove = 1;
-        if (!kingAttacked(*after)) expected += (expected.empty() ? "" : " ") + moveText(*m);
-        releasePosition(after);
-    }
-    MoveList legal = generated;
+    MoveList legal = generateMoves(p);
+    ASSERT_EQ(listText(legal), "h1f1 h1g1 h1h8 h1h7 h1h6 h1h5 h1h4 h1h3 h1h2 "
+                               "e2a6 e2b5 e2c4 e2d3 e2d1 e2f1 e2h5 e2g4 e2f3 "
+                               "e1d2 e1d1 e1f1 e1f2");
     removeIllegalMoves(p, &legal);
-    EXPECT_EQ(listText(legal), expected);
-    EXPECT_EQ(expected.find("e2d3"), std::string::npos);
+    EXPECT_EQ(listText(legal), "h1f1 h1g1 h1h8 h1h7 h1h6 h1h5 h1h4 h1h3 h1h2 "
+                               "e1d2 e1d1 e1f1 e1f2");
     ASSERT_NE(legal, nullptr);
     EXPECT_EQ(legal->prev, nullptr);
     for (const Move* m = legal; m->next; m = m->next) EXPECT_EQ(m->next->prev, m);

@@ -121,10 +121,10 @@ TEST_F(CacheProbe, ResultsMoveOrderAndOutputs) {
     constexpr HashKey A = keyInSlot(100, 1), B = keyInSlot(100, 2), C = keyInSlot(100, 3);
     constexpr std::int16_t Untouched = -12345;
     // setup(in-list move, off-list move)
-    using Setup = void (*)(const Move& inList, const Move& offList);
+    using Prepare = void (*)(const Move& inList, const Move& offList);
     struct Case {
         const char* name;
-        Setup setup;
+        Prepare setup;
         std::int16_t depth, result, score;
         bool moveFirst;   // the stored move now heads the list
         bool moveWritten; // the move record was written

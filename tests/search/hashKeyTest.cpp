@@ -69,9 +69,9 @@ TEST(PositionKey, CoversThePlacementOnly) {
                                         "........")),
               0u);
     EXPECT_EQ(positionKey(boardFromText(loneKing)), 0x2923BE84u);
-    EXPECT_EQ(squareKey(Empty, 3, 3), 0u);
-    EXPECT_EQ(squareKey(13, 3, 3), 0u);
-    EXPECT_EQ(squareKey(-1, 3, 3), 0u);
+    EXPECT_EQ(squareKey(Empty, {3, 3}), 0u);
+    EXPECT_EQ(squareKey(13, {3, 3}), 0u);
+    EXPECT_EQ(squareKey(-1, {3, 3}), 0u);
 
     const char* board = "r...k..r"
                         "pppppppp"
@@ -110,8 +110,8 @@ TEST(KeyAfterMove, OnlyTheKingCastles) {
             found = true;
             EXPECT_EQ(keyAfterMove(positionKey(p), *m), keyAfterMakeMove(p, *m));
             EXPECT_EQ(keyAfterMove(positionKey(p), *m), positionKey(p) ^
-                                                            squareKey(m->piece, m->fromFile, m->fromRank) ^
-                                                            squareKey(m->piece, m->toFile, m->toRank));
+                                                            squareKey(m->piece, {m->fromFile, m->fromRank}) ^
+                                                            squareKey(m->piece, {m->toFile, m->toRank}));
         }
         EXPECT_TRUE(found);
         freeMoveList(&list);

@@ -1,6 +1,6 @@
 #include "tests/toolkit/toolkitFixture.h"
 
-#include "toolkit/gallery/gallery.h"
+#include "gallery/gallery.h"
 
 #include <cstring>
 #include <vector>

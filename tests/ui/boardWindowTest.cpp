@@ -27,7 +27,7 @@ class BoardWindowTest : public GameScreenTest {
     }
     static Rect onScreen(Rect local) { return offsetRect(local, boardWindow->rect.x0, boardWindow->rect.y0); }
     static std::string squarePixels(int file, int rank) {
-        return regionText(onScreen(squareInterior(file, rank)));
+        return regionText(onScreen(squareInterior({(std::int16_t)file, (std::int16_t)rank})));
     }
     // What a square shows: the picture's 35 x 35 rows, or the square's colour.
     static std::string expectedSquare(int file, int rank) {
@@ -76,7 +76,7 @@ TEST_F(BoardWindowTest, GeometryOnTheScreen) {
         EXPECT_EQ(regionText(onScreen({10, at, 298, at})), std::string(289, '0') + "\n")
             << "horizontal line " << k;
     }
-    redrawSquare(0, 0);
+    redrawSquare({0, 0});
     const Rect a1 = boardWindow->clip;
     EXPECT_EQ(std::vector<int>({a1.x0, a1.y0, a1.x1, a1.y1}), std::vector<int>({10, 262, 46, 298}));
     expectBoardShowsTheGame();

@@ -42,7 +42,7 @@ class GameScreenTest : public ::testing::Test {
 
     // The centre of a square on the screen.
     static Point squareCentre(int file, int rank) {
-        const Rect r = squareInterior(file, rank);
+        const Rect r = squareInterior({(std::int16_t)file, (std::int16_t)rank});
         return {(std::int16_t)(boardWindow->rect.x0 + (r.x0 + r.x1) / 2),
                 (std::int16_t)(boardWindow->rect.y0 + (r.y0 + r.y1) / 2)};
     }

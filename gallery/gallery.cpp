@@ -1,4 +1,4 @@
-#include "toolkit/gallery/gallery.h"
+#include "gallery/gallery.h"
 
 #include "platform/headless/headlessBackend.h"
 #include "toolkit/toolkit.h"
@@ -14,6 +14,11 @@ const char* const GallerySceneNames[] = {"start", "menu", "dialog", "info", "ok"
 const int GallerySceneCount = 7;
 
 namespace {
+
+// Object ids: the desktop's children, then the controls of the windows.
+constexpr std::int16_t MenuBarId = 10, DialogId = 11, ControlsId = 20, TextWindowId = 21, StatusId = 40;
+constexpr std::int16_t SideSwitchId = 12, FieldId = 15, OkId = 18;
+constexpr std::int16_t HelloId = 18, BellId = 19, ColourSwitchId = 30, SizeSwitchId = 40, SoundId = 50;
 
 char numberText[4] = "12";
 char timeText[4] = "1";
@@ -83,7 +88,7 @@ void sideChanged(std::int16_t now, std::int16_t old, void*) {
     std::snprintf(line, sizeof line, "dialog side %d -> %d", old, now);
     report(line);
 }
-SwitchGroupRecord sideGroup = {12, 2, sideSwitches, 1, sideChanged, nullptr};
+SwitchGroupRecord sideGroup = {SideSwitchId, 2, sideSwitches, 1, sideChanged, nullptr};
 
 void dialogOk(Object*, std::int16_t code, void*) {
     if (code != ButtonClicked) return;
@@ -97,28 +102,24 @@ TextBufferRecord timeField = {"Time per move ( sec. )    : ", 28, 3, 3, timeText
 
 std::int16_t dialogProc(Object* window, std::int16_t type, void*) {
     if (type == WindowOpened) {
-        TextBufferOpen(15, window, &timeField);
+        TextBufferOpen(FieldId, window, &timeField);
         SwitchGroupOpen(window, &sideGroup);
-        PushButtonOpen(18, window, &DialogOkButton);
+        PushButtonOpen(OkId, window, &DialogOkButton);
     } else if (type == WindowSizing) {
         const Rect q = ObjectClientRect(window);
-        ChildSize(window, 12,
+        ChildSize(window, SideSwitchId,
                   {(std::int16_t)(q.x0 + 20), (std::int16_t)(q.y1 - 55), (std::int16_t)(q.x0 + 270),
                    (std::int16_t)(q.y1 - 40)});
-        ChildSize(window, 13,
+        ChildSize(window, (std::int16_t)(SideSwitchId + 1),
                   {(std::int16_t)(q.x0 + 20), (std::int16_t)(q.y1 - 75), (std::int16_t)(q.x0 + 270),
                    (std::int16_t)(q.y1 - 60)});
-        ChildSize(window, 18,
+        ChildSize(window, OkId,
                   {(std::int16_t)(q.x0 + 120), (std::int16_t)(q.y1 - 25), (std::int16_t)(q.x0 + 170),
                    (std::int16_t)(q.y1 - 5)});
-    } else if (type == WindowDrawing) {
-        Rect d;
-        ClipRectGet(&d);
-        FillColorSet(15);
-        BarDraw({(std::int16_t)(d.x0 + 2), (std::int16_t)(d.y0 + 2), (std::int16_t)(d.x1 - 2),
-                 (std::int16_t)(d.y1 - 2)});
     } else if (type == WindowClosing) {
         dialog = nullptr;
+    } else {
+        beginWindowDrawing(type, "NORMAL.FNT", GroundInset);
     }
     return 1;
 }
@@ -146,7 +147,7 @@ void busyCommand(const MenuItem*, void*) {
 }
 
 void dialogCommand(const MenuItem*, void*) {
-    if (!dialog) dialog = WindowOpen(11, &DialogRecord, WindowModal);
+    if (!dialog) dialog = WindowOpen(DialogId, &DialogRecord, WindowModal);
 }
 
 // --- The controls window ---
@@ -167,7 +168,7 @@ void colourChanged(std::int16_t now, std::int16_t old, void*) {
     std::snprintf(line, sizeof line, "colour %d -> %d", old, now);
     report(line);
 }
-SwitchGroupRecord colourGroup = {30, 2, colourSwitches, 0, colourChanged, nullptr};
+SwitchGroupRecord colourGroup = {ColourSwitchId, 2, colourSwitches, 0, colourChanged, nullptr};
 
 SwitchRecord sizeSwitches[3] = {
     {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 1}, {SwitchBoxFace, nullptr, 0}};
@@ -176,7 +177,7 @@ void sizeChanged(std::int16_t now, std::int16_t old, void*) {
     std::snprintf(line, sizeof line, "size %d -> %d", old, now);
     report(line);
 }
-SwitchGroupRecord sizeGroup = {40, 3, sizeSwitches, 1, sizeChanged, nullptr};
+SwitchGroupRecord sizeGroup = {SizeSwitchId, 3, sizeSwitches, 1, sizeChanged, nullptr};
 SwitchRecord soundSwitch = {SwitchBoxFace, "Sound", 1};
 
 void helloClicked(Object*, std::int16_t code, void*) {
@@ -222,31 +223,25 @@ std::int16_t controlsProc(Object* window, std::int16_t type, void*) {
     if (type == WindowOpened) {
         SwitchGroupOpen(window, &colourGroup);
         SwitchGroupOpen(window, &sizeGroup);
-        SwitchOpen(50, window, &soundSwitch);
-        PushButtonOpen(18, window, &HelloButton);
-        PushButtonOpen(19, window, &BellButton);
-        TextBufferOpen(15, window, &numberField);
+        SwitchOpen(SoundId, window, &soundSwitch);
+        PushButtonOpen(HelloId, window, &HelloButton);
+        PushButtonOpen(BellId, window, &BellButton);
+        TextBufferOpen(FieldId, window, &numberField);
     } else if (type == WindowSizing) {
         const Rect q = ObjectClientRect(window);
-        const auto at = [&](std::int16_t id, int x0, int y0, int x1, int y1) {
-            ChildSize(window, id,
+        const auto at = [&](int id, int x0, int y0, int x1, int y1) {
+            ChildSize(window, (std::int16_t)id,
                       {(std::int16_t)(q.x0 + x0), (std::int16_t)(q.y0 + y0), (std::int16_t)(q.x0 + x1),
                        (std::int16_t)(q.y0 + y1)});
         };
-        at(30, 10, 10, 130, 25);
-        at(31, 10, 30, 130, 45);
-        for (int k = 0; k < 3; ++k) at((std::int16_t)(40 + k), 160, 8 + 25 * k, 179, 27 + 25 * k);
-        at(50, 160, 85, 240, 104);
-        at(18, 10, 60, 70, 79);
-        at(19, 80, 60, 140, 79);
-        at(15, 10, 115, 10 + 19 * 8 + 3 * 8 + 5, 132);
-    } else if (type == WindowDrawing) {
-        Rect d;
-        ClipRectGet(&d);
-        FillColorSet(15);
-        BarDraw({(std::int16_t)(d.x0 + 2), (std::int16_t)(d.y0 + 2), (std::int16_t)(d.x1 - 2),
-                 (std::int16_t)(d.y1 - 2)});
-        FontSet("NORMAL.FNT", 0, 0, AlignLeft);
+        at(ColourSwitchId, 10, 10, 130, 25);
+        at(ColourSwitchId + 1, 10, 30, 130, 45);
+        for (int k = 0; k < 3; ++k) at(SizeSwitchId + k, 160, 8 + 25 * k, 179, 27 + 25 * k);
+        at(SoundId, 160, 85, 240, 104);
+        at(HelloId, 10, 60, 70, 79);
+        at(BellId, 80, 60, 140, 79);
+        at(FieldId, 10, 115, 10 + 19 * 8 + 3 * 8 + 5, 132);
+    } else if (beginWindowDrawing(type, "NORMAL.FNT", GroundInset)) {
         const char* labels[3] = {" : Small", " : Medium", " : Large"};
         for (std::int16_t k = 0; k < 3; ++k)
             TextDraw({185, (std::int16_t)(11 + 25 * k), 300, (std::int16_t)(27 + 25 * k)}, labels[k]);
@@ -273,12 +268,7 @@ const WindowRecord ControlsRecord = {{20, 70, 330, 255}, "Controls", controlsPro
 // --- The text window: wrapping and alignment ---
 
 std::int16_t textProc(Object*, std::int16_t type, void*) {
-    if (type != WindowDrawing) return 1;
-    Rect d;
-    ClipRectGet(&d);
-    FillColorSet(15);
-    BarDraw(d);
-    FontSet("NORMAL.FNT", 0, 0, AlignLeft);
+    if (!beginWindowDrawing(type, "NORMAL.FNT", GroundWhole)) return 1;
     TextDraw({10, 10, 260, 60},
              "TextDraw wraps its text inside the rectangle it is given.\nA new line starts here.");
     FontSet("SMALL.FNT", 0, 0, AlignLeft);
@@ -329,17 +319,17 @@ void openGallery() {
     std::snprintf(statusText, sizeof statusText, "Ready.");
     dialog = nullptr;
     setCloseRequestFunction(exitRequest);
-    if (Object* bar = MenuWindowOpen(10, desktop, &menuRecord)) {
+    if (Object* bar = MenuWindowOpen(MenuBarId, desktop, &menuRecord)) {
         menuEntries[3].rect = {550, 0, 639, 20};
         ObjectSize(bar, {0, 0, 639, 20});
         ObjectDraw(bar, DrawWhole);
     }
-    if ((statusPanel = PanelOpen(40, desktop, &StatusRecord, 0))) {
+    if ((statusPanel = PanelOpen(StatusId, desktop, &StatusRecord, WindowOrdinary))) {
         ObjectSize(statusPanel, {0, 22, 639, 39});
         ObjectDraw(statusPanel, DrawWhole);
     }
-    WindowOpen(20, &ControlsRecord, WindowOrdinary);
-    WindowOpen(21, &TextRecord, WindowOrdinary);
+    WindowOpen(ControlsId, &ControlsRecord, WindowOrdinary);
+    WindowOpen(TextWindowId, &TextRecord, WindowOrdinary);
 }
 
 Point galleryHelloPoint() {

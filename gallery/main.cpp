@@ -1,8 +1,8 @@
 // toolkit-gallery: every control of the window toolkit on one screen, in a
 // window (SDL2), or rendered headless into a PNG:
 //   toolkit-gallery [--screenshot FILE [--scene NAME]]
+#include "gallery/gallery.h"
 #include "platform/headless/headlessBackend.h"
-#include "toolkit/gallery/gallery.h"
 #include "toolkit/toolkit.h"
 
 #ifdef MORVIK_HAVE_SDL2

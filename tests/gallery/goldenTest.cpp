@@ -1,10 +1,10 @@
 // Golden screenshots of the gallery, compared pixel for pixel. To accept a
-// new look on purpose: MORVIK_UPDATE_GOLDEN=1 build/<dir>/bin/toolkitTests
+// new look on purpose: MORVIK_UPDATE_GOLDEN=1 build/<dir>/bin/galleryTests
 // --gtest_filter='GallerySnapshot*' rewrites tests/golden/gallery-*.png.
 #include "tests/toolkit/toolkitFixture.h"
 
+#include "gallery/gallery.h"
 #include "tests/support/golden.h"
-#include "toolkit/gallery/gallery.h"
 
 #include <climits>
 #include <cstdio>
@@ -50,8 +50,8 @@ TEST_P(GallerySnapshot, MatchesTheGoldenPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GallerySnapshot,
                          ::testing::Values("start", "menu", "dialog", "info", "ok", "yesno", "files"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& scene) {
+                             return std::string(scene.param);
                          });
 
 } // namespace

@@ -1,0 +1,156 @@
+// Every #include "..." of the program's folders goes down the layers or
+// stays in its folder: core < rules < eval < search < learn < game < ui, the
+// files and the clock just above core, the toolkit on core alone, the back
+// ends on toolkit/backend.h alone, and the programs (app, gallery, the asset
+// tools) on top. The few includes the design names as hooks are listed here
+// with their reason; any other include that goes up fails with its line.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Layer {
+    const char* folder;
+    std::vector<std::string> mayInclude; // folders, or single headers
+};
+
+// The folders the program is built from, each with what it may use besides
+// itself. A header named whole ("toolkit/backend.h") stands for itself only.
+const std::vector<Layer> Layers = {
+    {"core", {}},
+    {"platform", {"core"}},
+    {"rules", {"core"}},
+    {"eval", {"core", "rules"}},
+    {"search", {"core", "platform", "rules", "eval"}},
+    {"learn", {"core", "platform", "rules", "eval", "search", "toolkit"}},
+    {"game", {"core", "platform", "rules", "eval", "search", "learn", "toolkit"}},
+    {"ui", {"core", "platform", "rules", "eval", "search", "learn", "game", "toolkit"}},
+    {"toolkit", {"core"}},
+    {"platform/headless", {"toolkit/backend.h"}},
+    {"platform/sdl2", {"toolkit/backend.h"}},
+    {"app", {"*"}},
+    {"gallery", {"*"}},
+    {"assets", {"*"}},
+};
+
+struct Hook {
+    const char* includer;
+    const char* included;
+    const char* reason;
+};
+
+const std::regex QuotedInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+
+const Hook Hooks[] = {
+    {"platform/sdl2/sdl2Backend.cpp", "platform/clock.h",
+     "the window is answered from the clock seam while the program is busy"},
+};
+
+bool within(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+// The layer a file belongs to: the longest folder of the table holding it.
+const Layer* layerOf(const std::string& path) {
+    const Layer* best = nullptr;
+    for (const Layer& layer : Layers)
+        if (within(path, layer.folder) &&
+            (!best || std::string(layer.folder).size() > std::string(best->folder).size()))
+            best = &layer;
+    return best;
+}
+
+bool isHook(const std::string& includer, const std::string& included) {
+    return std::any_of(std::begin(Hooks), std::end(Hooks),
+                       [&](const Hook& h) { return includer == h.includer && included == h.included; });
+}
+
+// Whether a file of the tree (path from the top) may include that header.
+bool mayInclude(const std::string& includer, const std::string& included) {
+    const Layer* own = layerOf(includer);
+    if (!own) return true; // tests, bench: anything
+    if (layerOf(included) == own) return true;
+    if (isHook(includer, included)) return true;
+    for (const std::string& allowed : own->mayInclude) {
+        if (allowed == "*" || allowed == included) return true;
+        // A folder: its own files, not those of a deeper layer inside it.
+        if (within(included, allowed) &&
+            std::string(layerOf(included) ? layerOf(included)->folder : "") == allowed)
+            return true;
+    }
+    return false;
+}
+
+TEST(IncludeLayers, TheRuleTellsDownFromUp) {
+    struct Case {
+        const char* includer;
+        const char* included;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"search/alphaBeta.cpp", "rules/position.h", true},
+        {"search/alphaBeta.cpp", "search/cacheTable.h", true},
+        {"rules/moveGen.cpp", "search/hashKey.h", false},
+        {"game/controller.cpp", "ui/boardWindow.h", false},
+        {"game/controller.cpp", "toolkit/window.h", true},
+        {"search/deepen.cpp", "toolkit/window.h", false},
+        {"toolkit/window.cpp", "platform/clock.h", false},
+        {"toolkit/window.cpp", "platform/headless/headlessBackend.h", false},
+        {"platform/files.cpp", "rules/position.h", false},
+        {"platform/sdl2/sdl2Backend.cpp", "toolkit/backend.h", true},
+        {"platform/sdl2/sdl2Backend.cpp", "toolkit/window.h", false},
+        {"platform/headless/headlessBackend.cpp", "platform/clock.h", false},
+        {"platform/sdl2/sdl2Backend.cpp", "platform/clock.h", true},
+        {"ui/menus.cpp", "platform/sdl2/sdl2Backend.h", false},
+        {"ui/menus.cpp", "gallery/gallery.h", false},
+        {"core/settings.cpp", "rules/position.h", false},
+        {"app/main.cpp", "platform/sdl2/sdl2Backend.h", true},
+        {"app/modes/uci.cpp", "search/deepen.h", true},
+        {"gallery/gallery.cpp", "platform/headless/headlessBackend.h", true},
+        {"tests/ui/menusTest.cpp", "ui/menus.h", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mayInclude(c.includer, c.included), c.allowed) << c.includer << " -> " << c.included;
+}
+
+TEST(IncludeLayers, NoIncludeOfTheTreeGoesUpALayer) {
+    const fs::path top = MORVIK_SOURCE_DIR;
+    std::vector<std::string> upward;
+    int files = 0, includes = 0;
+    for (const Layer& layer : Layers) {
+        if (std::string(layer.folder).find('/') != std::string::npos) continue; // walked with its parent
+        ASSERT_TRUE(fs::is_directory(top / layer.folder)) << layer.folder;
+        for (const auto& entry : fs::recursive_directory_iterator(top / layer.folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            const std::string path = fs::relative(entry.path(), top).generic_string();
+            ++files;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                std::smatch match;
+                if (!std::regex_search(line, match, QuotedInclude)) continue;
+                const std::string included = match[1];
+                ++includes;
+                if (!mayInclude(path, included))
+                    upward.push_back(path + ":" + std::to_string(number) + ": " + included);
+            }
+        }
+    }
+    // The walk really read the tree.
+    EXPECT_GT(files, 100);
+    EXPECT_GT(includes, 300);
+    std::string list;
+    for (const std::string& u : upward) list += "\n  " + u;
+    EXPECT_TRUE(upward.empty()) << "includes that go up a layer:" << list;
+}
+
+} // namespace
