@@ -4,6 +4,7 @@
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
+#include "game/pgn.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/fileSelector.h"
@@ -41,6 +42,8 @@ constexpr std::int16_t SideIndicatorId = 40;
 const MenuItem FileItems[] = {{"New", newCommand, nullptr},
                               {"Load...", loadCommand, nullptr},
                               {"Save...", saveCommand, nullptr},
+                              {"Export PGN...", exportPgnCommand, nullptr},
+                              {"Import PGN...", importPgnCommand, nullptr},
                               {"Exit...", exitCommand, nullptr}};
 const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Learn...", learnCommand, nullptr},
@@ -49,7 +52,7 @@ const MenuItem LearnItems[] = {{"Merge swap data", mergeMenuCommand, nullptr},
                                {"Auto-Learn", autoLearnMenuCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 10, FileItems, 4, {}},
+    {"File", 14, FileItems, 6, {}},
     {"Options", 10, OptionItems, 3, {}},
     {"DoveRuru", 15, LearnItems, 2, {}},
     {"About", 0, AboutItems, 1, {}},
@@ -184,7 +187,19 @@ void loadCommand(const MenuItem*, void*) {
 }
 
 void saveCommand(const MenuItem*, void*) {
+    if (gameIsSetUp()) {
+        MessageOk(SetUpGameSaveText, 300, 64);
+        return;
+    }
     FileSelect("Save game", FileSelectSave, "*.GAM", saveGame);
+}
+
+void exportPgnCommand(const MenuItem*, void*) {
+    FileSelect("Export PGN", FileSelectSave, "*.PGN", exportPgn);
+}
+
+void importPgnCommand(const MenuItem*, void*) {
+    FileSelect("Import PGN", FileSelectLoad, "*.PGN", importPgn);
 }
 
 void exitCommand(const MenuItem*, void*) {
