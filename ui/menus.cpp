@@ -42,9 +42,10 @@ constexpr std::int16_t SideIndicatorId = 40;
 const MenuItem FileItems[] = {{"New", newCommand, nullptr},
                               {"Load...", loadCommand, nullptr},
                               {"Save...", saveCommand, nullptr},
+                              {"Exit...", exitCommand, nullptr},
+                              // Below the specified four, which keep their places.
                               {"Export PGN...", exportPgnCommand, nullptr},
-                              {"Import PGN...", importPgnCommand, nullptr},
-                              {"Exit...", exitCommand, nullptr}};
+                              {"Import PGN...", importPgnCommand, nullptr}};
 const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Learn...", learnCommand, nullptr},
                                 {"Screen...", screenCommand, nullptr}};
