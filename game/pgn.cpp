@@ -164,7 +164,9 @@ std::string wrapped(const std::string& text, std::size_t width) {
 
 // A message window's lines are short: the reason goes on lines of its own.
 std::string messageText(const std::string& head, const std::string& reason) {
-    return head + "\n\n" + wrapped(reason, 36);
+    std::string text = head + "\n\n" + wrapped(reason, 36);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 void showMessage(const std::string& text) {
