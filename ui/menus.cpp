@@ -14,6 +14,7 @@
 #include "toolkit/window.h"
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
+#include "ui/moveEntry.h"
 #include "ui/savedGame.h"
 
 #include <cstdio>
@@ -201,6 +202,14 @@ void exportPgnCommand(const MenuItem*, void*) {
 
 void importPgnCommand(const MenuItem*, void*) {
     FileSelect("Import PGN", FileSelectLoad, "*.PGN", importPgn);
+}
+
+void copyPositionCommand(const MenuItem*, void*) {
+    copyPosition();
+}
+
+void pastePositionCommand(const MenuItem*, void*) {
+    pastePosition();
 }
 
 void exitCommand(const MenuItem*, void*) {

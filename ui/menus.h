@@ -38,6 +38,9 @@ void saveCommand(const MenuItem* item, void* argument);
 // The file selector on "*.PGN" for exportPgn and importPgn.
 void exportPgnCommand(const MenuItem* item, void* argument);
 void importPgnCommand(const MenuItem* item, void* argument);
+// "Copy position" (Ctrl+C) and "Paste position" (Ctrl+V), for the Game menu.
+void copyPositionCommand(const MenuItem* item, void* argument);
+void pastePositionCommand(const MenuItem* item, void* argument);
 void exitCommand(const MenuItem* item, void* argument);
 void playCommand(const MenuItem* item, void* argument);
 void learnCommand(const MenuItem* item, void* argument);
