@@ -4,6 +4,7 @@
 #include "tests/ui/gameScreen.h"
 
 #include "game/pgn.h"
+#include "tests/support/golden.h"
 #include "ui/boardWindow.h"
 #include "ui/menus.h"
 #include "ui/moveEntry.h"
@@ -260,6 +261,24 @@ TEST_F(PgnGameTest, TheFieldShowsWhatIsTypedAndCoversNothingOtherwise) {
     headlessKey(KeyEscape);
     run();
     EXPECT_EQ(regionText(field), empty);
+}
+
+// The new screens: the File menu with its PGN items below the specified
+// four, and the typed-move field with a refusal.
+class GameSnapshotKeyboard : public GameScreenTest {};
+
+TEST_F(GameSnapshotKeyboard, FileMenuWithPgnItems) {
+    headlessClick(FileX, 10);
+    run();
+    expectScreenMatchesGolden("game-file-menu");
+}
+
+TEST_F(GameSnapshotKeyboard, TypedMoveRefused) {
+    headlessType("e2e5");
+    headlessKey(KeyEnter);
+    run();
+    ASSERT_FALSE(typedMoveRefusal.empty());
+    expectScreenMatchesGolden("game-typed-move-refused");
 }
 
 } // namespace
