@@ -61,6 +61,12 @@ MenuEntry menuEntries[] = {
 };
 MenuRecord menuRecord = {menuEntries, 4};
 
+// A half-typed move belongs to the game it was typed in.
+std::int16_t importChosenPgn(const char* path) {
+    clearTypedMove();
+    return importPgn(path);
+}
+
 // --- The side-to-move indicator ---
 
 const PanelRecord SideIndicatorRecord = {drawSideIndicator, nullptr};
@@ -181,6 +187,7 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
 }
 
 void newCommand(const MenuItem*, void*) {
+    clearTypedMove();
     newGame();
 }
 
@@ -201,7 +208,7 @@ void exportPgnCommand(const MenuItem*, void*) {
 }
 
 void importPgnCommand(const MenuItem*, void*) {
-    FileSelect("Import PGN", FileSelectLoad, "*.PGN", importPgn);
+    FileSelect("Import PGN", FileSelectLoad, "*.PGN", importChosenPgn);
 }
 
 void copyPositionCommand(const MenuItem*, void*) {
