@@ -13,6 +13,9 @@ GameRecord gameRecord = {nullptr, nullptr};
 Move* lastIrreversibleMove = nullptr;
 Position irreversibleBase = initialPosition();
 std::int16_t quietMoveCount = 0;
+Position gameStartPosition = initialPosition();
+int gameStartHalfmoveClock = 0;
+int gameStartFullmoveNumber = 1;
 
 namespace {
 
@@ -207,14 +210,17 @@ void resetGameState() {
     resetGameStateTo(initialPosition());
 }
 
-void resetGameStateTo(const Position& start) {
+void resetGameStateTo(const Position& start, int halfmoveClock, int fullmoveNumber) {
     gamePosition = start;
     if (gamePosition.enPassantFlag == 0) gamePosition.enPassantFile = 8;
     irreversibleBase = gamePosition;
+    gameStartPosition = gamePosition;
+    gameStartHalfmoveClock = halfmoveClock < 0 ? 0 : halfmoveClock;
+    gameStartFullmoveNumber = fullmoveNumber < 1 ? 1 : fullmoveNumber;
     freeMoveList(&gameRecord.head);
     gameRecord.tail = nullptr;
     lastIrreversibleMove = nullptr;
-    quietMoveCount = 0;
+    quietMoveCount = (std::int16_t)(gameStartHalfmoveClock < 100 ? gameStartHalfmoveClock : 100);
     assert(gameStateIsOk());
 }
 

@@ -47,3 +47,7 @@ inline constexpr std::int16_t KeyEnd = 261;
 inline constexpr std::int16_t KeyDelete = 262;
 inline constexpr std::int16_t KeyPageUp = 263;
 inline constexpr std::int16_t KeyPageDown = 264;
+// A letter typed with Ctrl held arrives as its control code (Ctrl+A 1 ..
+// Ctrl+Z 26).
+inline constexpr std::int16_t KeyCtrlC = 3;
+inline constexpr std::int16_t KeyCtrlV = 22;

@@ -15,6 +15,7 @@ Object* hover = nullptr;
 Object* capture = nullptr;
 Object* focus = nullptr;
 void (*closeRequestFunction)() = nullptr;
+void (*keyFunction)(std::int16_t key) = nullptr;
 
 bool takePosted(Event& e) {
     if (postedCount == 0) return false;
@@ -64,7 +65,11 @@ void pressKey(std::int16_t key) {
         return;
     }
     if (focus && deliverMessage(focus, e) == HandledEvent) return;
-    if (Object* modal = modalWindow()) deliverMessage(modal, e);
+    if (Object* modal = modalWindow()) {
+        deliverMessage(modal, e);
+        return;
+    }
+    if (keyFunction) keyFunction(key);
 }
 
 void dispatch(const Event& e) {
@@ -116,6 +121,10 @@ void EventPost(const Event* event) {
     if (postedCount == PostedCapacity) return; // a full queue drops the newest
     posted[(postedHead + postedCount) % PostedCapacity] = *event;
     ++postedCount;
+}
+
+void setKeyFunction(void (*function)(std::int16_t key)) {
+    keyFunction = function;
 }
 
 void setCloseRequestFunction(void (*function)()) {

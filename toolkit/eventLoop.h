@@ -18,6 +18,9 @@ void EventPost(const Event* event);
 // What the window's close button does: the function, or with none the
 // terminate event.
 void setCloseRequestFunction(void (*function)());
+// What a key does that no text field being edited and no modal window takes
+// (none: nothing).
+void setKeyFunction(void (*function)(std::int16_t key));
 
 // For the controls: pointer capture (pointer moves as PointerMove, button
 // messages and keys go to it) and the keyboard focus of a text field.

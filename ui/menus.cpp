@@ -4,6 +4,7 @@
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
+#include "game/pgn.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/fileSelector.h"
@@ -13,6 +14,7 @@
 #include "toolkit/window.h"
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
+#include "ui/moveEntry.h"
 #include "ui/savedGame.h"
 
 #include <cstdio>
@@ -41,7 +43,10 @@ constexpr std::int16_t SideIndicatorId = 40;
 const MenuItem FileItems[] = {{"New", newCommand, nullptr},
                               {"Load...", loadCommand, nullptr},
                               {"Save...", saveCommand, nullptr},
-                              {"Exit...", exitCommand, nullptr}};
+                              {"Exit...", exitCommand, nullptr},
+                              // Below the specified four, which keep their places.
+                              {"Export PGN...", exportPgnCommand, nullptr},
+                              {"Import PGN...", importPgnCommand, nullptr}};
 const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Learn...", learnCommand, nullptr},
                                 {"Screen...", screenCommand, nullptr}};
@@ -49,12 +54,18 @@ const MenuItem LearnItems[] = {{"Merge swap data", mergeMenuCommand, nullptr},
                                {"Auto-Learn", autoLearnMenuCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 10, FileItems, 4, {}},
+    {"File", 14, FileItems, 6, {}},
     {"Options", 10, OptionItems, 3, {}},
     {"DoveRuru", 15, LearnItems, 2, {}},
     {"About", 0, AboutItems, 1, {}},
 };
 MenuRecord menuRecord = {menuEntries, 4};
+
+// A half-typed move belongs to the game it was typed in.
+std::int16_t importChosenPgn(const char* path) {
+    clearTypedMove();
+    return importPgn(path);
+}
 
 // --- The side-to-move indicator ---
 
@@ -284,6 +295,7 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
 }
 
 void newCommand(const MenuItem*, void*) {
+    clearTypedMove();
     newGame();
 }
 
@@ -292,7 +304,27 @@ void loadCommand(const MenuItem*, void*) {
 }
 
 void saveCommand(const MenuItem*, void*) {
+    if (gameIsSetUp()) {
+        MessageOk(SetUpGameSaveText, 300, 64);
+        return;
+    }
     FileSelect("Save game", FileSelectSave, "*.GAM", saveGame);
+}
+
+void exportPgnCommand(const MenuItem*, void*) {
+    FileSelect("Export PGN", FileSelectSave, "*.PGN", exportPgn);
+}
+
+void importPgnCommand(const MenuItem*, void*) {
+    FileSelect("Import PGN", FileSelectLoad, "*.PGN", importChosenPgn);
+}
+
+void copyPositionCommand(const MenuItem*, void*) {
+    copyPosition();
+}
+
+void pastePositionCommand(const MenuItem*, void*) {
+    pastePosition();
 }
 
 void exitCommand(const MenuItem*, void*) {

@@ -17,6 +17,10 @@ extern Object* learnOptions;
 extern Object* screenOptions;
 
 inline constexpr const char* ExitQuestion = "Exit Morvik ?";
+inline constexpr const char* SetUpGameSaveText = "This game starts from a set-up\n"
+                                                 "position; a .GAM file holds only\n"
+                                                 "games from the initial position.\n"
+                                                 "Use File / Export PGN... instead.";
 extern const char* const AboutText;
 
 // The bar across the top, "About" at the right end; start-up, first.
@@ -28,7 +32,15 @@ std::int16_t drawSideIndicator(Object* panel, std::int16_t type, void* argument)
 // Menu operations; both arguments are ignored.
 void newCommand(const MenuItem* item, void* argument);
 void loadCommand(const MenuItem* item, void* argument);
+// A game from a set-up position is refused with SetUpGameSaveText: the
+// saved-game file replays from the initial position.
 void saveCommand(const MenuItem* item, void* argument);
+// The file selector on "*.PGN" for exportPgn and importPgn.
+void exportPgnCommand(const MenuItem* item, void* argument);
+void importPgnCommand(const MenuItem* item, void* argument);
+// "Copy position" (Ctrl+C) and "Paste position" (Ctrl+V), for the Game menu.
+void copyPositionCommand(const MenuItem* item, void* argument);
+void pastePositionCommand(const MenuItem* item, void* argument);
 void exitCommand(const MenuItem* item, void* argument);
 void playCommand(const MenuItem* item, void* argument);
 void learnCommand(const MenuItem* item, void* argument);

@@ -7,6 +7,7 @@
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
+#include "ui/moveEntry.h"
 #include "ui/progressFeed.h"
 #include "ui/thinkingDisplay.h"
 
@@ -29,6 +30,7 @@ void installUserInterface() {
     setThinkingRepaint(repaintThinking);
     searchMoveReporter = showSearchMove;
     setCloseRequestFunction(exitRequest);
+    setKeyFunction(gameKeyPressed);
 }
 
 void removeUserInterface() {
@@ -36,10 +38,12 @@ void removeUserInterface() {
     setThinkingRepaint(nullptr);
     searchMoveReporter = nullptr;
     setCloseRequestFunction(nullptr);
+    setKeyFunction(nullptr);
 }
 
 void openScreen() {
     menuBar = playOptions = learnOptions = screenOptions = nullptr;
+    moveEntryField = nullptr;
     setBoardWindow(nullptr);
     setSideIndicator(nullptr);
     computeLayout();

@@ -110,3 +110,40 @@ TEST(BenchMode, FullSignatureMatchesTheCommittedOne) {
 #endif
 
 } // namespace
+
+namespace {
+
+TEST(PgnMode, PrintsTheFirstGamesMovesAndFinalFen) {
+    const std::string fixture = std::string(MORVIK_SOURCE_DIR) + "/tests/fixtures/pgn/engine-setup.pgn";
+    const ProgramRun run = morvik({"pgn", fixture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "g7h8q e8e7 h8g7 e7d6 a1d1 d6c5 h1h5 c5c4 b7a8q g2g1q g7g1 b2b1n g1d4 c4b3 a8a4\n"
+                       "8/8/8/7R/Q2Q4/1k6/8/1n1RK3 b - - 3 8\n");
+}
+
+TEST(PgnMode, ABadFileGivesOneLineAndStatusTwo) {
+    const std::string dir = ::testing::TempDir();
+    const std::string bad = dir + "/morvik-bad.pgn";
+    std::FILE* f = std::fopen(bad.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("[Event \"x\"]\n1. e4 e5 2. Nf3 Nf6 3. Nd5 Nd5 4. Nc3 *\n", f);
+    std::fclose(f);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"pgn", bad}, "morvik: " + bad + ": move 3. Nd5: illegal: no such move here\n"},
+        {{"pgn", dir + "/morvik-missing.pgn"},
+         "morvik: " + dir + "/morvik-missing.pgn: cannot open the file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first[1]);
+        const ProgramRun run = morvik(c.first);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.second);
+    }
+    std::remove(bad.c_str());
+    const ProgramRun usage = morvik({"pgn"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err.rfind("morvik: pgn takes one PGN file\n", 0), 0u) << usage.err;
+}
+
+} // namespace
