@@ -35,7 +35,7 @@ bool isCapture(const Position& p, const Move& m) {
 
 std::string squareName(int file, int rank) {
     char s[3];
-    squareText(file, rank, s);
+    squareText({static_cast<std::int16_t>(file), static_cast<std::int16_t>(rank)}, s);
     return s;
 }
 
