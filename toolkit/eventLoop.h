@@ -3,6 +3,10 @@
 // edited, the modal window, else the object under the pointer) and delivers
 // it through the target's state table, until the terminate event. It also
 // sends pointer enter and leave to the object under the pointer.
+// The input rule lives here, once: input that arrived while a handler ran for
+// more than a quarter of a second (a search, a merge) is not delivered after
+// it, except a close request; input that arrived while the program waited is
+// always delivered, in order, whatever the pauses between it.
 #pragma once
 
 #include "toolkit/event.h"
@@ -18,6 +22,15 @@ void EventPost(const Event* event);
 // What the window's close button does: the function, or with none the
 // terminate event.
 void setCloseRequestFunction(void (*function)());
+
+// Input that interrupts a long handler ("move now"): while the test is
+// installed, interruptRequested takes in the input that has arrived and says
+// whether any of it passed the test since the handler started or since
+// clearInterrupt. Such input is the handler's and is not delivered after it,
+// except a close request. The test may not draw or open objects.
+void setInterruptTest(bool (*test)(const Event& event));
+bool interruptRequested();
+void clearInterrupt();
 
 // For the controls: pointer capture (pointer moves as PointerMove, button
 // messages and keys go to it) and the keyboard focus of a text field.

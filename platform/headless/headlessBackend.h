@@ -1,8 +1,9 @@
 // The headless back end: frames kept in memory, input from an injected
-// queue, the bell counted, and PNG files written and read with libpng. It
-// never blocks: waiting on an empty queue gives the terminate event, so a
-// scripted test runs its events and the event loop returns. Used by the
-// tests and by programs rendering screenshots.
+// queue with scripted pauses, the bell counted, and PNG files written and
+// read with libpng. It never blocks: waiting jumps ahead to the next event,
+// and an empty queue gives the terminate event, so a scripted test runs its
+// events and the event loop returns. Used by the tests and by programs
+// rendering screenshots.
 #pragma once
 
 #include "toolkit/backend.h"
@@ -12,8 +13,22 @@
 // Installs it as the toolkit's back end, with an empty queue and no frames.
 void useHeadlessBackend();
 
-// Injection, in the order the events are to arrive.
+struct SteppingClock;
+
+// Injection, in the order the events are to arrive. An event arrives with
+// the one before it unless a pause comes between.
 void headlessPost(const Event& event);
+// The next event arrives that many milliseconds after the one before it,
+// whether the program is busy then or not (a player who does not wait).
+void headlessAfter(int milliseconds);
+// The next event arrives that many milliseconds after the program next waits
+// for input (a player who waits for the answer, then pauses).
+void headlessAfterIdle(int milliseconds);
+// Handlers take the time the clock's seconds say (a search on a stepping
+// clock); without one they take none. Reset by useHeadlessBackend.
+void headlessFollowClock(const SteppingClock* clock);
+// The back end's time in milliseconds: waiting plus the followed clock.
+std::int64_t headlessTime();
 void headlessMove(int x, int y);
 void headlessPress(int x, int y);
 void headlessRelease(int x, int y);
