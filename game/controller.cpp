@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/moveNow.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
@@ -156,9 +157,10 @@ bool gameHasEnded(bool morvikToMove) {
 bool morvikTurn() {
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true)) return false;
-    // 2. The search, behind the thinking window; it leaves its move in chosenMove.
+    // 2. The search, behind the thinking window, which move now can end; it
+    // leaves its move in chosenMove.
     openThinkingWindow();
-    computeMove(gamePosition);
+    computeGameMove(gamePosition);
     closeThinkingWindow();
     Move move = chosenMove;
     move.prev = move.next = nullptr;

@@ -57,7 +57,7 @@ TEST_F(LearnMenuTest, AutoLearnStopsAfterAMateAndMergesItsSwapFile) {
     EXPECT_EQ(timePerMove, 10);
     EXPECT_EQ(learningMode, LearningOn);
     EXPECT_EQ(thinkingDisplay, 0);
-    EXPECT_EQ(morvikPlaysWhite, 1) << "no switch after the last move";
+    EXPECT_EQ(morvikPlaysWhite, 0) << "Morvik keeps the side that mated";
     // The one swap file is now the list of the position Morvik moved in.
     EXPECT_TRUE(swapFiles().empty());
     EXPECT_EQ(ltmFiles(), std::vector<std::string>{ltmFileName(positionKey(mateInOne))});
@@ -78,8 +78,8 @@ TEST_F(LearnMenuTest, AutoLearnPlaysTenMovesThenTheHumanIsToMove) {
     for (const Move* m = gameRecord.head; m; m = m->next) ++moves;
     EXPECT_EQ(moves, 10) << recordText();
     EXPECT_EQ(timePerMove, 20);
-    EXPECT_EQ(morvikPlaysWhite, 1) << "Morvik's side is again the side to move";
     EXPECT_EQ(gamePosition.whiteToMove, 1);
+    EXPECT_EQ(morvikPlaysWhite, 0) << "the player has the side to move";
     EXPECT_TRUE(swapFiles().empty());
     EXPECT_FALSE(ltmFiles().empty());
     EXPECT_EQ(swapCounter, 0);
