@@ -60,8 +60,12 @@ struct HeadlessBackend final : Backend {
             arrived = (std::uint32_t)now();
             return;
         }
+        // A player who waits for the program acts at least a millisecond after
+        // it is ready: input stamped at a handler's very end came during it.
         const std::int64_t t = now();
-        const std::int64_t at = (queue[head].afterIdle ? t : lastArrival) + queue[head].delay;
+        const Scripted& next = queue[head];
+        const std::int64_t at =
+            next.afterIdle ? t + (next.delay > 0 ? next.delay : 1) : lastArrival + next.delay;
         if (at > t) waited += at - t;
         take(e, arrived, at);
     }
