@@ -3,11 +3,15 @@
 // swap files into the database.
 #include "tests/ui/gameScreen.h"
 
+#include "game/displayHooks.h"
+#include "game/learnCommands.h"
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
 #include "rules/legality.h"
 #include "search/hashKey.h"
 #include "tests/support/boardText.h"
+#include "toolkit/messageBox.h"
+#include "toolkit/switchGroup.h"
 #include "ui/boardWindow.h"
 
 #include <cstdlib>
@@ -15,7 +19,7 @@
 
 namespace {
 
-constexpr int DoveRuruX = 165, MergeItem = 30, AutoLearnItem = 46;
+constexpr int DoveRuruX = 165, MergeItem = 30, AutoLearnItem = 46, OptionsX = 90, PlayItem = 30;
 
 class LearnMenuTest : public GameScreenTest {
   protected:
@@ -89,6 +93,19 @@ TEST_F(LearnMenuTest, AutoLearnPlaysTenMovesThenTheHumanIsToMove) {
     MoveList expected = legalMoves(gamePosition);
     EXPECT_EQ(listText(legalMoveList), listText(expected));
     freeMoveList(&expected);
+    // "PLAY OPTIONS" says so, and closing it lets no one move.
+    headlessClick(OptionsX, 10);
+    headlessClick(OptionsX, PlayItem);
+    run();
+    Object* play = modalWindow();
+    ASSERT_NE(play, nullptr);
+    for (const std::int16_t id : {12, 13})
+        EXPECT_EQ(static_cast<const SwitchRecord*>(findChild(play, id)->record)->flag, id == 13 ? 1 : 0)
+            << id;
+    const Object* ok = findChild(play, 18);
+    headlessClick((ok->rect.x0 + ok->rect.x1) / 2, (ok->rect.y0 + ok->rect.y1) / 2);
+    run();
+    EXPECT_EQ(modalWindow(), nullptr);
 
     // The human moves; Morvik's reply, learning on, writes swap file 0 again.
     const Move first = *legalMoveList;
@@ -102,6 +119,23 @@ TEST_F(LearnMenuTest, AutoLearnPlaysTenMovesThenTheHumanIsToMove) {
         return n;
     }());
     EXPECT_EQ(swapFiles(), std::vector<std::string>{"0.dat"});
+}
+
+// Auto-learn on a game that has ended (the player has mated Morvik) plays
+// nothing and shows no end of the wrong side: it says why it refuses.
+TEST_F(LearnMenuTest, AutoLearnRefusesAGameThatHasEnded) {
+    const Position mated = boardFromText(
+        ".......k\n......Q.\n.....K..\n........\n........\n........\n........\n........", {false});
+    resetGameStateTo(mated);
+    remakeLegalMoveList();
+    displayHooks.setBoardRow(BoardGameOver);
+    chooseFromMenu(AutoLearnItem);
+    EXPECT_EQ(recordText(), "");
+    EXPECT_STREQ(messageText(modalWindow()), AutoLearnGameOverText);
+    EXPECT_EQ(morvikPlaysWhite, 0);
+    EXPECT_EQ(learningMode, LearningOff) << "nothing changed";
+    EXPECT_TRUE(swapFiles().empty());
+    EXPECT_EQ(boardWindow->state, BoardGameOver);
 }
 
 // A swap file after a gap in the numbers stays for a later merge, and the
