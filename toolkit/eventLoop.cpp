@@ -50,11 +50,16 @@ bool within(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
 }
 
 // Input that interrupts the handler is the handler's: only a close request
-// is still delivered after it. A full queue drops the newest.
+// is still delivered after it. A full queue drops the newest, but a close
+// request takes the last place.
 void hold(const Event& e, std::uint32_t time) {
     const bool interrupts = interruptTest && interruptTest(e);
     if (interrupts) interrupted = true;
-    if ((interrupts && e.code != CloseRequest) || heldCount == HeldCapacity) return;
+    if (interrupts && e.code != CloseRequest) return;
+    if (heldCount == HeldCapacity) {
+        if (e.code == CloseRequest) held[(heldHead + heldCount - 1) % HeldCapacity] = {e, time};
+        return;
+    }
     held[(heldHead + heldCount) % HeldCapacity] = {e, time};
     ++heldCount;
 }

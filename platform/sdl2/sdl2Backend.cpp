@@ -96,8 +96,12 @@ struct Sdl2Backend final : Backend {
         SDL_RenderPresent(renderer);
     }
 
+    // A full queue drops the newest, but a close request takes the last place.
     void push(const Event& e, Uint32 time) {
-        if (count == QueueCapacity) return;
+        if (count == QueueCapacity) {
+            if (e.code == CloseRequest) queue[(head + count - 1) % QueueCapacity] = {e, time};
+            return;
+        }
         queue[(head + count) % QueueCapacity] = {e, time};
         ++count;
     }
