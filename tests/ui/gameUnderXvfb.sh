@@ -53,22 +53,22 @@ xdotool sleep 0.6 key Return sleep 1.0 mousemove --window "$window" $(at 345 215
 xdotool mousemove --window "$window" $(square e 2) sleep 0.3 click 1 sleep 1.1 \
     mousemove --window "$window" $(square e 4) sleep 0.45 click 1
 sleep 2.5
-[ "$(replies)" -eq 0 ] || fail "Morvik replied at once: the typed time per move was lost"
+[ "$(replies)" -eq 0 ] || fail "Morvik replied at once: a key of the menu walk or of the typed time was lost"
 pressed=$(now)
 xdotool key space
-spaceMs=$(waitReply "$pressed" '^morvik ' 1) || fail "Space did not make Morvik move"
+spaceMs=$(waitReply "$pressed" '^morvik ' 1) || fail "no reply after Space: a click of e2-e4 or the Space was lost"
 [ "$spaceMs" -le 1500 ] || fail "Morvik took $spaceMs ms to move after Space"
 
 # d2-d4, then the close button during the search.
 xdotool sleep 0.9 mousemove --window "$window" $(square d 2) sleep 0.65 click 1 sleep 0.4 \
     mousemove --window "$window" $(square d 4) sleep 1.0 click 1
 sleep 1.5
-[ "$(replies)" -eq 1 ] || fail "d2-d4 was not played, or Morvik did not think"
+[ "$(replies)" -eq 1 ] || fail "Morvik replied to d2-d4 at once"
 closed=$(now)
 "$closer" "$window" || fail "cannot ask the window to close"
 closeMs=$(waitReply "$closed" '^exit question: yes at ' 1) || fail "the close button did not ask"
 [ "$closeMs" -le 1500 ] || fail "the exit question came $closeMs ms after the close button"
-[ "$(replies)" -eq 2 ] || fail "Morvik did not move before the exit question"
+[ "$(replies)" -eq 2 ] || fail "no reply before the exit question: a click of d2-d4 was lost"
 reply1=$(sed -n 's/^morvik //p' "$work/out.log" | head -n 1)
 reply2=$(sed -n 's/^morvik //p' "$work/out.log" | sed -n 2p)
 point=$(sed -n 's/^exit question: yes at \([0-9]*\),\([0-9]*\)$/\1 \2/p' "$work/out.log" | head -n 1)
