@@ -13,6 +13,7 @@
 #include "toolkit/messageBox.h"
 #include "toolkit/switchGroup.h"
 #include "ui/boardWindow.h"
+#include "ui/menus.h"
 
 #include <cstdlib>
 #include <vector>
@@ -136,6 +137,23 @@ TEST_F(LearnMenuTest, AutoLearnRefusesAGameThatHasEnded) {
     EXPECT_EQ(learningMode, LearningOff) << "nothing changed";
     EXPECT_TRUE(swapFiles().empty());
     EXPECT_EQ(boardWindow->state, BoardGameOver);
+}
+
+// The close button during auto-learn ends the move being searched and the
+// series; what was learnt is merged, then "Exit Morvik ?" is asked.
+TEST_F(LearnMenuTest, TheCloseButtonEndsAutoLearnAfterTheMoveBeingSearched) {
+    headlessFollowClock(&clock);
+    headlessClick(DoveRuruX, 10);
+    headlessClick(DoveRuruX, AutoLearnItem);
+    headlessAfter(3000);
+    headlessCloseRequest();
+    run();
+    EXPECT_EQ(recordText().size(), 4u) << recordText();
+    EXPECT_LT(headlessTime(), 8000) << "not ten seconds a move";
+    EXPECT_TRUE(swapFiles().empty());
+    EXPECT_FALSE(ltmFiles().empty());
+    EXPECT_EQ(morvikPlaysWhite, 1) << "Black, the player, is to move";
+    EXPECT_STREQ(messageText(modalWindow()), ExitQuestion);
 }
 
 // A swap file after a gap in the numbers stays for a later merge, and the
