@@ -47,8 +47,10 @@ struct HeadlessBackend final : Backend {
         std::memcpy(&frame, &f, sizeof frame);
         ++presents;
     }
+    // Without a followed clock handlers take no time, and nothing arrives
+    // while one runs.
     bool pollEvent(Event& e, std::uint32_t& arrived) override {
-        if (count == 0 || queue[head].afterIdle) return false;
+        if (!clock || count == 0 || queue[head].afterIdle) return false;
         const std::int64_t at = lastArrival + queue[head].delay;
         if (at > now()) return false;
         take(e, arrived, at);

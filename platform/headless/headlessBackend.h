@@ -25,7 +25,9 @@ void headlessAfter(int milliseconds);
 // for input (a player who waits for the answer, then pauses).
 void headlessAfterIdle(int milliseconds);
 // Handlers take the time the clock's seconds say (a search on a stepping
-// clock); without one they take none. Reset by useHeadlessBackend.
+// clock), and a handler that looks at the input meanwhile finds what has
+// arrived by then; without a clock they take none and find nothing. Reset by
+// useHeadlessBackend.
 void headlessFollowClock(const SteppingClock* clock);
 // The back end's time in milliseconds: waiting plus the followed clock.
 std::int64_t headlessTime();
