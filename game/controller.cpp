@@ -157,13 +157,10 @@ bool gameHasEnded(bool morvikToMove) {
 bool morvikTurn() {
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true)) return false;
-    // 2. The search, behind the thinking window, which move now can end; it
-    // leaves its move in chosenMove.
+    // 2. The search, behind the thinking window; move now can end it.
     openThinkingWindow();
-    computeGameMove(gamePosition);
+    Move move = computeGameMove(gamePosition);
     closeThinkingWindow();
-    Move move = chosenMove;
-    move.prev = move.next = nullptr;
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     playMove(move);
     if (morvikMoveReporter) morvikMoveReporter(move);

@@ -91,9 +91,7 @@ void autoLearnCommand() {
     // Move now shortens one move; the close button also ends the series, so
     // that "Exit Morvik ?" comes after this move and the merge.
     for (int i = 0; i < AutoLearnMoves; ++i) {
-        computeGameMove(gamePosition);
-        Move move = chosenMove;
-        move.prev = move.next = nullptr;
+        Move move = computeGameMove(gamePosition);
         playMove(move);
         if (gameIsOver() || closeRequestedDuringSearch()) break;
         // Morvik's side is again the side to move.

@@ -11,8 +11,8 @@
 
 namespace {
 
-// The search reads the clock at every node: the input is looked at every
-// this many reads.
+// The search asks at every node: the input is looked at every this many
+// times.
 constexpr std::int64_t ReadsPerLook = 256;
 constexpr const char* MovingNowTitle = "Morvik moves now...";
 
@@ -35,30 +35,40 @@ bool endsTheSearch(const Event& e) {
     return e.code == ButtonDown && thinkingWindow && rectContains(thinkingWindow->rect, e.x, e.y);
 }
 
-std::int32_t moveNowSeconds(void*) {
-    const std::int32_t now = state.read(state.context);
+// Whether move now has been asked for: the input is looked at every
+// ReadsPerLook calls, and the first time the thinking window says so.
+bool moveNowAsked(void*) {
     if (!state.requested && ++state.reads % ReadsPerLook == 0 && interruptRequested()) {
         state.requested = true;
         WindowTitleSet(thinkingWindow, MovingNowTitle);
     }
-    // The depth-2 iteration completes first: it gives the first move. The
-    // search's start, its first read, comes before any look at the input.
-    return state.requested && rootDepth > 2 ? INT32_MAX : now;
+    return state.requested;
+}
+
+// The clock of the search while move now can end it: once asked for, the
+// time is over. The depth-2 iteration completes first: it gives the first
+// move. The search's start, its first read, comes before any look at the
+// input.
+std::int32_t moveNowSeconds(void*) {
+    const std::int32_t now = state.read(state.context);
+    return moveNowAsked(nullptr) && rootDepth > 2 ? INT32_MAX : now;
 }
 
 } // namespace
 
-int computeGameMove(const Position& position) {
+Move computeGameMove(const Position& position) {
     currentClockSource(&state.read, &state.context);
     state.reads = 0;
     state.requested = state.closeRequested = false;
     clearInterrupt();
     setInterruptTest(endsTheSearch);
     setClockSource(moveNowSeconds, nullptr);
-    const int score = computeMove(position);
+    computeMove(position);
     setClockSource(state.read, state.context);
     setInterruptTest(nullptr);
-    return score;
+    Move move = chosenMove;
+    move.prev = move.next = nullptr;
+    return move;
 }
 
 bool moveNowRequested() {

@@ -8,8 +8,9 @@
 
 #include "rules/position.h"
 
-// computeMove(position) with move now; chosenMove holds the move afterwards.
-int computeGameMove(const Position& position);
+// Morvik's move in position, searched as computeMove does but with move now
+// (chosenMove holds it too).
+Move computeGameMove(const Position& position);
 
 // About the last computeGameMove: whether move now ended it early, and
 // whether the close button was among what did (the close request itself is

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int DoveRuruX = 165, MergeItem = 30, AutoLearnItem = 46, OptionsX = 90, PlayItem = 30;
+constexpr int DoveRuruX = 165, MergeItem = 30, AutoLearnItem = 46;
+constexpr int OptionsX = 90, PlayItem = 30;
 
 class LearnMenuTest : public GameScreenTest {
   protected:
