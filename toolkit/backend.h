@@ -10,8 +10,6 @@
 #include "toolkit/event.h"
 #include "toolkit/framebuffer.h"
 
-#include <cstdint>
-
 class Backend {
   public:
     // Shows the frame. Called while a handler runs too: a back end answers

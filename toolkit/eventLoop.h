@@ -3,10 +3,6 @@
 // edited, the modal window, else the object under the pointer) and delivers
 // it through the target's state table, until the terminate event. It also
 // sends pointer enter and leave to the object under the pointer.
-// The input rule lives here, once: input that arrived while a handler ran for
-// more than a quarter of a second (a search, a merge) is not delivered after
-// it, except a close request; input that arrived while the program waited is
-// always delivered, in order, whatever the pauses between it.
 #pragma once
 
 #include "toolkit/event.h"
@@ -15,6 +11,10 @@
 #include <cstdint>
 
 // Runs until TerminateEvent or an event of code endCode; returns that code.
+// The input rule lives here, once: input that arrived while a handler ran for
+// more than a quarter of a second (a search, a merge) is not delivered after
+// it, except a close request; input that arrived while the program waited is
+// always delivered, in order, whatever the pauses between it.
 std::int16_t ApplicationRun(std::int16_t endCode);
 // Queues a copy of the event ahead of the back end's input.
 void EventPost(const Event* event);

@@ -1,9 +1,8 @@
 // The headless back end: frames kept in memory, input from an injected
-// queue with scripted pauses, the bell counted, and PNG files written and
-// read with libpng. It never blocks: waiting jumps ahead to the next event,
-// and an empty queue gives the terminate event, so a scripted test runs its
-// events and the event loop returns. Used by the tests and by programs
-// rendering screenshots.
+// queue, the bell counted, and PNG files written and read with libpng. It
+// never blocks: waiting on an empty queue gives the terminate event, so a
+// scripted test runs its events and the event loop returns. Used by the
+// tests and by programs rendering screenshots.
 #pragma once
 
 #include "toolkit/backend.h"

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int DoveRuruX = 165, MergeItem = 30, AutoLearnItem = 46;
-constexpr int OptionsX = 90, PlayItem = 30;
 
 class LearnMenuTest : public GameScreenTest {
   protected:
@@ -96,6 +95,7 @@ TEST_F(LearnMenuTest, AutoLearnPlaysTenMovesThenTheHumanIsToMove) {
     EXPECT_EQ(listText(legalMoveList), listText(expected));
     freeMoveList(&expected);
     // "PLAY OPTIONS" says so, and closing it lets no one move.
+    constexpr int OptionsX = 90, PlayItem = 30;
     headlessClick(OptionsX, 10);
     headlessClick(OptionsX, PlayItem);
     run();
