@@ -20,6 +20,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -81,6 +82,14 @@ int gameMode(int argc, char** argv) {
                          driveRoot.c_str());
     }
 #ifdef MORVIK_HAVE_SDL2
+    // Without a display the window would open nowhere and the game run unseen.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        std::fprintf(stderr,
+                     "morvik: no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return 1;
+    }
     if (!useSdl2Backend("Morvik")) return 1;
 #else
     return usageError("built without SDL2: the game window cannot be shown");

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/moveNow.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
@@ -166,12 +167,10 @@ bool gameHasEnded(bool morvikToMove) {
 bool morvikTurn() {
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true)) return false;
-    // 2. The search, behind the thinking window; it leaves its move in chosenMove.
+    // 2. The search, behind the thinking window; move now can end it.
     openThinkingWindow();
-    computeMove(gamePosition);
+    Move move = computeGameMove(gamePosition);
     closeThinkingWindow();
-    Move move = chosenMove;
-    move.prev = move.next = nullptr;
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     playMove(move);
     if (morvikMoveReporter) morvikMoveReporter(move);

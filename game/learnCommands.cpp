@@ -4,6 +4,7 @@
 #include "game/controller.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/moveNow.h"
 #include "learn/merge.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
@@ -56,39 +57,48 @@ void closeWindow(Object* window) {
 } // namespace
 
 void mergeCommand() {
-    // 1. to 3. The merge resets swapCounter itself: past any swap file it had
-    // to leave (after a gap in the numbers), else 0.
+    // The window, the merge behind it, and the window closed again. The merge
+    // resets swapCounter itself: past any swap file it had to leave (after a
+    // gap in the numbers), else 0.
     Object* window = WindowOpen(LearnWindowId, &MergeRecord, WindowModal);
     mergeSwapFiles();
     closeWindow(window);
 }
 
 void autoLearnCommand() {
-    // 1. to 3.
+    // A game that has ended is not played on: a search there finds no move,
+    // and the end shown afterwards would name the wrong loser.
+    if (gameIsOver()) {
+        displayHooks.messageOk(AutoLearnGameOverText, 250, 20);
+        return;
+    }
+    // The window; Morvik starts as White, learning on, the short display, at
+    // least ten seconds a move.
     Object* window = WindowOpen(LearnWindowId, &AutoLearnRecord, WindowModal);
     morvikPlaysWhite = 1;
     thinkingDisplay = 0;
     learningMode = LearningOn;
     if (timePerMove < AutoLearnSeconds) timePerMove = AutoLearnSeconds;
 
-    // 4. A game that has ended gets no further move: a search there would
-    // leave no move of its own in chosenMove.
-    for (int i = 0; i < AutoLearnMoves && !gameIsOver(); ++i) {
-        computeMove(gamePosition);
-        Move move = chosenMove;
-        move.prev = move.next = nullptr;
+    // 4. Up to ten moves of Morvik for the side to move, until the game ends.
+    // Move now shortens one move; the close button also ends the series, so
+    // that "Exit Morvik ?" comes after this move and the merge.
+    for (int i = 0; i < AutoLearnMoves; ++i) {
+        Move move = computeGameMove(gamePosition);
         playMove(move);
-        if (gameIsOver()) break;
+        if (gameIsOver() || closeRequestedDuringSearch()) break;
         // Morvik's side is again the side to move.
         morvikPlaysWhite = morvikPlaysWhite ? 0 : 1;
     }
 
-    // 5. and 6.
+    // 5. The window closes; 6. the merge.
     closeWindow(window);
     mergeCommand();
 
-    // The board follows the game: the end shown as after Morvik's move, or
-    // the human to move in the position reached.
+    // The board follows the game: the player has the side to move and Morvik
+    // the other, as "PLAY OPTIONS" then shows; the end is shown as after
+    // Morvik's move.
+    morvikPlaysWhite = gamePosition.whiteToMove ? 0 : 1;
     remakeLegalMoveList();
     if (!gameHasEnded(false)) displayHooks.setBoardRow(BoardReady);
 }

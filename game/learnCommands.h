@@ -4,11 +4,15 @@
 // and then merges. Both run to their end inside the menu callback.
 #pragma once
 
+inline constexpr const char* AutoLearnGameOverText = "  The game is over !\n\n  Start a new game first.";
+
 // Folds the swap files into the database behind "MERGING ZUZO DATA".
 void mergeCommand();
 
 // Up to ten moves of Morvik for both sides behind "AUTO LEARN", with learning
 // on, the short thinking display and at least ten seconds a move (the
 // settings stay so), then the merge. Afterwards the human is to move in the
-// position reached; a game that ended shows its end.
+// position reached and Morvik plays the other side; a game that ended shows
+// its end. A game that has already ended is refused with
+// AutoLearnGameOverText.
 void autoLearnCommand();

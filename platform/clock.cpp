@@ -37,6 +37,11 @@ void useSystemClock() {
     setClockSource(nullptr, nullptr);
 }
 
+void currentClockSource(std::int32_t (**read)(void* context), void** context) {
+    *read = clockRead;
+    *context = clockContext;
+}
+
 void useSteppingClock(SteppingClock* clock) {
     setClockSource(steppingSeconds, clock);
 }

@@ -12,6 +12,9 @@ std::int32_t clockSeconds();
 void setClockSource(std::int32_t (*read)(void* context), void* context);
 // Back to the system clock.
 void useSystemClock();
+// The source answering now, for a caller that wraps it for a while and puts
+// it back afterwards.
+void currentClockSource(std::int32_t (**read)(void* context), void** context);
 
 // A deterministic clock for tests: starts at start and advances one second
 // after every readsPerSecond reads.

@@ -3,6 +3,8 @@
 // active one. Programs pick one at start-up (useSdl2Backend, useHeadlessBackend)
 // before VideoModeSet and GraphicsOpen. The defaults do nothing, so a
 // program without a back end runs and draws into the framebuffer unseen.
+// A back end only delivers input, each event with the time it arrived; what
+// becomes of input that arrived while a handler ran is the event loop's rule.
 #pragma once
 
 #include "toolkit/event.h"
@@ -12,15 +14,22 @@
 
 class Backend {
   public:
-    // Shows the frame. Called while the program is busy too: a back end
-    // answers its window system here, keeping only a close request of the
-    // input that arrives meanwhile.
+    // Shows the frame. Called while a handler runs too: a back end answers
+    // its window system here and takes in the input that has arrived.
     virtual void present(const Framebuffer&) {}
-    // An event if one is waiting; false otherwise.
-    virtual bool pollEvent(Event&) { return false; }
-    // Waits for the next event. A back end that can have no more input
+    // The oldest input event that has arrived and when (inputTime's clock);
+    // false when none has. Never waits.
+    virtual bool pollEvent(Event&, std::uint32_t&) { return false; }
+    // Waits for the next input event. A back end that can have no more input
     // returns TerminateEvent instead of blocking.
-    virtual void waitEvent(Event& event) { event = Event{TerminateEvent, 0, 0, 0, 0}; }
+    virtual void waitEvent(Event& event, std::uint32_t& arrived) {
+        event = Event{TerminateEvent, 0, 0, 0, 0};
+        arrived = 0;
+    }
+    // The time in milliseconds on the clock of the arrival times, after taking
+    // in the input that has arrived so far: every event that came before
+    // now has an arrival time no later than the answer.
+    virtual std::uint32_t inputTime() { return 0; }
     virtual void bell() {}
     // The system clipboard: its text (false when it holds none), and text put
     // on it (false when it cannot be).

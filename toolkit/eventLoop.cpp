@@ -7,9 +7,29 @@
 namespace {
 
 constexpr int PostedCapacity = 64;
+constexpr int HeldCapacity = 512;
+// A handler that runs longer than this has kept the program busy.
+constexpr std::uint32_t BusyMilliseconds = 250;
 
 Event posted[PostedCapacity];
 int postedHead = 0, postedCount = 0;
+
+// Input taken from the back end while a handler ran, oldest first: it is
+// delivered (or dropped) after the handler, before the back end's newer input.
+struct Arrived {
+    Event event;
+    std::uint32_t time;
+};
+Arrived held[HeldCapacity];
+int heldHead = 0, heldCount = 0;
+
+// The input rule, in the back end's milliseconds: busyFrom to busyTo is the
+// latest stretch in which a busy handler ran; lastArrival the arrival time of
+// the last input taken.
+bool busyKnown = false;
+std::uint32_t busyFrom = 0, busyTo = 0, lastArrival = 0;
+bool (*interruptTest)(const Event&) = nullptr;
+bool interrupted = false;
 Point pointer = {-1, -1};
 Object* hover = nullptr;
 Object* capture = nullptr;
@@ -23,6 +43,63 @@ bool takePosted(Event& e) {
     postedHead = (postedHead + 1) % PostedCapacity;
     --postedCount;
     return true;
+}
+
+// t after from and not after to, on a clock that wraps.
+bool within(std::uint32_t t, std::uint32_t from, std::uint32_t to) {
+    return (std::int32_t)(t - from) > 0 && (std::int32_t)(to - t) >= 0;
+}
+
+// Input that interrupts the handler is the handler's: only a close request
+// is still delivered after it. A full queue drops the newest, but a close
+// request takes the last place.
+void hold(const Event& e, std::uint32_t time) {
+    const bool interrupts = interruptTest && interruptTest(e);
+    if (interrupts) interrupted = true;
+    if (interrupts && e.code != CloseRequest) return;
+    if (heldCount == HeldCapacity) {
+        if (e.code == CloseRequest) held[(heldHead + heldCount - 1) % HeldCapacity] = {e, time};
+        return;
+    }
+    held[(heldHead + heldCount) % HeldCapacity] = {e, time};
+    ++heldCount;
+}
+
+void takeInput(Event& e, std::uint32_t& time) {
+    if (heldCount == 0) {
+        activeBackend().waitEvent(e, time);
+        return;
+    }
+    e = held[heldHead].event;
+    time = held[heldHead].time;
+    heldHead = (heldHead + 1) % HeldCapacity;
+    --heldCount;
+}
+
+// The rule: input that arrived while a busy handler ran is not delivered,
+// for the player saw no answer to it then; a close request still is. Input
+// that came while the program waited is always delivered, however long the
+// wait: waiting is never busy.
+bool arrivedWhileBusy(const Event& e, std::uint32_t time) {
+    return busyKnown && e.code != CloseRequest && within(time, busyFrom, busyTo);
+}
+
+void dispatch(const Event& e);
+
+// Runs the handlers of one event and notes whether they kept the program busy.
+void handle(const Event& e) {
+    Backend& backend = activeBackend();
+    const std::uint32_t start = backend.inputTime();
+    interrupted = false;
+    dispatch(e);
+    const std::uint32_t end = backend.inputTime();
+    if (end - start <= BusyMilliseconds) return;
+    // No input taken since the last busy stretch (a posted event ran this
+    // handler): what arrived during that stretch is still to be dropped.
+    const bool stretchOpen = busyKnown && (std::int32_t)(busyTo - lastArrival) >= 0;
+    if (!stretchOpen) busyFrom = start;
+    busyTo = end;
+    busyKnown = true;
 }
 
 Event message(std::int16_t code, std::int16_t subcode, std::int16_t key = 0) {
@@ -111,10 +188,32 @@ std::int16_t ApplicationRun(std::int16_t endCode) {
     for (;;) {
         presentScreen();
         Event e{};
-        if (!takePosted(e)) activeBackend().waitEvent(e);
+        std::uint32_t arrived = 0;
+        const bool input = !takePosted(e);
+        if (input) takeInput(e, arrived);
         if (e.code == TerminateEvent || e.code == endCode) return e.code;
-        dispatch(e);
+        if (input) {
+            const bool dropped = arrivedWhileBusy(e, arrived);
+            lastArrival = arrived;
+            if (dropped) continue;
+        }
+        handle(e);
     }
+}
+
+void setInterruptTest(bool (*test)(const Event& event)) {
+    interruptTest = test;
+}
+
+bool interruptRequested() {
+    Event e{};
+    std::uint32_t time = 0;
+    while (activeBackend().pollEvent(e, time)) hold(e, time);
+    return interrupted;
+}
+
+void clearInterrupt() {
+    interrupted = false;
 }
 
 void EventPost(const Event* event) {
@@ -155,6 +254,9 @@ void forgetObjectReferences(Object* subtree) {
 
 void resetEventLoop() {
     postedHead = postedCount = 0;
+    heldHead = heldCount = 0;
+    busyKnown = interrupted = false;
+    busyFrom = busyTo = lastArrival = 0;
     pointer = {-1, -1};
     hover = capture = focus = nullptr;
 }

@@ -11,6 +11,10 @@
 #include <cstdint>
 
 // Runs until TerminateEvent or an event of code endCode; returns that code.
+// The input rule lives here, once: input that arrived while a handler ran for
+// more than a quarter of a second (a search, a merge) is not delivered after
+// it, except a close request; input that arrived while the program waited is
+// always delivered, in order, whatever the pauses between it.
 std::int16_t ApplicationRun(std::int16_t endCode);
 // Queues a copy of the event ahead of the back end's input.
 void EventPost(const Event* event);
@@ -21,6 +25,15 @@ void setCloseRequestFunction(void (*function)());
 // What a key does that no text field being edited and no modal window takes
 // (none: nothing).
 void setKeyFunction(void (*function)(std::int16_t key));
+
+// Input that interrupts a long handler ("move now"): while the test is
+// installed, interruptRequested takes in the input that has arrived and says
+// whether any of it passed the test since the handler started or since
+// clearInterrupt. Such input is the handler's and is not delivered after it,
+// except a close request. The test may not draw or open objects.
+void setInterruptTest(bool (*test)(const Event& event));
+bool interruptRequested();
+void clearInterrupt();
 
 // For the controls: pointer capture (pointer moves as PointerMove, button
 // messages and keys go to it) and the keyboard focus of a text field.

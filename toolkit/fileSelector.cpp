@@ -133,7 +133,9 @@ bool choose(const char* name) {
         if (selector.field) startTextEntry(selector.field);
         return true;
     }
-    if (selector.mode == FileSelectSave) {
+    // A typed name without an extension gets the pattern's, for loading as
+    // for saving: "rep" is "rep.GAM".
+    {
         const char* base = std::strrchr(full, '/');
         base = base ? base + 1 : full;
         const char* dot = std::strrchr(selector.pattern, '.');

@@ -2,8 +2,8 @@
 // the start) listing its directories and the files matching the pattern,
 // case-insensitively, with scrolling, directory navigation and a name field.
 // Choosing a file closes the selector and then calls the function with the
-// path; in save mode a name without an extension gets the pattern's. One
-// selector is open at a time.
+// path; a name without an extension gets the pattern's (unless the pattern's
+// has wildcards). One selector is open at a time.
 #pragma once
 
 #include "toolkit/object.h"

@@ -152,3 +152,8 @@ Object* MessageYesNo(const char* text, std::int16_t width, std::int16_t height, 
                      void (*onNo)()) {
     return openMessage(YesNoMessage, "Warning", text, width, height, onYes, onNo);
 }
+
+const char* messageText(const Object* window) {
+    if (!window || window->objectClass != &MessageClass) return nullptr;
+    return static_cast<const MessageRecord*>(window->record)->text;
+}

@@ -16,3 +16,6 @@ Object* MessageShow(const char* text, std::int16_t width, std::int16_t height);
 Object* MessageOk(const char* text, std::int16_t width, std::int16_t height);
 Object* MessageYesNo(const char* text, std::int16_t width, std::int16_t height, void (*onYes)(),
                      void (*onNo)());
+
+// The text a message window shows; null for any other object.
+const char* messageText(const Object* window);

@@ -87,10 +87,12 @@ std::int16_t drawGenericWindow(Object* o, void* record) {
         LineDraw({x1, y1}, {x0, y1});
         LineDraw({x0, y1}, {x0, y0});
     }
-    if (w->title) {
+    // A title set since the window opened is kept in its data.
+    const char* title = o->data ? static_cast<const char*>(o->data) : w->title;
+    if (title) {
         FontSet("NORMAL.FNT", 0, 0, AlignCentre);
         TextColorSet(TitleTextColor);
-        TextDraw({0, (std::int16_t)(-WindowTitleHeight + 3), right, -2}, w->title);
+        TextDraw({0, (std::int16_t)(-WindowTitleHeight + 3), right, -2}, title);
     }
     return 1;
 }
@@ -123,6 +125,14 @@ Object* WindowOpen(std::int16_t id, const WindowRecord* record, std::int16_t sta
     notifyWindowProcedure(w, WindowSizing);
     ObjectDraw(w, DrawWhole);
     return w;
+}
+
+void WindowTitleSet(Object* window, const char* title) {
+    if (!window || window->objectClass != &GenericWindowClass) return;
+    window->data = const_cast<char*>(title);
+    const std::int16_t right = (std::int16_t)(window->rect.x1 - window->rect.x0 - 2 * WindowFrame);
+    ObjectClipSet(window, {0, (std::int16_t)-WindowTitleHeight, right, -2});
+    ObjectDraw(window, DrawClipped);
 }
 
 Object* PanelOpen(std::int16_t id, Object* parent, const PanelRecord* record, std::int16_t state) {

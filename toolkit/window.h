@@ -35,6 +35,10 @@ struct WindowRecord {
 // children) and 2 (place them), then draws it whole. Null when the pool is full.
 Object* WindowOpen(std::int16_t id, const WindowRecord* record, std::int16_t state);
 
+// Shows another title in the window's title bar (null: the record's again)
+// and repaints the bar. The text must outlive the window.
+void WindowTitleSet(Object* window, const char* title);
+
 struct PanelRecord {
     WindowProc procedure;
     void* argument;

@@ -4,7 +4,7 @@
 // from the initial position through playMove; it never trusts the file: it
 // stops at the first thing that is not a number, at the end of the file, and
 // at the first move that is not legal where it stands, keeping the moves
-// before it.
+// before it. A file that is no saved game at all leaves the game as it was.
 #pragma once
 
 #include "rules/position.h"
@@ -13,6 +13,7 @@
 #include <cstdio>
 
 inline constexpr const char* NoSuchFileText = "File does not exist .";
+inline constexpr const char* NotASavedGameText = "This is not a saved game !\n\n  The game is kept.";
 inline constexpr const char* IllegalMoveText =
     "Illegal move in the game file !\n\n  Loaded up to the move before it.";
 
@@ -21,8 +22,11 @@ inline constexpr const char* IllegalMoveText =
 std::int16_t saveGame(const char* path);
 
 // Replaces the game by the one in path (1 in every case). A file that cannot
-// be opened shows NoSuchFileText and leaves the game alone; an illegal move
-// shows IllegalMoveText. The human is to move afterwards.
+// be opened shows NoSuchFileText and leaves the game alone; so does anything
+// that is not a saved game (a directory, a pipe, a huge file, a file that
+// starts with neither the end marker nor a legal first move), with
+// NotASavedGameText. An illegal later move shows IllegalMoveText. The human
+// is to move afterwards.
 std::int16_t loadGame(const char* path);
 
 // What reading a game file found.

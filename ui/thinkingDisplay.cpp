@@ -39,11 +39,11 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
     if (!beginWindowDrawing(type, "SMALL.FNT", GroundWhole)) return 1;
     char text[16];
     if (thinkingDisplay == 0) {
-        // 2.
+        // 2. Short information: two lines of text.
         drawText(20, 20, 220, 30, "Morvik is thinking..");
         drawText(45, 50, 220, 60, "Please wait..");
     } else if (thinkingDisplay == 1) {
-        // 3.
+        // 3. Full information: depth, best move from depth 3 on, and the line.
         drawText(10, 10, 120, 20, "Depth     : ");
         std::snprintf(text, sizeof text, "%d", rootDepth);
         drawText(120, 10, 130, 20, text);
@@ -61,7 +61,7 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
             drawText(x, 80, x + 50, 90, text);
         }
     }
-    // 4.
+    // 4. Drawn: 1, as for every type.
     return 1;
 }
 

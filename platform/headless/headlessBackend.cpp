@@ -1,5 +1,7 @@
 #include "platform/headless/headlessBackend.h"
 
+#include "platform/clock.h"
+
 #include <cstdio>
 #include <cstring>
 #include <png.h>
@@ -9,26 +11,68 @@ namespace {
 
 constexpr int QueueCapacity = 4096;
 
+// An injected event and when it arrives: delay milliseconds after the event
+// before it, or, afterIdle, after the program next waits for input.
+struct Scripted {
+    Event event;
+    std::int64_t delay;
+    bool afterIdle;
+};
+
+// The back end's time is the time spent waiting plus the seconds of the
+// followed clock since it was attached: handlers take the time the search's
+// clock says, and waiting for input jumps to the next event's arrival.
 struct HeadlessBackend final : Backend {
-    Event queue[QueueCapacity];
+    Scripted queue[QueueCapacity];
     int head = 0, count = 0;
+    std::int64_t nextDelay = 0;
+    bool nextAfterIdle = false;
+    std::int64_t lastArrival = 0;
+    std::int64_t waited = 0;
+    const SteppingClock* clock = nullptr;
+    std::int32_t clockBase = 0;
     Framebuffer frame{};
     int presents = 0, bells = 0;
+
+    std::int64_t now() const { return waited + (clock ? (std::int64_t)(clock->now - clockBase) * 1000 : 0); }
+
+    void take(Event& e, std::uint32_t& arrived, std::int64_t at) {
+        e = queue[head].event;
+        arrived = (std::uint32_t)at;
+        lastArrival = at;
+        head = (head + 1) % QueueCapacity;
+        --count;
+    }
 
     void present(const Framebuffer& f) override {
         std::memcpy(&frame, &f, sizeof frame);
         ++presents;
     }
-    bool pollEvent(Event& e) override {
-        if (count == 0) return false;
-        e = queue[head];
-        head = (head + 1) % QueueCapacity;
-        --count;
+    // Without a followed clock handlers take no time, and nothing arrives
+    // while one runs.
+    bool pollEvent(Event& e, std::uint32_t& arrived) override {
+        if (!clock || count == 0 || queue[head].afterIdle) return false;
+        const std::int64_t at = lastArrival + queue[head].delay;
+        if (at > now()) return false;
+        take(e, arrived, at);
         return true;
     }
-    void waitEvent(Event& e) override {
-        if (!pollEvent(e)) e = Event{TerminateEvent, 0, 0, 0, 0};
+    void waitEvent(Event& e, std::uint32_t& arrived) override {
+        if (count == 0) {
+            e = Event{TerminateEvent, 0, 0, 0, 0};
+            arrived = (std::uint32_t)now();
+            return;
+        }
+        // A player who waits for the program acts at least a millisecond after
+        // it is ready: input stamped at a handler's very end came during it.
+        const std::int64_t t = now();
+        const Scripted& next = queue[head];
+        const std::int64_t at =
+            next.afterIdle ? t + (next.delay > 0 ? next.delay : 1) : lastArrival + next.delay;
+        if (at > t) waited += at - t;
+        take(e, arrived, at);
     }
+    std::uint32_t inputTime() override { return (std::uint32_t)now(); }
     void bell() override { ++bells; }
     // The clipboard is a string of this process; empty holds nothing.
     std::string clipboard;
@@ -49,6 +93,9 @@ HeadlessBackend headless;
 
 void useHeadlessBackend() {
     headless.head = headless.count = 0;
+    headless.nextDelay = headless.lastArrival = headless.waited = 0;
+    headless.nextAfterIdle = false;
+    headless.clock = nullptr;
     headless.presents = headless.bells = 0;
     headless.clipboard.clear();
     std::memset(&headless.frame, 0, sizeof headless.frame);
@@ -57,8 +104,30 @@ void useHeadlessBackend() {
 
 void headlessPost(const Event& event) {
     if (headless.count == QueueCapacity) return;
-    headless.queue[(headless.head + headless.count) % QueueCapacity] = event;
+    headless.queue[(headless.head + headless.count) % QueueCapacity] = {event, headless.nextDelay,
+                                                                        headless.nextAfterIdle};
     ++headless.count;
+    headless.nextDelay = 0;
+    headless.nextAfterIdle = false;
+}
+
+void headlessAfter(int milliseconds) {
+    headless.nextDelay += milliseconds;
+}
+
+void headlessAfterIdle(int milliseconds) {
+    headless.nextDelay = milliseconds;
+    headless.nextAfterIdle = true;
+}
+
+void headlessFollowClock(const SteppingClock* clock) {
+    headless.waited = headless.now();
+    headless.clock = clock;
+    headless.clockBase = clock ? clock->now : 0;
+}
+
+std::int64_t headlessTime() {
+    return headless.now();
 }
 
 void headlessMove(int x, int y) {

@@ -13,8 +13,24 @@
 // Installs it as the toolkit's back end, with an empty queue and no frames.
 void useHeadlessBackend();
 
-// Injection, in the order the events are to arrive.
+struct SteppingClock;
+
+// Injection, in the order the events are to arrive. An event arrives with
+// the one before it unless a pause comes between.
 void headlessPost(const Event& event);
+// The next event arrives that many milliseconds after the one before it,
+// whether the program is busy then or not (a player who does not wait).
+void headlessAfter(int milliseconds);
+// The next event arrives that many milliseconds after the program next waits
+// for input (a player who waits for the answer, then pauses).
+void headlessAfterIdle(int milliseconds);
+// Handlers take the time the clock's seconds say (a search on a stepping
+// clock), and a handler that looks at the input meanwhile finds what has
+// arrived by then; without a clock they take none and find nothing. Reset by
+// useHeadlessBackend.
+void headlessFollowClock(const SteppingClock* clock);
+// The back end's time in milliseconds: waiting plus the followed clock.
+std::int64_t headlessTime();
 void headlessMove(int x, int y);
 void headlessPress(int x, int y);
 void headlessRelease(int x, int y);

@@ -13,9 +13,7 @@ namespace {
 
 constexpr int StartWidth = 1280, StartHeight = 700;
 constexpr int QueueCapacity = 512;
-// A callback that runs longer than this has kept the program busy: the
-// input that came meanwhile is dropped.
-constexpr Uint32 BusyMilliseconds = 250;
+// While a handler runs, the window system is answered this often.
 constexpr Uint32 PumpMilliseconds = 50;
 constexpr int ToneRate = 22050, ToneHertz = 880, ToneMilliseconds = 120;
 
@@ -31,8 +29,7 @@ struct Sdl2Backend final : Backend {
     std::uint32_t argb[ScreenHeight * ScreenWidth];
     Queued queue[QueueCapacity];
     int head = 0, count = 0;
-    bool closePending = false;
-    Uint32 handedOutAt = 0;
+    bool closeQueued = false; // one close request waits at a time
     Uint32 lastPump = 0;
     SDL_AudioDeviceID audio = 0;
     bool audioTried = false;
@@ -50,18 +47,25 @@ struct Sdl2Backend final : Backend {
         pump();
     }
 
-    bool pollEvent(Event& e) override {
-        pump();
-        return take(e);
+    // Called often during a search: the window system is asked at most every
+    // PumpMilliseconds.
+    bool pollEvent(Event& e, Uint32& arrived) override {
+        if (SDL_GetTicks() - lastPump >= PumpMilliseconds) pump();
+        return take(e, arrived);
     }
 
-    void waitEvent(Event& e) override {
+    void waitEvent(Event& e, Uint32& arrived) override {
         pump();
         for (;;) {
-            if (take(e)) return;
+            if (take(e, arrived)) return;
             SDL_Event s;
             if (SDL_WaitEventTimeout(&s, 500)) accept(s);
         }
+    }
+
+    Uint32 inputTime() override {
+        pump();
+        return SDL_GetTicks();
     }
 
     void bell() override {
@@ -107,8 +111,12 @@ struct Sdl2Backend final : Backend {
         SDL_RenderPresent(renderer);
     }
 
+    // A full queue drops the newest, but a close request takes the last place.
     void push(const Event& e, Uint32 time) {
-        if (count == QueueCapacity) return;
+        if (count == QueueCapacity) {
+            if (e.code == CloseRequest) queue[(head + count - 1) % QueueCapacity] = {e, time};
+            return;
+        }
         queue[(head + count) % QueueCapacity] = {e, time};
         ++count;
     }
@@ -128,11 +136,18 @@ struct Sdl2Backend final : Backend {
 
     void pushKey(std::int16_t key, Uint32 time) { push(Event{KeyPressed, 0, 0, 0, key}, time); }
 
+    // The close button gives a window event and a quit event: one request.
+    void pushClose(Uint32 time) {
+        if (closeQueued) return;
+        closeQueued = true;
+        push(Event{CloseRequest, 0, 0, 0, 0}, time);
+    }
+
     void accept(const SDL_Event& s) {
         switch (s.type) {
-        case SDL_QUIT: closePending = true; break;
+        case SDL_QUIT: pushClose(s.quit.timestamp); break;
         case SDL_WINDOWEVENT:
-            if (s.window.event == SDL_WINDOWEVENT_CLOSE) closePending = true;
+            if (s.window.event == SDL_WINDOWEVENT_CLOSE) pushClose(s.window.timestamp);
             if (s.window.event == SDL_WINDOWEVENT_EXPOSED || s.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 render();
             if (s.window.event == SDL_WINDOWEVENT_LEAVE)
@@ -201,27 +216,15 @@ struct Sdl2Backend final : Backend {
         while (SDL_PollEvent(&s)) accept(s);
     }
 
-    bool take(Event& e) {
-        // Input that came while the last event's handling kept the program busy is dropped.
-        const Uint32 now = SDL_GetTicks();
-        if (now - handedOutAt > BusyMilliseconds) {
-            int kept = 0;
-            for (int i = 0; i < count; ++i) {
-                const Queued& q = queue[(head + i) % QueueCapacity];
-                if (!SDL_TICKS_PASSED(q.time, handedOutAt)) queue[(head + kept++) % QueueCapacity] = q;
-            }
-            count = kept;
-        }
-        handedOutAt = now;
-        if (closePending) {
-            closePending = false;
-            e = Event{CloseRequest, 0, 0, 0, 0};
-            return true;
-        }
+    // Every event in arrival order; what the program makes of input that came
+    // while it was busy is the event loop's rule.
+    bool take(Event& e, Uint32& arrived) {
         if (count == 0) return false;
         e = queue[head].event;
+        arrived = queue[head].time;
         head = (head + 1) % QueueCapacity;
         --count;
+        if (e.code == CloseRequest) closeQueued = false;
         return true;
     }
 };
@@ -300,7 +303,6 @@ bool useSdl2Backend(const char* title) {
     SDL_SetWindowMinimumSize(b.window, ScreenWidth / 2, ScreenHeight / 2);
     SDL_StartTextInput();
     sdl = &b;
-    b.handedOutAt = SDL_GetTicks();
     setClockSource(pumpingClock, nullptr);
     setBackend(&b);
     return true;

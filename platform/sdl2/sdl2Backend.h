@@ -2,7 +2,8 @@
 // pixels, scaled by whole numbers where that fits and letterboxed, the
 // system's pointer, keyboard input, and the bell as a short tone (silent
 // when there is no audio device). While the program is busy it keeps
-// answering the window system and drops input, but keeps a close request.
+// answering the window system (a repaint, a resize) and keeps all input,
+// stamped with its arrival; the event loop decides what is delivered.
 #pragma once
 
 // Opens the window (1280 x 700) and installs the back end; false, with the

@@ -98,7 +98,7 @@ TEST_F(FileSelectorTest, DirectoriesOpenOnAClickAndTheParentIsFirst) {
     EXPECT_EQ(fileSelectorDirectory(), root.substr(0, root.rfind('/')));
 }
 
-TEST_F(FileSelectorTest, SaveAddsThePatternsExtensionToANameWithoutOne) {
+TEST_F(FileSelectorTest, ANameWithoutAnExtensionGetsThePatterns) {
     struct Case {
         const char* typed;
         std::string path;
@@ -106,15 +106,16 @@ TEST_F(FileSelectorTest, SaveAddsThePatternsExtensionToANameWithoutOne) {
     const Case Cases[] = {{"newgame", root + "/newgame.GAM"},
                           {"keep.txt", root + "/keep.txt"},
                           {"games/deep", root + "/games/deep.GAM"}};
-    for (const Case& c : Cases) {
-        SCOPED_TRACE(c.typed);
-        chosen.clear();
-        ASSERT_NE(FileSelect("Save game", FileSelectSave, "*.GAM", recordPath), nullptr);
-        headlessType(c.typed); // the name field has the keyboard from the start
-        headlessKey(KeyEnter);
-        run();
-        EXPECT_EQ(chosen, (std::vector<std::string>{c.path}));
-    }
+    for (const std::int16_t mode : {FileSelectSave, FileSelectLoad})
+        for (const Case& c : Cases) {
+            SCOPED_TRACE(std::string(c.typed) + (mode == FileSelectSave ? " saved" : " loaded"));
+            chosen.clear();
+            ASSERT_NE(FileSelect("A game", mode, "*.GAM", recordPath), nullptr);
+            headlessType(c.typed); // the name field has the keyboard from the start
+            headlessKey(KeyEnter);
+            run();
+            EXPECT_EQ(chosen, (std::vector<std::string>{c.path}));
+        }
     // A directory's name enters it; an empty name is refused.
     FileSelect("Save game", FileSelectSave, "*.GAM", recordPath);
     chosen.clear();

@@ -214,6 +214,25 @@ TEST_F(StateTableTest, ModalWindowKeepsInputFromEverythingBehindIt) {
     EXPECT_EQ(boardLog.presses, 1);
 }
 
+// Another title repaints the title bar only; none gives the record's back.
+TEST_F(ObjectTest, ANewTitleRepaintsTheTitleBarOnly) {
+    const WindowRecord record = {{100, 100, 400, 200}, "Thinking", recordingProc, nullptr};
+    Object* w = WindowOpen(1, &record, WindowOrdinary);
+    ASSERT_NE(w, nullptr);
+    const Rect bar = {100, 79, 400, 98};
+    const Rect below = {100, 99, 400, 200};
+    const std::string first = regionText(bar), contents = regionText(below);
+    WindowTitleSet(w, "Moving now");
+    EXPECT_NE(regionText(bar), first);
+    EXPECT_EQ(regionText(below), contents);
+    WindowTitleSet(w, nullptr);
+    EXPECT_EQ(regionText(bar), first);
+    ObjectClose(w);
+    const Object* again = WindowOpen(1, &record, WindowOrdinary);
+    EXPECT_EQ(regionText(bar), first) << "a window opened anew has its record's title";
+    ObjectClose(const_cast<Object*>(again));
+}
+
 TEST_F(ObjectTest, FullPoolMakesOpenFailWithoutHarm) {
     std::vector<Object*> opened;
     Object* o = nullptr;

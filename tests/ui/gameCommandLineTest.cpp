@@ -1,7 +1,8 @@
 // The game's command line: only --drive DIR; anything else is refused with
-// a reason before any window opens.
+// a reason before any window opens, and so is a machine without a display.
 #include "tests/support/runProgram.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -32,6 +33,26 @@ TEST(GameCommandLine, BadArgumentsGiveUsageAndStatusTwo) {
         EXPECT_NE(run.err.find("usage: morvik [--drive DIR]"), std::string::npos);
         EXPECT_TRUE(run.out.empty());
     }
+}
+
+// Without a display the game says so in one line instead of running unseen.
+TEST(GameCommandLine, NoDisplayIsOneLineAndStatusOne) {
+    std::string saved[2];
+    bool had[2];
+    const char* names[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 2; ++i) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        if (v) saved[i] = v;
+        unsetenv(names[i]);
+    }
+    const ProgramRun run = runProgram(MORVIK_BINARY, {"--drive", "/tmp"});
+    for (int i = 0; i < 2; ++i)
+        if (had[i]) setenv(names[i], saved[i].c_str(), 1);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("morvik: no display", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
+    EXPECT_TRUE(run.out.empty());
 }
 
 } // namespace

@@ -3,12 +3,17 @@
 // swap files into the database.
 #include "tests/ui/gameScreen.h"
 
+#include "game/displayHooks.h"
+#include "game/learnCommands.h"
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
 #include "rules/legality.h"
 #include "search/hashKey.h"
 #include "tests/support/boardText.h"
+#include "toolkit/messageBox.h"
+#include "toolkit/switchGroup.h"
 #include "ui/boardWindow.h"
+#include "ui/menus.h"
 
 #include <cstdlib>
 #include <vector>
@@ -57,7 +62,7 @@ TEST_F(LearnMenuTest, AutoLearnStopsAfterAMateAndMergesItsSwapFile) {
     EXPECT_EQ(timePerMove, 10);
     EXPECT_EQ(learningMode, LearningOn);
     EXPECT_EQ(thinkingDisplay, 0);
-    EXPECT_EQ(morvikPlaysWhite, 1) << "no switch after the last move";
+    EXPECT_EQ(morvikPlaysWhite, 0) << "Morvik keeps the side that mated";
     // The one swap file is now the list of the position Morvik moved in.
     EXPECT_TRUE(swapFiles().empty());
     EXPECT_EQ(ltmFiles(), std::vector<std::string>{ltmFileName(positionKey(mateInOne))});
@@ -78,8 +83,8 @@ TEST_F(LearnMenuTest, AutoLearnPlaysTenMovesThenTheHumanIsToMove) {
     for (const Move* m = gameRecord.head; m; m = m->next) ++moves;
     EXPECT_EQ(moves, 10) << recordText();
     EXPECT_EQ(timePerMove, 20);
-    EXPECT_EQ(morvikPlaysWhite, 1) << "Morvik's side is again the side to move";
     EXPECT_EQ(gamePosition.whiteToMove, 1);
+    EXPECT_EQ(morvikPlaysWhite, 0) << "the player has the side to move";
     EXPECT_TRUE(swapFiles().empty());
     EXPECT_FALSE(ltmFiles().empty());
     EXPECT_EQ(swapCounter, 0);
@@ -89,6 +94,20 @@ TEST_F(LearnMenuTest, AutoLearnPlaysTenMovesThenTheHumanIsToMove) {
     MoveList expected = legalMoves(gamePosition);
     EXPECT_EQ(listText(legalMoveList), listText(expected));
     freeMoveList(&expected);
+    // "PLAY OPTIONS" says so, and closing it lets no one move.
+    constexpr int OptionsX = 90, PlayItem = 30;
+    headlessClick(OptionsX, 10);
+    headlessClick(OptionsX, PlayItem);
+    run();
+    Object* play = modalWindow();
+    ASSERT_NE(play, nullptr);
+    for (const std::int16_t id : {12, 13})
+        EXPECT_EQ(static_cast<const SwitchRecord*>(findChild(play, id)->record)->flag, id == 13 ? 1 : 0)
+            << id;
+    const Object* ok = findChild(play, 18);
+    headlessClick((ok->rect.x0 + ok->rect.x1) / 2, (ok->rect.y0 + ok->rect.y1) / 2);
+    run();
+    EXPECT_EQ(modalWindow(), nullptr);
 
     // The human moves; Morvik's reply, learning on, writes swap file 0 again.
     const Move first = *legalMoveList;
@@ -102,6 +121,40 @@ TEST_F(LearnMenuTest, AutoLearnPlaysTenMovesThenTheHumanIsToMove) {
         return n;
     }());
     EXPECT_EQ(swapFiles(), std::vector<std::string>{"0.dat"});
+}
+
+// Auto-learn on a game that has ended (the player has mated Morvik) plays
+// nothing and shows no end of the wrong side: it says why it refuses.
+TEST_F(LearnMenuTest, AutoLearnRefusesAGameThatHasEnded) {
+    const Position mated = boardFromText(
+        ".......k\n......Q.\n.....K..\n........\n........\n........\n........\n........", {false});
+    resetGameStateTo(mated);
+    remakeLegalMoveList();
+    displayHooks.setBoardRow(BoardGameOver);
+    chooseFromMenu(AutoLearnItem);
+    EXPECT_EQ(recordText(), "");
+    EXPECT_STREQ(messageText(modalWindow()), AutoLearnGameOverText);
+    EXPECT_EQ(morvikPlaysWhite, 0);
+    EXPECT_EQ(learningMode, LearningOff) << "nothing changed";
+    EXPECT_TRUE(swapFiles().empty());
+    EXPECT_EQ(boardWindow->state, BoardGameOver);
+}
+
+// The close button during auto-learn ends the move being searched and the
+// series; what was learnt is merged, then "Exit Morvik ?" is asked.
+TEST_F(LearnMenuTest, TheCloseButtonEndsAutoLearnAfterTheMoveBeingSearched) {
+    headlessFollowClock(&clock);
+    headlessClick(DoveRuruX, 10);
+    headlessClick(DoveRuruX, AutoLearnItem);
+    headlessAfter(3000);
+    headlessCloseRequest();
+    run();
+    EXPECT_EQ(recordText().size(), 4u) << recordText();
+    EXPECT_LT(headlessTime(), 8000) << "not ten seconds a move";
+    EXPECT_TRUE(swapFiles().empty());
+    EXPECT_FALSE(ltmFiles().empty());
+    EXPECT_EQ(morvikPlaysWhite, 1) << "Black, the player, is to move";
+    EXPECT_STREQ(messageText(modalWindow()), ExitQuestion);
 }
 
 // A swap file after a gap in the numbers stays for a later merge, and the

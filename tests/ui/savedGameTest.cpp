@@ -5,6 +5,7 @@
 
 #include "rules/legality.h"
 #include "tests/support/boardText.h"
+#include "toolkit/messageBox.h"
 #include "ui/boardWindow.h"
 #include "ui/savedGame.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -120,51 +122,77 @@ TEST_F(SavedGameTest, LoadingGivesBackTheSameGame) {
 }
 
 // Whatever a file holds, the game loaded is a legal game: the moves before
-// the first thing that does not belong there.
+// the first thing that does not belong there. A file of which nothing loads
+// is no saved game: the game in progress stays.
 TEST_F(SavedGameTest, DamagedFilesLoadTheMovesBeforeTheDamage) {
     struct Case {
         const char* name;
         const char* content;
         const char* loaded;
-        bool illegalMessage;
+        const char* message; // null: none
     };
+    const char* const Illegal = IllegalMoveText;
+    const char* const NotSaved = NotASavedGameText;
     const Case cases[] = {
-        {"empty", "", "", false},
-        {"no end marker", "1 6 4 1 4 3 0 0 0\r\n", "e2e4", false},
-        {"cut in an entry", "1 6 4 1 4 3 0 0 0\n1 12 4 6 4 4 0", "e2e4", false},
+        {"empty", "", "d2d4", NotSaved},
+        {"random bytes",
+         "\x7f"
+         "ELF\x02\x01\x01\0\0\0\0\0",
+         "d2d4", NotSaved},
+        {"a number, then text", "1 6 4 zz", "d2d4", NotSaved},
+        {"no end marker", "1 6 4 1 4 3 0 0 0\r\n", "e2e4", nullptr},
+        {"cut in an entry", "1 6 4 1 4 3 0 0 0\n1 12 4 6 4 4 0", "e2e4", nullptr},
         {"text after two moves", "1 6 4 1 4 3 0 0 0\n1 12 4 6 4 4 0 0 0\nxyz 1 6 3 1 3 3 0 0 0 0",
-         "e2e4 e7e5", false},
-        {"markers other than 1", "2 6 4 1 4 3 0 0 0\n7 12 4 6 4 4 0 0 0\n0", "e2e4 e7e5", false},
-        {"a negative field", "1 6 4 1 4 3 0 0 0\n1 -12 4 6 4 4 0 0 0\n0", "e2e4", false},
-        {"a number glued to text", "1 6 4 1 4 3 0 0 0x", "e2e4", false},
+         "e2e4 e7e5", nullptr},
+        {"markers other than 1", "2 6 4 1 4 3 0 0 0\n7 12 4 6 4 4 0 0 0\n0", "e2e4 e7e5", nullptr},
+        {"a negative field", "1 6 4 1 4 3 0 0 0\n1 -12 4 6 4 4 0 0 0\n0", "e2e4", nullptr},
+        {"a number glued to text", "1 6 4 1 4 3 0 0 0x", "e2e4", nullptr},
         {"line ends of either kind and tabs", "1\t6 4 1 4 3 0 0 0\n\n1 12 4 6 4 4 0 0 0\r\n\r\n0",
-         "e2e4 e7e5", false},
-        {"a square off the board", "1 6 4 1 4 8 0 0 0\n0", "", true},
-        {"a move no piece can make", "1 6 4 1 4 4 0 0 0\n0", "", true},
-        {"White twice", "1 6 4 1 4 3 0 0 0\n1 6 3 1 3 3 0 0 0\n0", "e2e4", true},
-        {"a piece that is not there", "1 2 3 0 3 6 12 0 0\n0", "", true},
-        {"the wrong piece code", "1 5 4 1 4 3 0 0 0\n0", "", true},
-        {"a capture of nothing", "1 6 4 1 4 3 12 0 0\n0", "", true},
-        {"an en passant flag out of place", "1 6 4 1 4 3 0 0 1\n0", "", true},
-        {"a huge number", "1 99999999999999999999999 4 1 4 3 0 0 0\n0", "", true},
-        {"a promotion without the last rank", "1 6 4 1 4 3 0 2 0\n0", "", true},
+         "e2e4 e7e5", nullptr},
+        {"a square off the board", "1 6 4 1 4 8 0 0 0\n0", "d2d4", NotSaved},
+        {"a move no piece can make", "1 6 4 1 4 4 0 0 0\n0", "d2d4", NotSaved},
+        {"White twice", "1 6 4 1 4 3 0 0 0\n1 6 3 1 3 3 0 0 0\n0", "e2e4", Illegal},
+        {"a piece that is not there", "1 2 3 0 3 6 12 0 0\n0", "d2d4", NotSaved},
+        {"the wrong piece code", "1 5 4 1 4 3 0 0 0\n0", "d2d4", NotSaved},
+        {"a capture of nothing", "1 6 4 1 4 3 12 0 0\n0", "d2d4", NotSaved},
+        {"an en passant flag out of place", "1 6 4 1 4 3 0 0 1\n0", "d2d4", NotSaved},
+        {"a huge number", "1 99999999999999999999999 4 1 4 3 0 0 0\n0", "d2d4", NotSaved},
+        {"a promotion without the last rank", "1 6 4 1 4 3 0 2 0\n0", "d2d4", NotSaved},
         {"a move after a repetition ended the game",
          "1 5 6 0 5 2 0 0 0\n1 11 6 7 5 5 0 0 0\n1 5 5 2 6 0 0 0 0\n1 11 5 5 6 7 0 0 0\n"
          "1 5 6 0 5 2 0 0 0\n1 11 6 7 5 5 0 0 0\n1 5 5 2 6 0 0 0 0\n1 11 5 5 6 7 0 0 0\n"
          "1 5 6 0 5 2 0 0 0\n0",
-         "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", true},
+         "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8", Illegal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearGame();
         playLine("d2d4"); // a game in progress
-        writeFile("damaged.gam", c.content);
+        writeFile("damaged.gam",
+                  std::string(c.content, c.content + std::char_traits<char>::length(c.content)));
         EXPECT_EQ(loadGame(path("damaged.gam").c_str()), 1);
         EXPECT_EQ(recordText(), c.loaded);
-        EXPECT_EQ(messageTitle(), c.illegalMessage ? "Info" : "");
+        const char* shown = messageText(modalWindow());
+        EXPECT_STREQ(shown, c.message);
         EXPECT_TRUE(gameStateIsOk());
         EXPECT_EQ(boardWindow->state, BoardReady);
-        if (c.illegalMessage) closeMessage();
+        if (shown) closeMessage();
+    }
+}
+
+// A directory, a pipe (whose reading would wait for ever) and an oversized
+// file are no saved games either.
+TEST_F(SavedGameTest, WhatIsNoFileAtAllKeepsTheGame) {
+    playLine("e2e4 e7e5");
+    ASSERT_EQ(mkdir(path("folder.GAM").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(path("pipe.GAM").c_str(), 0600), 0);
+    writeFile("huge.GAM", "0" + std::string(2 << 20, ' '));
+    for (const char* name : {"folder.GAM", "pipe.GAM", "huge.GAM"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(loadGame(path(name).c_str()), 1);
+        EXPECT_EQ(recordText(), "e2e4 e7e5");
+        EXPECT_STREQ(messageText(modalWindow()), NotASavedGameText);
+        closeMessage();
     }
 }
 

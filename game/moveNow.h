@@ -1,0 +1,19 @@
+// "Move now": while Morvik searches in the game, the Space key, a click
+// inside the thinking window or the window's close button end the search as
+// a time-out does, once the depth-2 iteration has completed, so that Morvik
+// plays the move of the last completed iteration. The search itself is not
+// touched: for the length of one search the clock it reads answers "the time
+// is over" once such input has come.
+#pragma once
+
+#include "rules/position.h"
+
+// Morvik's move in position, searched as computeMove does but with move now
+// (chosenMove holds it too).
+Move computeGameMove(const Position& position);
+
+// About the last computeGameMove: whether move now ended it early, and
+// whether the close button was among what did (the close request itself is
+// handled after the search, by the event loop).
+bool moveNowRequested();
+bool closeRequestedDuringSearch();
