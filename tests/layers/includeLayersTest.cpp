@@ -51,6 +51,8 @@ const std::regex QuotedInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
 const Hook Hooks[] = {
     {"platform/sdl2/sdl2Backend.cpp", "platform/clock.h",
      "the window is answered from the clock seam while the program is busy"},
+    {"platform/headless/headlessBackend.cpp", "platform/clock.h",
+     "scripted input follows the tests' stepping clock, so handlers take the search's time"},
 };
 
 bool within(const std::string& path, const std::string& folder) {
