@@ -156,12 +156,10 @@ bool gameHasEnded(bool morvikToMove) {
 bool morvikTurn() {
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true)) return false;
-    // 2. The search, behind the thinking window; it leaves its move in chosenMove.
+    // 2. The search, behind the thinking window.
     openThinkingWindow();
-    computeMove(gamePosition);
+    Move move = deepen(gamePosition, gameSearchLimits()).move;
     closeThinkingWindow();
-    Move move = chosenMove;
-    move.prev = move.next = nullptr;
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     playMove(move);
     if (morvikMoveReporter) morvikMoveReporter(move);

@@ -79,11 +79,9 @@ void autoLearnCommand() {
     if (timePerMove < AutoLearnSeconds) timePerMove = AutoLearnSeconds;
 
     // 4. A game that has ended gets no further move: a search there would
-    // leave no move of its own in chosenMove.
+    // find no move to play.
     for (int i = 0; i < AutoLearnMoves && !gameIsOver(); ++i) {
-        computeMove(gamePosition);
-        Move move = chosenMove;
-        move.prev = move.next = nullptr;
+        Move move = deepen(gamePosition, gameSearchLimits()).move;
         playMove(move);
         if (gameIsOver()) break;
         // Morvik's side is again the side to move.
