@@ -68,7 +68,7 @@ int analyseMode(int argc, char** argv) {
     int depth = -1, mode = LearningOff, seconds = 0;
     bool driveGiven = false;
     for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc) return usageError((std::string(argv[i]) + " needs a value").c_str());
+        if (i + 1 >= argc) return usageError((quotedField(argv[i]) + " needs a value").c_str());
         if (std::strcmp(argv[i], "--depth") == 0) {
             if (!parseInt(argv[i + 1], 2, MaxSearchDepth, &depth))
                 return usageError("--depth must be 2 to 15");
@@ -81,7 +81,7 @@ int analyseMode(int argc, char** argv) {
             if (!useDriveArgument(argv[i + 1], &error)) return usageError(error.c_str());
             driveGiven = true;
         } else {
-            return usageError((std::string("unknown option ") + argv[i]).c_str());
+            return usageError(("unknown option " + quotedField(argv[i])).c_str());
         }
     }
     if (depth < 0 && seconds == 0) return usageError("analyse needs --depth D or --time S");

@@ -132,19 +132,21 @@ void handleDuringSearch(const std::string& line) {
     later.push_back(line);
 }
 
-// Takes in what has arrived; the end of input stops the search and the program.
+// Takes in what has arrived. After the end of input every search stops as
+// soon as it has a move: the lines that came before the end are still
+// answered, then the program ends.
 void takeInput(bool wait) {
     input.fill(wait);
     std::deque<std::string> arrived;
     arrived.swap(input.lines);
     for (const std::string& line : arrived) handleDuringSearch(line);
-    if (input.closed) control.stopRequested = control.quitRequested = true;
+    if (input.closed) control.stopRequested = true;
 }
 
 // The search's interruption test: a look at standard input every few hundred
 // nodes.
 bool searchInterrupted(void*) {
-    if (++control.polls % 256 == 0) takeInput(false);
+    if (++control.polls % 256 == 0 || input.closed) takeInput(false);
     return control.stopRequested;
 }
 

@@ -34,7 +34,8 @@ TEST(MovesMode, ListsTheThreeListsAsOneLineOfJson) {
         "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
 }
 
-TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {
+TEST(CommandLine, BadArgumentsGiveOneLineAndStatusTwo) {
+    const std::string longEnPassant(100000, 'e');
     const std::vector<std::vector<std::string>> cases = {
         {"frobnicate"},
         {"perft"},
@@ -42,21 +43,47 @@ TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {
         {"perft", Start, "x"},
         {"perft", Start, "-1"},
         {"perft", Start, "99"},
+        {"perft", Start, " 3"},
+        {"perft", Start, "+3"},
+        {"perft", Start, "-0"},
+        {"perft", Start, "03"},
+        {"perft", Start, "3 "},
+        {"perft", "rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "1"},
         {"perft", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
         {"perft", Start, "1", "extra"},
+        {"perft", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq " + longEnPassant + " 0 1", "1"},
         {"moves"},
         {"moves", "not a fen"},
+        {"analyse", Start, "--depth", "+4"},
+        {"analyse", Start, "--bogus\x01\xff", "1"},
+        {"uci", "extra"},
     };
     for (const auto& args : cases) {
         std::string joined;
-        for (const auto& a : args) joined += a + " ";
+        for (const auto& a : args) joined += a.substr(0, 80) + " ";
         SCOPED_TRACE(joined);
         const ProgramRun run = morvik(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty()) << run.out;
-        EXPECT_NE(run.err.find("usage: morvik"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.rfind("morvik: ", 0), 0u) << "a one-line reason comes first: " << run.err;
+        EXPECT_EQ(run.err.rfind("morvik: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_NE(run.err.find("; see morvik --help\n"), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 200u) << run.err;
+        for (char c : run.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << run.err;
     }
+}
+
+TEST(CommandLine, QuotesABadArgumentShortAndEscaped) {
+    const ProgramRun run = morvik({"analyse", Start, "--bogus\x01\xff" + std::string(60, 'x'), "1"});
+    EXPECT_EQ(run.err, "morvik: unknown option '--bogus\\x01\\xff" + std::string(31, 'x') +
+                           "...'; see morvik --help\n");
+}
+
+TEST(CommandLine, HelpPrintsTheUsageOnStandardOutput) {
+    const ProgramRun run = morvik({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: morvik", 0), 0u) << run.out;
+    EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
 } // namespace
