@@ -151,6 +151,10 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
         } else {
             v = -MateScore;
         }
+        // At the root an illegal move scores below every legal one: a legal
+        // move can score -MateScore too (a mate read from the table has lost
+        // its distance), and the tie must not keep the illegal one.
+        if (ply == 0 && *state == NodeHasLegalMoves) v = -ScoreLimit;
     }
     // 5.
     untrackMove(move);

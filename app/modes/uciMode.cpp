@@ -102,7 +102,7 @@ struct SearchControl {
     bool stopRequested = false;
     bool quitRequested = false;
     bool infinite = false;
-    // A line kept for after the search: every later line waits behind it,
+    // A "go" kept for after the search: every later line waits behind it,
     // so a "stop" meant for the next search is never taken by this one.
     bool deferring = false;
     std::uint32_t polls = 0;
@@ -128,7 +128,7 @@ void handleDuringSearch(const std::string& line) {
         }
         if (w[0] == "ponderhit") return;
     }
-    control.deferring = true;
+    if (w[0] == "go") control.deferring = true;
     later.push_back(line);
 }
 
@@ -164,11 +164,15 @@ std::string scoreText(int score) {
     return "cp " + std::to_string(score);
 }
 
-// nodes and nps count positions visited, each leaf once.
+// Positions visited per second: nodes and nps count each leaf once.
+std::uint64_t perSecond(std::uint64_t visited, long long ms) {
+    return ms > 0 ? visited * 1000 / (std::uint64_t)ms : visited * 1000;
+}
+
 void reportIteration(const SearchResult& r, void*) {
     const SearchIteration& it = r.iterations[r.iterationCount - 1];
     const long long ms = elapsedMilliseconds();
-    const std::uint64_t nps = ms > 0 ? r.visited * 1000 / (std::uint64_t)ms : r.visited * 1000;
+    const std::uint64_t nps = perSecond(r.visited, ms);
     char line[256];
     std::snprintf(line, sizeof line,
                   "info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %lld pv %s", it.depth,
@@ -354,6 +358,10 @@ void goCommand(const std::vector<std::string>& w) {
     // An infinite search waits for its stop before it answers.
     while (control.infinite && !control.stopRequested) takeInput(true);
 
+    // The whole search in one line, then the answer.
+    const long long ms = elapsedMilliseconds();
+    send("info nodes " + std::to_string(r.visited) + " nps " + std::to_string(perSecond(r.visited, ms)) +
+         " time " + std::to_string(ms));
     if (r.end != RootPlayable) {
         // Mated or stalemated: no move, and the result in an info line.
         send(std::string("info depth 0 score ") + (r.end == RootCheckmated ? "mate 0" : "cp 0"));
