@@ -320,7 +320,7 @@ TEST(UciMode, PlaysWholeGamesOnTheClockWithTheTableKept) {
     // on an illegal move; every move is checked, and so is Morvik's clock.
     for (bool morvikWhite : {true, false}) {
         SCOPED_TRACE(morvikWhite ? "Morvik plays White" : "Morvik plays Black");
-        const std::string result = playGame(morvikWhite, 0, 20000);
+        const std::string result = playGame(morvikWhite, 0, 10000);
         EXPECT_NE(result, "illegal move");
         EXPECT_NE(result, "lost on time");
         RecordProperty(morvikWhite ? "clockGameAsWhite" : "clockGameAsBlack", result);
