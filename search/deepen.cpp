@@ -138,6 +138,10 @@ SearchLimits gameSearchLimits() {
     return limits;
 }
 
+void setSearchMoveReporter(void (*report)(int ply, const Move& move)) {
+    searchMoveReporter = report;
+}
+
 bool searchTimeIsOver() {
     const SearchLimits* l = activeLimits;
     bool over = false;

@@ -66,6 +66,10 @@ SearchResult deepen(const Position& position, const SearchLimits& limits);
 // The game's limits: depth 15, timePerMove seconds, the learning mode set.
 SearchLimits gameSearchLimits();
 
+// Installs how the search reports the move it is about to examine at plies 0
+// to 3 (the user interface's progress feed); none: nothing is reported.
+void setSearchMoveReporter(void (*report)(int ply, const Move& move));
+
 // The deepest iteration computeMove runs: MaxSearchDepth unless deepen sets
 // its limit.
 extern std::int16_t iterationLimit;
