@@ -181,9 +181,7 @@ TEST(UciMode, TimeIsKeptInMilliseconds) {
         const long long t = searchTime(*e);
         EXPECT_GE(t, c.atLeast);
         EXPECT_LE(t, c.atMost);
-        if (c.deepest) {
-            EXPECT_EQ(deepestIteration(*e, from), c.deepest);
-        }
+        if (c.deepest) { EXPECT_EQ(deepestIteration(*e, from), c.deepest); }
     }
 }
 
