@@ -34,6 +34,25 @@ TEST(MovesMode, ListsTheThreeListsAsOneLineOfJson) {
         "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
 }
 
+TEST(AnalyseMode, MateAndStalemateGiveNoMoveAndSayWhichEnd) {
+    struct Case {
+        const char* fen;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1",
+         "{\"score\":-32000,\"move\":null,\"end\":\"checkmate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+         "{\"score\":0,\"move\":null,\"end\":\"stalemate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const ProgramRun run = morvik({"analyse", c.fen, "--depth", "4"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.json);
+    }
+}
+
 TEST(CommandLine, BadArgumentsGiveOneLineAndStatusTwo) {
     const std::string longEnPassant(100000, 'e');
     const std::vector<std::vector<std::string>> cases = {
@@ -113,6 +132,19 @@ std::uint64_t benchTotal(const std::vector<std::string>& args) {
 
 TEST(BenchMode, QuickSignatureMatchesTheCommittedOne) {
     EXPECT_EQ(benchTotal({"bench", "--quick"}), committedSignature("quick"));
+}
+
+TEST(BenchMode, CountsEachLeafOnceBesideTheSignature) {
+    // The signature counts a leaf as its search node and its capture search;
+    // the positions visited count it once, so they are fewer, but not by more
+    // than the leaves.
+    const ProgramRun run = runProgram(MORVIK_BINARY, {"bench", "--quick"});
+    const std::size_t at = run.out.find("Positions visited: ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::uint64_t visited = std::stoull(run.out.substr(at + 19));
+    const std::uint64_t total = committedSignature("quick");
+    EXPECT_LT(visited, total);
+    EXPECT_GT(visited, total * 3 / 4);
 }
 
 #ifdef NDEBUG
