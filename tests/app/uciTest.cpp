@@ -326,3 +326,40 @@ TEST(UciMode, PlaysWholeGamesOnTheClockWithTheTableKept) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UciMode, AnswersLegallyAlongTheGameThatOnceEndedOnAnIllegalMove) {
+    // Morvik played Black; its last position has one legal move, f7g6. Each
+    // of Black's moves is asked for with the table kept from the ones before.
+    const std::string game =
+        "e2e4 d7d6 d2d4 g8f6 b1c3 g7g6 g1f3 f8g7 f1e2 e8g8 e1g1 c7c6 e4e5 f6d5 c3e4 c8f5 c2c4 d5b6 e4g3 "
+        "f5e6 c4c5 d6c5 d4c5 b6d5 f3d4 b8d7 d1c2 g7e5 d4e6 f7e6 g3e4 d8c7 g2g3 e5g7 a1b1 h7h5 b2b4 a7a5 "
+        "e4g5 f8f6 g5e4 f6f5 b4b5 c6b5 c1b2 g7b2 b1b2 b5b4 f1c1 d5c3 e4c3 b4c3 b2b3 c7c5 e2d3 f5f6 b3c3 "
+        "c5g5 h2h4 g5d5 d3g6 d7e5 g6h5 e5c6 c3c5 d5d6 c5g5 g8h8 h5g4 c6e5 g5h5 h8g7 c2h7 g7f8 h7h8 f8f7 "
+        "h5h7";
+    std::vector<std::string> moves;
+    std::istringstream in(game);
+    for (std::string m; in >> m;) moves.push_back(m);
+    std::unique_ptr<Engine> e(startMorvik(20000));
+    e->send("ucinewgame");
+    Position p = initialPosition();
+    std::string played;
+    std::string last;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i % 2 == 1) {
+            e->send("position startpos" + (played.empty() ? "" : " moves" + played));
+            e->send("go movetime 200");
+            Position check = p;
+            last = bestMoveOf(e->waitFor("bestmove"));
+            EXPECT_TRUE(applyMove(&check, last)) << "illegal " << last << " after" << played;
+        }
+        ASSERT_TRUE(applyMove(&p, moves[i])) << moves[i];
+        played += " " + moves[i];
+    }
+    e->send("position startpos moves" + played);
+    e->send("go movetime 2000");
+    EXPECT_EQ(bestMoveOf(e->waitFor("bestmove")), "f7g6");
+}
+
+} // namespace
