@@ -27,7 +27,7 @@ constexpr std::size_t MaxReason = 200;
 
 int usageError(const char* reason) {
     if (!reason || !*reason) {
-        std::fputs(UsageText, stdout);
+        std::fputs(UsageText, stderr);
         return 0;
     }
     // One line whatever the reason holds: the callers quote arguments short,

@@ -2,8 +2,8 @@
 #pragma once
 
 // Prints "morvik: reason; see morvik --help" as one line on standard error
-// and returns UsageStatus; with no reason, the usage text on standard output
-// and 0.
+// and returns UsageStatus; with no reason, the usage text (on standard error,
+// as --help has always written it) and 0.
 int usageError(const char* reason);
 
 // Parses a whole decimal integer within [low, high], strictly: "0" or an

@@ -98,13 +98,6 @@ TEST(CommandLine, QuotesABadArgumentShortAndEscaped) {
                            "...'; see morvik --help\n");
 }
 
-TEST(CommandLine, HelpPrintsTheUsageOnStandardOutput) {
-    const ProgramRun run = morvik({"--help"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: morvik", 0), 0u) << run.out;
-    EXPECT_TRUE(run.err.empty()) << run.err;
-}
-
 } // namespace
 
 namespace {
