@@ -69,7 +69,7 @@ int gameMode(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--trace") == 0) {
             trace = true;
         } else {
-            return usageError((std::string("unknown argument '") + argv[i] + "'").c_str());
+            return usageError(("unknown argument " + quotedField(argv[i])).c_str());
         }
     }
     if (drive) {
@@ -119,5 +119,5 @@ int main(int argc, char** argv) {
         usageError(nullptr);
         return 0;
     }
-    return usageError((std::string("unknown mode '") + argv[1] + "'").c_str());
+    return usageError(("unknown mode " + quotedField(argv[1])).c_str());
 }

@@ -83,7 +83,7 @@ void autoLearnCommand() {
     // 4. Up to ten moves of Morvik for the side to move, until the game ends.
     // Move now shortens one move; the close button also ends the series, so
     // that "Exit Morvik ?" comes after this move and the merge.
-    for (int i = 0; i < AutoLearnMoves; ++i) {
+    for (int i = 0; i < AutoLearnMoves && !gameIsOver(); ++i) {
         Move move = computeGameMove(gamePosition);
         playMove(move);
         if (gameIsOver() || closeRequestedDuringSearch()) break;

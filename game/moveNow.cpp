@@ -1,8 +1,6 @@
 #include "game/moveNow.h"
 
 #include "game/controller.h"
-#include "platform/clock.h"
-#include "search/alphaBeta.h"
 #include "search/deepen.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/window.h"
@@ -16,10 +14,8 @@ namespace {
 constexpr std::int64_t ReadsPerLook = 256;
 constexpr const char* MovingNowTitle = "Morvik moves now...";
 
-// The clock the search read before, and what this search has seen.
+// What this search has seen.
 struct MoveNowState {
-    std::int32_t (*read)(void*) = nullptr;
-    void* context = nullptr;
     std::int64_t reads = 0;
     bool requested = false;
     bool closeRequested = false;
@@ -35,8 +31,10 @@ bool endsTheSearch(const Event& e) {
     return e.code == ButtonDown && thinkingWindow && rectContains(thinkingWindow->rect, e.x, e.y);
 }
 
-// Whether move now has been asked for: the input is looked at every
-// ReadsPerLook calls, and the first time the thinking window says so.
+// Whether move now has been asked for: the search asks at every node's time
+// test, the input is looked at every ReadsPerLook asks, and the first time
+// the thinking window says so. The search heeds it once the depth-2
+// iteration, which gives the first move, has completed.
 bool moveNowAsked(void*) {
     if (!state.requested && ++state.reads % ReadsPerLook == 0 && interruptRequested()) {
         state.requested = true;
@@ -45,29 +43,17 @@ bool moveNowAsked(void*) {
     return state.requested;
 }
 
-// The clock of the search while move now can end it: once asked for, the
-// time is over. The depth-2 iteration completes first: it gives the first
-// move. The search's start, its first read, comes before any look at the
-// input.
-std::int32_t moveNowSeconds(void*) {
-    const std::int32_t now = state.read(state.context);
-    return moveNowAsked(nullptr) && rootDepth > 2 ? INT32_MAX : now;
-}
-
 } // namespace
 
 Move computeGameMove(const Position& position) {
-    currentClockSource(&state.read, &state.context);
     state.reads = 0;
     state.requested = state.closeRequested = false;
     clearInterrupt();
     setInterruptTest(endsTheSearch);
-    setClockSource(moveNowSeconds, nullptr);
-    computeMove(position);
-    setClockSource(state.read, state.context);
+    SearchLimits limits = gameSearchLimits();
+    limits.interrupted = moveNowAsked;
+    const Move move = deepen(position, limits).move;
     setInterruptTest(nullptr);
-    Move move = chosenMove;
-    move.prev = move.next = nullptr;
     return move;
 }
 

@@ -1,15 +1,13 @@
 // "Move now": while Morvik searches in the game, the Space key, a click
 // inside the thinking window or the window's close button end the search as
 // a time-out does, once the depth-2 iteration has completed, so that Morvik
-// plays the move of the last completed iteration. The search itself is not
-// touched: for the length of one search the clock it reads answers "the time
-// is over" once such input has come.
+// plays the move of the last completed iteration. The search asks through
+// its limits' interrupt test.
 #pragma once
 
 #include "rules/position.h"
 
-// Morvik's move in position, searched as computeMove does but with move now
-// (chosenMove holds it too).
+// Morvik's move in position, searched with the game's limits and move now.
 Move computeGameMove(const Position& position);
 
 // About the last computeGameMove: whether move now ended it early, and

@@ -28,6 +28,28 @@ int splitFields(const char* text, std::string fields[7]) {
     return n;
 }
 
+} // namespace
+
+std::string quotedField(const std::string& text) {
+    constexpr std::size_t Shown = 40;
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string q = "'";
+    for (std::size_t i = 0; i < text.size() && i < Shown; ++i) {
+        const unsigned char c = (unsigned char)text[i];
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            q += (char)c;
+        } else {
+            q += "\\x";
+            q += Hex[c >> 4];
+            q += Hex[c & 15];
+        }
+    }
+    if (text.size() > Shown) q += "...";
+    return q + "'";
+}
+
+namespace {
+
 bool fail(std::string* error, const char* field, const std::string& reason) {
     if (error) *error = std::string("bad FEN: ") + field + ": " + reason;
     return false;
@@ -57,6 +79,10 @@ bool readPlacement(const std::string& field, Position* p, std::string* error) {
             --rank;
             file = 0;
         } else if (c >= '1' && c <= '8') {
+            // Runs of empty squares are one digit: "44" is no rank.
+            if (i > 0 && field[i - 1] >= '1' && field[i - 1] <= '8')
+                return fail(error, "piece placement",
+                            "rank " + std::to_string(rank + 1) + " has two digits in a row");
             file += c - '0';
             if (file > 8)
                 return fail(error, "piece placement",
@@ -64,7 +90,8 @@ bool readPlacement(const std::string& field, Position* p, std::string* error) {
         } else {
             const PieceCode code = pieceFromLetter(c);
             if (code == Empty)
-                return fail(error, "piece placement", std::string("unknown piece letter '") + c + "'");
+                return fail(error, "piece placement",
+                            "unknown piece letter " + quotedField(std::string(1, c)));
             if (file >= 8)
                 return fail(error, "piece placement",
                             "rank " + std::to_string(rank + 1) + " holds more than 8 squares");
@@ -90,7 +117,7 @@ bool readPlacement(const std::string& field, Position* p, std::string* error) {
 bool readCastling(const std::string& field, Position* p, std::string* error) {
     if (field == "-") return true;
     if (field.empty() || field.size() > 4)
-        return fail(error, "castling", "'" + field + "' is not - or a set of KQkq");
+        return fail(error, "castling", quotedField(field) + " is not - or a set of KQkq");
     const auto& s = p->squares;
     for (char c : field) {
         std::int16_t* right = nullptr;
@@ -112,12 +139,13 @@ bool readCastling(const std::string& field, Position* p, std::string* error) {
             right = &p->blackCastleQueenside;
             placed = s[4][7] == BlackKing && s[0][7] == BlackRook;
             break;
-        default: return fail(error, "castling", "'" + field + "' is not - or a set of KQkq");
+        default: return fail(error, "castling", quotedField(field) + " is not - or a set of KQkq");
         }
-        if (*right) return fail(error, "castling", std::string("'") + c + "' appears twice");
+        if (*right) return fail(error, "castling", quotedField(std::string(1, c)) + " appears twice");
         if (!placed)
             return fail(error, "castling",
-                        std::string("'") + c + "' needs the king and the rook on their home squares");
+                        quotedField(std::string(1, c)) +
+                            " needs the king and the rook on their home squares");
         *right = 1;
     }
     return true;
@@ -130,7 +158,8 @@ bool readEnPassant(const std::string& field, Position* p, std::string* error) {
     const bool white = p->whiteToMove != 0;
     if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] != (white ? '6' : '3'))
         return fail(error, "en passant",
-                    "'" + field + "' is not - or a square on the " + (white ? "sixth" : "third") + " rank");
+                    quotedField(field) + " is not - or a square on the " + (white ? "sixth" : "third") +
+                        " rank");
     const int f = field[0] - 'a';
     // The pawn that made the step stands in front of the square, and both
     // squares it crossed are empty.
@@ -138,7 +167,7 @@ bool readEnPassant(const std::string& field, Position* p, std::string* error) {
     const PieceCode theirPawn = white ? BlackPawn : WhitePawn;
     if (p->squares[f][pawnRank] != theirPawn || p->squares[f][skipped] != Empty ||
         p->squares[f][from] != Empty)
-        return fail(error, "en passant", "no pawn can just have stepped over " + field);
+        return fail(error, "en passant", "no pawn can just have stepped over " + quotedField(field));
     p->enPassantFlag = 1;
     p->enPassantFile = (std::int16_t)f;
     return true;
@@ -162,16 +191,16 @@ bool readFen(const char* text, FenPosition* out, std::string* error) {
     FenPosition r{};
     if (!readPlacement(fields[0], &r.position, error)) return false;
     if (fields[1] != "w" && fields[1] != "b")
-        return fail(error, "side to move", "'" + fields[1] + "' is not w or b");
+        return fail(error, "side to move", quotedField(fields[1]) + " is not w or b");
     r.position.whiteToMove = fields[1] == "w" ? 1 : 0;
     if (!readCastling(fields[2], &r.position, error)) return false;
     if (!readEnPassant(fields[3], &r.position, error)) return false;
     r.halfmoveClock = 0;
     r.fullmoveNumber = 1;
     if (n >= 5 && !readCounter(fields[4], 0, &r.halfmoveClock))
-        return fail(error, "halfmove clock", "'" + fields[4] + "' is not a number");
+        return fail(error, "halfmove clock", quotedField(fields[4]) + " is not a number");
     if (n >= 6 && !readCounter(fields[5], 1, &r.fullmoveNumber))
-        return fail(error, "fullmove number", "'" + fields[5] + "' is not a positive number");
+        return fail(error, "fullmove number", quotedField(fields[5]) + " is not a positive number");
 
     // The side that has just moved may not have left its king attacked.
     Position other = r.position;

@@ -20,6 +20,10 @@ struct FenPosition {
 // On failure returns false, sets *error and leaves *out as it was.
 bool readFen(const char* text, FenPosition* out, std::string* error);
 
+// text as error messages quote it: in single quotes, at most its first 40
+// characters (then "..."), bytes outside printable ASCII and '\' as \xNN.
+std::string quotedField(const std::string& text);
+
 std::string writeFen(const Position& position, int halfmoveClock = 0, int fullmoveNumber = 1);
 
 // The start position as a game begins: enPassantFile 8.

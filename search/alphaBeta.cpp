@@ -7,6 +7,7 @@
 #include "rules/legality.h"
 #include "rules/moveGen.h"
 #include "search/cacheTable.h"
+#include "search/deepen.h"
 #include "search/learnCache.h"
 #include "search/quiesce.h"
 
@@ -39,6 +40,15 @@ struct ListGuard {
     ~ListGuard() { freeMoveList(list); }
 };
 
+// Whether move is one of the legal moves of position.
+bool isLegalAt(const Position& position, const Move& move) {
+    MoveList list = legalMoves(position);
+    bool found = false;
+    for (const Move* m = list; m && !found; m = m->next) found = sameMove(m, &move);
+    freeMoveList(&list);
+    return found;
+}
+
 RememberedMoves* rememberedOf(const Position& position) {
     return position.whiteToMove != 0 ? &rememberedWhite : &rememberedBlack;
 }
@@ -47,7 +57,7 @@ RememberedMoves* rememberedOf(const Position& position) {
 
 int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth) {
     // 1. The time test runs at every node, leaves included, before anything else.
-    if (timeLimited && clockSeconds() > searchStart + timePerMove) {
+    if (timeLimited && searchTimeIsOver()) {
         timeUp = 1;
         return 0;
     }
@@ -67,18 +77,25 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     Move cached = {};
     cacheProbe(key, (std::int16_t)depth, &list, &score, &result, &cached);
     const bool atRoot = depth == rootDepth;
+    const int windowAlpha = alpha, windowBeta = beta;
 
     // 5. A stored bound narrows the window.
     if (result == LowerBound && score > alpha) alpha = score;
     if (result == UpperBound && score < beta) beta = score;
     // 6. An exact result, or a window closed by a bound, answers the node.
-    if (result == ExactScore || alpha >= beta) {
-        if (atRoot) copyMove(chosenMove, cached);
-        return score;
+    // 7. So does a position of the game, scored a draw, except at the root
+    // when a draw would not fail low.
+    bool answered = result == ExactScore || alpha >= beta;
+    answered = answered || (result == GamePosition && (depth < rootDepth || beta < 0));
+    // At the root the answer's move becomes the move played: a record whose
+    // move is not legal here (another position with the same placement, or
+    // a node whose every move lost) is ignored and the root searched.
+    if (answered && atRoot && !isLegalAt(position, cached)) {
+        answered = false;
+        alpha = windowAlpha;
+        beta = windowBeta;
     }
-    // 7. A position of the game scores a draw, except at the root when a draw
-    // would not fail low.
-    if (result == GamePosition && (depth < rootDepth || beta < 0)) {
+    if (answered) {
         if (atRoot) copyMove(chosenMove, cached);
         return score;
     }
@@ -134,6 +151,10 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
         } else {
             v = -MateScore;
         }
+        // At the root an illegal move scores below every legal one: a legal
+        // move can score -MateScore too (a mate read from the table has lost
+        // its distance), and the tie must not keep the illegal one.
+        if (ply == 0 && *state == NodeHasLegalMoves) v = -ScoreLimit;
     }
     // 5.
     untrackMove(move);

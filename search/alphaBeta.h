@@ -21,8 +21,9 @@ extern Move chosenMove;          // the root's best move (links unused)
 extern std::int16_t timeUp;      // set by the first node that finds the time over
 extern std::int32_t searchStart; // clock second at which the search started
 
-// Whether nodes compare the clock with the time per move. A search without a
-// time limit (analyse, fixed-depth benchmarks) never reads the clock for it.
+// Whether nodes run the time test (searchTimeIsOver, search/deepen.h). A
+// search without a time limit (analyse, fixed-depth benchmarks) never reads
+// the clock for it.
 extern bool timeLimited;
 
 // Calls of searchNode since the last reset, for reports.

@@ -24,6 +24,15 @@ int windowHalfWidth(int depth) {
 }
 constexpr int ResearchStep = 150;
 
+// The limits of the deepen call in progress (none: computeMove called
+// directly, timed by timePerMove), the clock reading it started at and the
+// result it fills.
+const SearchLimits* activeLimits = nullptr;
+std::int64_t startMilliseconds = 0;
+SearchResult* collecting = nullptr;
+// Set while the depth-2 iteration of a fresh search runs: it always completes.
+bool firstIteration = false;
+
 void reportIteration(int depth, int score) {
     if (iterationReporter) iterationReporter(depth, score, chosenMove);
 }
@@ -41,11 +50,113 @@ bool isHomePiece(const Position& p, int file, int rank, PieceCode code) {
     return p.squares[file][rank] == code;
 }
 
+void takeCounts(SearchResult* r) {
+    r->nodes = searchNodeCalls;
+    r->qnodes = quiesceCalls;
+    // A leaf is one searchNode call and one quiesceRoot call: counted once.
+    r->visited = searchNodeCalls + quiesceCalls - quiesceRootCalls;
+}
+
+// deepen's iteration reporter: a row of the result, then the caller's hook.
+void collectIteration(int depth, int score, const Move& move) {
+    if (!collecting) return;
+    SearchResult& r = *collecting;
+    if (r.iterationCount < (int)(sizeof r.iterations / sizeof r.iterations[0])) {
+        SearchIteration& row = r.iterations[r.iterationCount++];
+        row.depth = (std::int16_t)depth;
+        row.score = (std::int16_t)score;
+        row.move = move;
+        row.move.prev = row.move.next = nullptr;
+    }
+    r.score = score;
+    r.move = move;
+    r.move.prev = r.move.next = nullptr;
+    takeCounts(&r);
+    if (activeLimits && activeLimits->iterationDone) activeLimits->iterationDone(r, activeLimits->context);
+}
+
+RootEnd rootEndOf(const Position& position) {
+    if (isCheckmate(position)) return RootCheckmated;
+    if (isStalemate(position)) return RootStalemated;
+    return RootPlayable;
+}
+
 } // namespace
+
+SearchResult deepen(const Position& position, const SearchLimits& limits) {
+    SearchResult result{};
+    // 1. An ended game has no move to search for.
+    result.end = rootEndOf(position);
+    if (result.end != RootPlayable) {
+        result.score = result.end == RootCheckmated ? -MateScore : 0;
+        return result;
+    }
+
+    // 2. The search state for this search alone, put back afterwards.
+    const LearningMode savedMode = learningMode;
+    void (*savedReporter)(int, int, const Move&) = iterationReporter;
+    learningMode = limits.learningMode;
+    iterationLimit = limits.depth < 2 ? 2 : limits.depth > MaxSearchDepth ? MaxSearchDepth : limits.depth;
+    timeLimited = limits.seconds > 0 || limits.milliseconds >= 0 || limits.interrupted;
+    chosenMove = Move{};
+    rootDepth = 0;
+    searchNodeCalls = quiesceCalls = quiesceRootCalls = 0;
+    activeLimits = &limits;
+    collecting = &result;
+    iterationReporter = collectIteration;
+    if (limits.milliseconds >= 0) startMilliseconds = clockMilliseconds();
+
+    // 3. The search itself.
+    result.score = computeMove(position);
+
+    iterationReporter = savedReporter;
+    collecting = nullptr;
+    activeLimits = nullptr;
+    timeLimited = true;
+    iterationLimit = MaxSearchDepth;
+    learningMode = savedMode;
+
+    // 4. The move played is legal whatever the table held: a move that is
+    // not (a record of another position with the same placement) gives way
+    // to the first legal one.
+    result.move = chosenMove;
+    result.move.prev = result.move.next = nullptr;
+    if (!isLegalMove(position, result.move)) {
+        MoveList list = legalMoves(position);
+        result.move = *list;
+        result.move.prev = result.move.next = nullptr;
+        freeMoveList(&list);
+    }
+    takeCounts(&result);
+    return result;
+}
+
+SearchLimits gameSearchLimits() {
+    SearchLimits limits;
+    limits.seconds = timePerMove;
+    limits.learningMode = learningMode;
+    return limits;
+}
+
+void setSearchMoveReporter(void (*report)(int ply, const Move& move)) {
+    searchMoveReporter = report;
+}
+
+bool searchTimeIsOver() {
+    const SearchLimits* l = activeLimits;
+    bool over = false;
+    if (l && l->milliseconds >= 0)
+        over = clockMilliseconds() - startMilliseconds > l->milliseconds;
+    else if (!l || l->seconds > 0)
+        over = (std::int64_t)clockSeconds() > (std::int64_t)searchStart + (l ? l->seconds : timePerMove);
+    if (l && l->interrupted && l->interrupted(l->context)) over = true;
+    return over && !firstIteration;
+}
 
 int computeMove(const Position& position) {
     const HashKey key = positionKey(position);
-    // 1. Learning before the search.
+    // 1. Learning before the search: the long-term memory of the position
+    // into a cleared short-term memory, by the learning mode.
     if (learningMode == LearningOn || learningMode == OnlyLtmToStm) {
         learnClear();
         if (learningFiles.readLongTermMemory) learningFiles.readLongTermMemory(key);
@@ -55,7 +166,7 @@ int computeMove(const Position& position) {
     // 2. and 3. The evaluation state and the phase, fixed for the search.
     buildEvalState(position);
     setGamePhase(classifyPhase(position));
-    // 4. and 5.
+    // 4. and 5. The search; the evaluation state lives only as long.
     const int score = iterativeSearch(position);
     releaseEvalState();
     // 6. Learning after the search.
@@ -65,12 +176,11 @@ int computeMove(const Position& position) {
     } else if (learningMode == OnlyLtmToStm) {
         learnClear();
     }
-    // 7.
     return score;
 }
 
 int iterativeSearch(const Position& position) {
-    // 1.
+    // 1. The start of the clock, a cleared time-out and the root's key.
     if (timeLimited) searchStart = clockSeconds();
     timeUp = 0;
     const HashKey key = positionKey(position);
@@ -98,10 +208,9 @@ int iterativeSearch(const Position& position) {
     // score of the root.
     if (!fromCache) {
         score = quiesceRoot(position) + evaluate(position);
-        const std::int32_t savedTime = timePerMove;
-        timePerMove = 99999;
+        firstIteration = true;
         score = aspirationSearch(position, key, score, 2);
-        timePerMove = savedTime;
+        firstIteration = false;
         reportIteration(2, score);
     }
 
@@ -113,16 +222,15 @@ int iterativeSearch(const Position& position) {
         score = m;
         reportIteration(d, score);
     }
-    // 5.
     return score;
 }
 
 int aspirationSearch(const Position& position, HashKey key, int guess, int depth) {
-    // 1. and 2.
+    // 1. and 2. The iteration's depth and its window around the guess.
     rootDepth = (std::int16_t)depth;
     const int w = windowHalfWidth(depth);
     const int alpha = guess - w, beta = guess + w;
-    // 3.
+    // 3. The search inside the window.
     const int r = searchNode(position, key, alpha, beta, depth);
     // 4. Fail low: one step below the window, then everything below it.
     if (r < alpha) {

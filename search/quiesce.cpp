@@ -7,6 +7,7 @@
 #include "search/cacheTable.h"
 
 std::uint64_t quiesceCalls = 0;
+std::uint64_t quiesceRootCalls = 0;
 
 namespace {
 
@@ -142,6 +143,7 @@ void pruneCaptures(const Position& position, MoveList* list) {
 
 std::int16_t quiesceRoot(const Position& position) {
     ++quiesceCalls;
+    ++quiesceRootCalls;
     // 1. Every move, ordered; 2. a king capture first means an illegal position.
     MoveList list = generateMoves(position);
     orderMoves(&list);

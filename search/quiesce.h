@@ -47,5 +47,7 @@ void pruneCaptures(const Position& position, MoveList* list);
 std::int16_t quiesceRoot(const Position& position);
 std::int16_t quiesce(const Position& position, int alpha, int beta, int depth);
 
-// Calls of quiesceRoot and quiesce since the last reset, for reports.
+// Calls of quiesceRoot and quiesce since the last reset, for reports, and of
+// quiesceRoot alone (a leaf's first capture ply is the leaf itself).
 extern std::uint64_t quiesceCalls;
+extern std::uint64_t quiesceRootCalls;

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "platform/clock.h"
+#include "search/alphaBeta.h"
 
 Move currentLine[4] = {};
 std::int16_t currentLinePly = -1;
@@ -12,6 +13,14 @@ namespace {
 void (*thinkingRepaint)(int, int, int, int) = nullptr;
 
 } // namespace
+
+std::int16_t searchDepthShown() {
+    return rootDepth;
+}
+
+Move bestMoveShown() {
+    return chosenMove;
+}
 
 void showSearchMove(int ply, const Move& move) {
     // 1. Short information shows no line.

@@ -2,7 +2,6 @@
 
 #include "core/settings.h"
 #include "game/controller.h"
-#include "search/alphaBeta.h"
 #include "toolkit/draw.h"
 #include "toolkit/window.h"
 #include "ui/progressFeed.h"
@@ -39,17 +38,18 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
     if (!beginWindowDrawing(type, "SMALL.FNT", GroundWhole)) return 1;
     char text[16];
     if (thinkingDisplay == 0) {
-        // 2. Short information: two lines of text.
+        // 2. Short information: only that Morvik is thinking.
         drawText(20, 20, 220, 30, "Morvik is thinking..");
         drawText(45, 50, 220, 60, "Please wait..");
     } else if (thinkingDisplay == 1) {
-        // 3. Full information: depth, best move from depth 3 on, and the line.
+        // 3. Full information: depth, best move so far and the line searched.
+        const std::int16_t depth = searchDepthShown();
         drawText(10, 10, 120, 20, "Depth     : ");
-        std::snprintf(text, sizeof text, "%d", rootDepth);
+        std::snprintf(text, sizeof text, "%d", depth);
         drawText(120, 10, 130, 20, text);
         drawText(10, 25, 120, 35, "Best Move : ");
-        if (rootDepth > 2) {
-            moveName(chosenMove, text);
+        if (depth > 2) {
+            moveName(bestMoveShown(), text);
             drawText(120, 25, 170, 35, text);
         }
         drawText(50, 55, 250, 65, "Current Variation : ");
@@ -61,7 +61,6 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
             drawText(x, 80, x + 50, 90, text);
         }
     }
-    // 4. Drawn: 1, as for every type.
     return 1;
 }
 

@@ -1,7 +1,7 @@
 #include "ui/userInterface.h"
 
 #include "game/displayHooks.h"
-#include "search/alphaBeta.h"
+#include "search/deepen.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/messageBox.h"
 #include "ui/boardWindow.h"
@@ -28,7 +28,7 @@ void installUserInterface() {
     hooks.openScreen = openScreen;
     setDisplayHooks(hooks);
     setThinkingRepaint(repaintThinking);
-    searchMoveReporter = showSearchMove;
+    setSearchMoveReporter(showSearchMove);
     setCloseRequestFunction(exitRequest);
     setKeyFunction(gameKeyPressed);
 }
@@ -36,7 +36,7 @@ void installUserInterface() {
 void removeUserInterface() {
     resetDisplayHooks();
     setThinkingRepaint(nullptr);
-    searchMoveReporter = nullptr;
+    setSearchMoveReporter(nullptr);
     setCloseRequestFunction(nullptr);
     setKeyFunction(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "learn/database.h"
 #include "learn/merge.h"
 #include "platform/files.h"
+#include "rules/fen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,11 +17,11 @@ int dbMode(int argc, char** argv) {
     if (argc < 1) return usageError("db takes check, stats or merge");
     const std::string command = argv[0];
     if (command != "check" && command != "stats" && command != "merge")
-        return usageError(("unknown db command '" + command + "'").c_str());
+        return usageError(("unknown db command " + quotedField(command)).c_str());
     const char* drive = nullptr;
     for (int i = 1; i < argc; i += 2) {
         if (std::strcmp(argv[i], "--drive") != 0)
-            return usageError((std::string("unknown option ") + argv[i]).c_str());
+            return usageError(("unknown option " + quotedField(argv[i])).c_str());
         if (i + 1 >= argc || !*argv[i + 1]) return usageError("--drive needs a directory");
         if (drive) return usageError("--drive is given twice");
         drive = argv[i + 1];

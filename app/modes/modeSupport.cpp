@@ -2,9 +2,9 @@
 
 #include "app/modes/modes.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,20 +21,48 @@ constexpr const char* UsageText =
     "       morvik db check|stats|merge [--drive DIR]\n"
     "                                           the learning database\n";
 
+// The longest reason written whole.
+constexpr std::size_t MaxReason = 200;
+
 } // namespace
 
 int usageError(const char* reason) {
-    if (reason && *reason) std::fprintf(stderr, "morvik: %s\n", reason);
-    std::fputs(UsageText, stderr);
+    if (!reason || !*reason) {
+        std::fputs(UsageText, stderr);
+        return 0;
+    }
+    // One line whatever the reason holds: the callers quote arguments short,
+    // and this keeps a stray byte or a long text out of the terminal too.
+    std::string line;
+    for (const char* p = reason; *p && line.size() < MaxReason; ++p) {
+        const unsigned char c = (unsigned char)*p;
+        if (c >= 0x20 && c < 0x7f) {
+            line += (char)c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            line += escaped;
+        }
+    }
+    if (std::strlen(reason) > MaxReason) line += "...";
+    std::fprintf(stderr, "morvik: %s; see morvik --help\n", line.c_str());
     return UsageStatus;
 }
 
 bool parseInt(const char* text, long long low, long long high, int* out) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    // Strictly "0" or an optional '-' and digits without a leading zero: no
+    // blank, no '+', no "-0".
+    if (!text) return false;
+    const char* p = text[0] == '-' ? text + 1 : text;
+    if (*p < '0' || *p > '9' || (*p == '0' && (p[1] != '\0' || p != text))) return false;
+    long long v = 0;
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+        if (v > 1000000000000LL) return false;
+    }
+    if (text[0] == '-') v = -v;
+    if (v < low || v > high) return false;
     *out = (int)v;
     return true;
 }

@@ -21,19 +21,6 @@
 
 namespace {
 
-// Rows collected by the iteration reporter; at most one per depth.
-AnalyseResult* collecting = nullptr;
-
-void collectIteration(int depth, int score, const Move& move) {
-    if (!collecting ||
-        collecting->depthCount >= (int)(sizeof collecting->depths / sizeof collecting->depths[0]))
-        return;
-    AnalyseRow& row = collecting->depths[collecting->depthCount++];
-    row.depth = depth;
-    row.score = score;
-    row.move = move;
-}
-
 std::string moveJson(const Move& m) {
     if (m.piece == Empty) return "null";
     return "\"" + moveText(m) + "\"";
@@ -47,38 +34,24 @@ void prepareEngine() {
     initEvalState();
 }
 
-AnalyseResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds) {
+SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds) {
     prepareEngine();
     clearCacheTables();
     clearRememberedMoves();
-    learningMode = mode;
-    AnalyseResult result{};
-    chosenMove = Move{};
-    searchNodeCalls = 0;
-    quiesceCalls = 0;
-    const std::int32_t savedTime = timePerMove;
-    timeLimited = seconds > 0;
-    if (seconds > 0) timePerMove = seconds;
-    iterationLimit = (std::int16_t)depth;
-    collecting = &result;
-    iterationReporter = collectIteration;
-    result.score = computeMove(position);
-    iterationReporter = nullptr;
-    collecting = nullptr;
-    iterationLimit = MaxSearchDepth;
-    timeLimited = true;
-    timePerMove = savedTime;
-    result.move = chosenMove;
-    result.nodes = searchNodeCalls;
-    result.qnodes = quiesceCalls;
-    return result;
+    SearchLimits limits;
+    limits.depth = (std::int16_t)depth;
+    limits.seconds = seconds;
+    limits.learningMode = mode;
+    return deepen(position, limits);
 }
 
-std::string analyseJson(const AnalyseResult& r) {
-    std::string s =
-        "{\"score\":" + std::to_string(r.score) + ",\"move\":" + moveJson(r.move) + ",\"depths\":[";
-    for (int i = 0; i < r.depthCount; ++i) {
-        const AnalyseRow& row = r.depths[i];
+std::string analyseJson(const SearchResult& r) {
+    std::string s = "{\"score\":" + std::to_string(r.score) + ",\"move\":" + moveJson(r.move);
+    if (r.end != RootPlayable)
+        s += std::string(",\"end\":\"") + (r.end == RootCheckmated ? "checkmate" : "stalemate") + "\"";
+    s += ",\"depths\":[";
+    for (int i = 0; i < r.iterationCount; ++i) {
+        const SearchIteration& row = r.iterations[i];
         if (i) s += ',';
         s += "[" + std::to_string(row.depth) + "," + std::to_string(row.score) + "," + moveJson(row.move) +
              "]";
@@ -95,7 +68,7 @@ int analyseMode(int argc, char** argv) {
     int depth = -1, mode = LearningOff, seconds = 0;
     bool driveGiven = false;
     for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc) return usageError((std::string(argv[i]) + " needs a value").c_str());
+        if (i + 1 >= argc) return usageError((quotedField(argv[i]) + " needs a value").c_str());
         if (std::strcmp(argv[i], "--depth") == 0) {
             if (!parseInt(argv[i + 1], 2, MaxSearchDepth, &depth))
                 return usageError("--depth must be 2 to 15");
@@ -108,7 +81,7 @@ int analyseMode(int argc, char** argv) {
             if (!useDriveArgument(argv[i + 1], &error)) return usageError(error.c_str());
             driveGiven = true;
         } else {
-            return usageError((std::string("unknown option ") + argv[i]).c_str());
+            return usageError(("unknown option " + quotedField(argv[i])).c_str());
         }
     }
     if (depth < 0 && seconds == 0) return usageError("analyse needs --depth D or --time S");
@@ -118,7 +91,7 @@ int analyseMode(int argc, char** argv) {
         std::fprintf(stderr, "morvik: %s\n", error.c_str());
         return 1;
     }
-    const AnalyseResult r = analysePosition(fen.position, depth, (LearningMode)mode, seconds);
+    const SearchResult r = analysePosition(fen.position, depth, (LearningMode)mode, seconds);
     std::printf("%s\n", analyseJson(r).c_str());
     return 0;
 }
@@ -154,9 +127,12 @@ int benchMode(int argc, char** argv) {
     else if (argc != 0)
         return usageError("bench takes no argument but --quick");
 
-    std::uint64_t total = 0;
+    // The nodes are the specified counts (the signature): a leaf counts twice,
+    // as a searchNode call and its capture search. The positions visited count
+    // it once, and give the rate to compare with other engines.
+    std::uint64_t total = 0, visited = 0;
     double seconds = 0;
-    std::printf("%-70s %5s %12s %10s\n", "position", "depth", "nodes", "nodes/s");
+    std::printf("%-70s %5s %12s %12s %12s\n", "position", "depth", "nodes", "visited", "visited/s");
     for (const BenchPosition& b : BenchPositions) {
         FenPosition fen;
         std::string error;
@@ -166,14 +142,18 @@ int benchMode(int argc, char** argv) {
         }
         const int depth = b.depth - reduce < 2 ? 2 : b.depth - reduce;
         const auto start = std::chrono::steady_clock::now();
-        const AnalyseResult r = analysePosition(fen.position, depth, LearningOff);
+        const SearchResult r = analysePosition(fen.position, depth, LearningOff);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::uint64_t nodes = r.nodes + r.qnodes;
         total += nodes;
+        visited += r.visited;
         seconds += s;
-        std::printf("%-70s %5d %12" PRIu64 " %10.0f\n", b.fen, depth, nodes, s > 0 ? nodes / s : 0.0);
+        std::printf("%-70s %5d %12" PRIu64 " %12" PRIu64 " %12.0f\n", b.fen, depth, nodes, r.visited,
+                    s > 0 ? r.visited / s : 0.0);
     }
     std::printf("\nTotal nodes: %" PRIu64 "\nNodes/second: %.0f\n", total,
                 seconds > 0 ? total / seconds : 0.0);
+    std::printf("Positions visited: %" PRIu64 "\nPositions/second: %.0f\n", visited,
+                seconds > 0 ? visited / seconds : 0.0);
     return 0;
 }

@@ -1,8 +1,11 @@
 // The engine over the UCI protocol. The game is held as the game holds it:
 // every move of "position" goes through playMove, so the game positions enter
 // the cache table and a return to one is seen as a draw. The search runs on
-// this thread; while it runs, the clock it reads also polls standard input, so
-// that "stop", "isready" and "quit" are answered at once.
+// this thread; while it runs, its interruption test also polls standard input,
+// so that "stop", "isready" and "quit" are answered at once and the end of
+// input ends the search and the program. Time is counted in milliseconds on
+// the clock seam. A hidden --stepping-clock N replaces the clock with one that
+// advances a second every N reads, for deterministic tests.
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
 #include "app/modes/searchModes.h"
@@ -19,12 +22,10 @@
 #include "search/deepen.h"
 #include "search/quiesce.h"
 
-#include <chrono>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <poll.h>
 #include <sstream>
@@ -71,6 +72,8 @@ struct InputLines {
 };
 
 InputLines input;
+// Lines that arrived during a search and wait for its end, in order.
+std::deque<std::string> later;
 
 void send(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -96,42 +99,59 @@ bool driveInstalled = false; // the learning files are installed on driveSetting
 
 // The search in progress.
 struct SearchControl {
-    bool running = false;
     bool stopRequested = false;
     bool quitRequested = false;
     bool infinite = false;
-    int completedIterations = 0;
-    std::uint32_t reads = 0;
-    std::chrono::steady_clock::time_point started;
+    // A "go" kept for after the search: every later line waits behind it,
+    // so a "stop" meant for the next search is never taken by this one.
+    bool deferring = false;
+    std::uint32_t polls = 0;
+    std::int64_t started = 0; // clockMilliseconds at "go"
 };
 SearchControl control;
 
 void handleDuringSearch(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) return;
-    if (w[0] == "isready")
-        send("readyok");
-    else if (w[0] == "stop")
-        control.stopRequested = true;
-    else if (w[0] == "quit")
-        control.stopRequested = control.quitRequested = true;
-    else if (w[0] == "ponderhit") {
-    } else
-        input.lines.push_back(line); // kept for after the search
+    if (!control.deferring) {
+        if (w[0] == "isready") {
+            send("readyok");
+            return;
+        }
+        if (w[0] == "stop") {
+            control.stopRequested = true;
+            return;
+        }
+        if (w[0] == "quit") {
+            control.stopRequested = control.quitRequested = true;
+            return;
+        }
+        if (w[0] == "ponderhit") return;
+    }
+    if (w[0] == "go") control.deferring = true;
+    later.push_back(line);
 }
 
-// The clock of the search: real seconds, and a look at standard input every
-// few hundred reads. Once a stop is asked for, the time is over for the
-// search, but never inside the depth-2 iteration that gives the first move.
-std::int32_t engineClock(void*) {
-    if (++control.reads % 256 == 0) {
-        input.fill(false);
-        std::deque<std::string> arrived;
-        arrived.swap(input.lines);
-        for (const std::string& line : arrived) handleDuringSearch(line);
-    }
-    if (control.stopRequested && (control.completedIterations > 0 || rootDepth > 2)) return INT32_MAX;
-    return (std::int32_t)std::time(nullptr);
+// Takes in what has arrived. After the end of input every search stops as
+// soon as it has a move: the lines that came before the end are still
+// answered, then the program ends.
+void takeInput(bool wait) {
+    input.fill(wait);
+    std::deque<std::string> arrived;
+    arrived.swap(input.lines);
+    for (const std::string& line : arrived) handleDuringSearch(line);
+    if (input.closed) control.stopRequested = true;
+}
+
+// The search's interruption test: a look at standard input every few hundred
+// nodes.
+bool searchInterrupted(void*) {
+    if (++control.polls % 256 == 0 || input.closed) takeInput(false);
+    return control.stopRequested;
+}
+
+std::int64_t elapsedMilliseconds() {
+    return clockMilliseconds() - control.started;
 }
 
 std::string scoreText(int score) {
@@ -144,16 +164,20 @@ std::string scoreText(int score) {
     return "cp " + std::to_string(score);
 }
 
-void reportIteration(int depth, int score, const Move& move) {
-    ++control.completedIterations;
-    const auto elapsed = std::chrono::steady_clock::now() - control.started;
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-    const std::uint64_t nodes = searchNodeCalls + quiesceCalls;
-    const std::uint64_t nps = ms > 0 ? nodes * 1000 / (std::uint64_t)ms : nodes * 1000;
+// Positions visited per second: nodes and nps count each leaf once.
+std::uint64_t perSecond(std::uint64_t visited, long long ms) {
+    return ms > 0 ? visited * 1000 / (std::uint64_t)ms : visited * 1000;
+}
+
+void reportIteration(const SearchResult& r, void*) {
+    const SearchIteration& it = r.iterations[r.iterationCount - 1];
+    const long long ms = elapsedMilliseconds();
+    const std::uint64_t nps = perSecond(r.visited, ms);
     char line[256];
     std::snprintf(line, sizeof line,
-                  "info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %lld pv %s", depth,
-                  scoreText(score).c_str(), nodes, nps, ms, move.piece ? moveText(move).c_str() : "0000");
+                  "info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %lld pv %s", it.depth,
+                  scoreText(it.score).c_str(), r.visited, nps, ms,
+                  it.move.piece ? moveText(it.move).c_str() : "0000");
     send(line);
 }
 
@@ -241,61 +265,82 @@ void positionCommand(const std::vector<std::string>& w) {
     held.moves = moves;
 }
 
-// Whole seconds for the move from the GUI's clock: at least 1, and with a
-// one-second clock a limit of n can run n + 1 seconds, so n stays below the
-// time left.
-std::int32_t secondsFor(long long budgetMs, long long remainingMs) {
-    long long n = budgetMs / 1000 - 1;
-    if (remainingMs >= 0) {
-        const long long cap = remainingMs / 1000 / 2 - 1;
-        if (n > cap) n = cap;
+// Every number of the protocol is clamped to this, so that no sum or
+// product of them can overflow.
+constexpr long long ProtocolNumberLimit = 1000000000000LL;
+
+// A whole number (sign allowed), clamped; false for anything else.
+bool protocolNumber(const std::string& text, long long* out) {
+    std::size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (i == text.size()) return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        if (v < ProtocolNumberLimit) v = v * 10 + (text[i] - '0');
     }
-    return (std::int32_t)(n < 1 ? 1 : n);
+    if (v > ProtocolNumberLimit) v = ProtocolNumberLimit;
+    *out = text[0] == '-' ? -v : v;
+    return true;
+}
+
+// The margin left for the answer to reach the GUI.
+long long lessMargin(long long budget) {
+    const long long margin = budget / 10 + 5 < 50 ? budget / 10 + 5 : 50;
+    return budget - margin < 0 ? 0 : budget - margin;
+}
+
+// Milliseconds for the search from movetime, else from the clock of the side
+// to move and its increment: a share of the time left, at most half of it.
+// No time or a negative one gives 0: the search ends after depth 2.
+long long moveMilliseconds(long long movetime, long long remaining, long long increment,
+                           long long movestogo) {
+    if (movetime != LLONG_MIN) return lessMargin(movetime);
+    if (remaining <= 0) return 0;
+    const long long togo = movestogo > 0 ? (movestogo < 50 ? movestogo : 50) : 30;
+    long long budget = remaining / togo + (increment > 0 ? increment * 3 / 4 : 0);
+    if (budget > remaining / 2) budget = remaining / 2;
+    return lessMargin(budget);
 }
 
 void goCommand(const std::vector<std::string>& w) {
-    long long movetime = -1, wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
-    int depth = 0;
+    const long long Unset = LLONG_MIN;
+    long long movetime = Unset, wtime = Unset, btime = Unset, winc = 0, binc = 0, movestogo = 0, depth = 0;
     bool infinite = false;
+    struct Parameter {
+        const char* name;
+        long long* value;
+    };
+    const Parameter parameters[] = {{"movetime", &movetime}, {"wtime", &wtime}, {"btime", &btime},
+                                    {"winc", &winc},         {"binc", &binc},   {"movestogo", &movestogo},
+                                    {"depth", &depth}};
     for (std::size_t i = 1; i < w.size(); ++i) {
-        auto value = [&](long long* out) {
-            if (i + 1 < w.size()) *out = std::atoll(w[++i].c_str());
-        };
-        if (w[i] == "movetime")
-            value(&movetime);
-        else if (w[i] == "wtime")
-            value(&wtime);
-        else if (w[i] == "btime")
-            value(&btime);
-        else if (w[i] == "winc")
-            value(&winc);
-        else if (w[i] == "binc")
-            value(&binc);
-        else if (w[i] == "movestogo")
-            value(&movestogo);
-        else if (w[i] == "depth") {
-            long long d = 0;
-            value(&d);
-            depth = (int)(d < 2 ? 2 : d > MaxSearchDepth ? MaxSearchDepth : d);
-        } else if (w[i] == "infinite")
+        if (w[i] == "infinite") {
             infinite = true;
+            continue;
+        }
+        for (const Parameter& p : parameters) {
+            if (w[i] != p.name) continue;
+            if (i + 1 < w.size() && protocolNumber(w[i + 1], p.value))
+                ++i;
+            else
+                send(std::string("info string go ") + p.name + " needs a number; ignored");
+            break;
+        }
     }
 
     const bool white = gamePosition.whiteToMove != 0;
     const long long remaining = white ? wtime : btime;
-    const long long increment = white ? winc : binc;
-    const std::int32_t savedTime = timePerMove;
-    if (movetime > 0) {
-        timePerMove = secondsFor(movetime, -1);
-    } else if (remaining >= 0) {
-        const long long togo = movestogo > 0 ? movestogo : 30;
-        long long budget = remaining / togo + increment * 3 / 4;
-        if (budget > remaining / 2) budget = remaining / 2;
-        timePerMove = secondsFor(budget, remaining);
-    } else {
-        timePerMove = 100000000; // depth or infinite: until stopped
-    }
-    iterationLimit = (std::int16_t)(depth > 0 ? depth : MaxSearchDepth);
+    SearchLimits limits;
+    limits.depth = (std::int16_t)(depth <= 0               ? MaxSearchDepth
+                                  : depth < 2              ? 2
+                                  : depth > MaxSearchDepth ? MaxSearchDepth
+                                                           : depth);
+    limits.learningMode = learningMode;
+    if (!infinite && (movetime != Unset || remaining != Unset))
+        limits.milliseconds =
+            moveMilliseconds(movetime, remaining == Unset ? 0 : remaining, white ? winc : binc, movestogo);
+    limits.interrupted = searchInterrupted;
+    limits.iterationDone = reportIteration;
 
     // Learning works on the drive of the Drive option, the default one unless set.
     if (learningMode != LearningOff && !driveInstalled) {
@@ -307,39 +352,25 @@ void goCommand(const std::vector<std::string>& w) {
     }
 
     control = SearchControl{};
-    control.running = true;
     control.infinite = infinite;
-    control.started = std::chrono::steady_clock::now();
-    searchNodeCalls = 0;
-    quiesceCalls = 0;
-    chosenMove = Move{};
-    rootDepth = 0;
-    setClockSource(engineClock, nullptr);
-    iterationReporter = reportIteration;
-    computeMove(gamePosition);
-    iterationReporter = nullptr;
+    control.started = clockMilliseconds();
+    const SearchResult r = deepen(gamePosition, limits);
     // An infinite search waits for its stop before it answers.
-    while (control.infinite && !control.stopRequested) {
-        input.fill(true);
-        if (input.closed && input.lines.empty()) break;
-        std::deque<std::string> arrived;
-        arrived.swap(input.lines);
-        for (const std::string& line : arrived) handleDuringSearch(line);
-    }
-    useSystemClock();
-    timePerMove = savedTime;
-    iterationLimit = MaxSearchDepth;
-    control.running = false;
+    while (control.infinite && !control.stopRequested) takeInput(true);
 
-    Move best = chosenMove;
-    if (best.piece == Empty) {
-        // No iteration gave a move (the side to move has none, or none was
-        // legal): any legal move, else the null move.
-        MoveList list = legalMoves(gamePosition);
-        if (list) best = *list;
-        freeMoveList(&list);
+    // The whole search in one line, then the answer.
+    const long long ms = elapsedMilliseconds();
+    send("info nodes " + std::to_string(r.visited) + " nps " + std::to_string(perSecond(r.visited, ms)) +
+         " time " + std::to_string(ms));
+    if (r.end != RootPlayable) {
+        // Mated or stalemated: no move, and the result in an info line.
+        send(std::string("info depth 0 score ") + (r.end == RootCheckmated ? "mate 0" : "cp 0"));
+        send("bestmove 0000");
+    } else {
+        send("bestmove " + moveText(r.move));
     }
-    send(std::string("bestmove ") + (best.piece ? moveText(best) : "0000"));
+    // What waited for the end of the search goes first.
+    for (; !later.empty(); later.pop_back()) input.lines.push_front(later.back());
 }
 
 void setOptionCommand(const std::string& line) {
@@ -378,8 +409,12 @@ void setOptionCommand(const std::string& line) {
 } // namespace
 
 int uciMode(int argc, char** argv) {
-    (void)argv;
-    if (argc != 0) return usageError("uci takes no arguments");
+    SteppingClock stepping{0, 0, 0, 0};
+    if (argc == 2 && std::strcmp(argv[0], "--stepping-clock") == 0 &&
+        parseInt(argv[1], 1, 1000000000, &stepping.readsPerSecond))
+        useSteppingClock(&stepping);
+    else if (argc != 0)
+        return usageError("uci takes no arguments");
     prepareEngine();
     resetGameStateTo(initialPosition());
     clearCacheTables();

@@ -36,7 +36,27 @@ TEST(MovesMode, ListsTheThreeListsAsOneLineOfJson) {
         "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
 }
 
-TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {
+TEST(AnalyseMode, MateAndStalemateGiveNoMoveAndSayWhichEnd) {
+    struct Case {
+        const char* fen;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1",
+         "{\"score\":-32000,\"move\":null,\"end\":\"checkmate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+         "{\"score\":0,\"move\":null,\"end\":\"stalemate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const ProgramRun run = morvik({"analyse", c.fen, "--depth", "4"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.json);
+    }
+}
+
+TEST(CommandLine, BadArgumentsGiveOneLineAndStatusTwo) {
+    const std::string longEnPassant(100000, 'e');
     const std::vector<std::vector<std::string>> cases = {
         {"frobnicate"},
         {"perft"},
@@ -44,21 +64,40 @@ TEST(CommandLine, BadArgumentsGiveUsageAndStatusTwo) {
         {"perft", Start, "x"},
         {"perft", Start, "-1"},
         {"perft", Start, "99"},
+        {"perft", Start, " 3"},
+        {"perft", Start, "+3"},
+        {"perft", Start, "-0"},
+        {"perft", Start, "03"},
+        {"perft", Start, "3 "},
+        {"perft", "rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "1"},
         {"perft", "8/8/8/8/8/8/8/8 w - - 0 1", "1"},
         {"perft", Start, "1", "extra"},
+        {"perft", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq " + longEnPassant + " 0 1", "1"},
         {"moves"},
         {"moves", "not a fen"},
+        {"analyse", Start, "--depth", "+4"},
+        {"analyse", Start, "--bogus\x01\xff", "1"},
+        {"uci", "extra"},
     };
     for (const auto& args : cases) {
         std::string joined;
-        for (const auto& a : args) joined += a + " ";
+        for (const auto& a : args) joined += a.substr(0, 80) + " ";
         SCOPED_TRACE(joined);
         const ProgramRun run = morvik(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.out.empty()) << run.out;
-        EXPECT_NE(run.err.find("usage: morvik"), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.rfind("morvik: ", 0), 0u) << "a one-line reason comes first: " << run.err;
+        EXPECT_EQ(run.err.rfind("morvik: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_NE(run.err.find("; see morvik --help\n"), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 200u) << run.err;
+        for (char c : run.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << run.err;
     }
+}
+
+TEST(CommandLine, QuotesABadArgumentShortAndEscaped) {
+    const ProgramRun run = morvik({"analyse", Start, "--bogus\x01\xff" + std::string(60, 'x'), "1"});
+    EXPECT_EQ(run.err, "morvik: unknown option '--bogus\\x01\\xff" + std::string(31, 'x') +
+                           "...'; see morvik --help\n");
 }
 
 } // namespace
@@ -101,6 +140,19 @@ void expectSignature(const std::vector<std::string>& args, const std::string& na
 
 TEST(BenchMode, QuickSignatureMatchesTheCommittedOne) {
     expectSignature({"bench", "--quick"}, "quick");
+}
+
+TEST(BenchMode, CountsEachLeafOnceBesideTheSignature) {
+    // The signature counts a leaf as its search node and its capture search;
+    // the positions visited count it once, so they are fewer, but not by more
+    // than the leaves.
+    const ProgramRun run = runProgram(MORVIK_BINARY, {"bench", "--quick"});
+    const std::size_t at = run.out.find("Positions visited: ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::uint64_t visited = std::stoull(run.out.substr(at + 19));
+    const std::uint64_t total = committedSignature("quick");
+    EXPECT_LT(visited, total);
+    EXPECT_GT(visited, total * 3 / 4);
 }
 
 #ifdef NDEBUG

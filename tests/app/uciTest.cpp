@@ -1,6 +1,7 @@
 #include "rules/fen.h"
 #include "rules/legality.h"
 #include "tests/support/childProcess.h"
+#include "tests/support/runProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,11 @@ struct Engine {
     }
 };
 
-Engine* startMorvik() {
-    Engine* e = new Engine(MORVIK_BINARY, {"uci"});
+// With clockReads, on a clock that advances a second every clockReads reads.
+Engine* startMorvik(int clockReads = 0) {
+    std::vector<std::string> args = {"uci"};
+    if (clockReads > 0) args = {"uci", "--stepping-clock", std::to_string(clockReads)};
+    Engine* e = new Engine(MORVIK_BINARY, args);
     e->send("uci");
     e->waitFor("uciok");
     return e;
@@ -129,19 +133,111 @@ TEST(UciMode, StopEndsAnInfiniteSearchWithItsLastMove) {
     EXPECT_TRUE(applyMove(&p, move)) << move;
 }
 
-TEST(UciMode, MoveTimeIsWholeSecondsAndKept) {
-    std::unique_ptr<Engine> e(startMorvik());
-    e->send("position startpos moves e2e4 e7e5");
-    const auto start = std::chrono::steady_clock::now();
-    e->send("go movetime 3000");
-    e->waitFor("bestmove", 10000);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LE(s, 3.5) << "a limit of 2 whole seconds runs at most 3";
+// The last "info nodes N nps X time T" before the answer: T.
+long long searchTime(const Engine& e) {
+    for (auto l = e.seen.rbegin(); l != e.seen.rend(); ++l)
+        if (l->rfind("info nodes ", 0) == 0) return std::stoll(l->substr(l->find(" time ") + 6));
+    ADD_FAILURE() << "no info nodes line";
+    return -1;
 }
 
-// Plays one game between Morvik and the reference engine; returns how it ended.
-std::string playGame(bool morvikWhite, int morvikDepth) {
-    std::unique_ptr<Engine> morvik(startMorvik());
+int deepestIteration(const Engine& e, std::size_t from) {
+    int deepest = 0;
+    for (std::size_t i = from; i < e.seen.size(); ++i)
+        if (e.seen[i].rfind("info depth ", 0) == 0)
+            deepest = std::max(deepest, std::stoi(e.seen[i].substr(11)));
+    return deepest;
+}
+
+TEST(UciMode, TimeIsKeptInMilliseconds) {
+    // A tenth of a millisecond a read: the limits are deterministic. A movetime is used
+    // nearly whole and never passed; the clock of the side to move gives a
+    // share of it; no time, or a negative one, answers after depth 2.
+    struct Case {
+        const char* go;
+        long long atLeast, atMost;
+        int deepest; // 0: any
+    };
+    const Case cases[] = {
+        {"go movetime 3000", 2900, 3000, 0},
+        {"go movetime 500", 440, 500, 0},
+        {"go movetime 100", 80, 100, 0},
+        {"go wtime 30000 btime 1 winc 600", 900, 1500, 0},
+        {"go wtime 100 btime 100", 0, 100, 2},
+        {"go movetime 0", 0, 50, 2},
+        {"go movetime -1", 0, 50, 2},
+        {"go wtime -5 btime 90000", 0, 50, 2},
+        {"go movetime 2077252342000 depth 3", 0, 1000000, 3},
+    };
+    std::unique_ptr<Engine> e(startMorvik(10000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        // A fresh table each time: no answer from an earlier search.
+        e->send("ucinewgame");
+        e->send("position startpos moves e2e4 e7e5");
+        const std::size_t from = e->seen.size();
+        e->send(c.go);
+        e->waitFor("bestmove");
+        const long long t = searchTime(*e);
+        EXPECT_GE(t, c.atLeast);
+        EXPECT_LE(t, c.atMost);
+        if (c.deepest) { EXPECT_EQ(deepestIteration(*e, from), c.deepest); }
+    }
+}
+
+TEST(UciMode, MateAndStalemateAnswerTheNullMove) {
+    struct Case {
+        const char* fen;
+        const char* info;
+    };
+    const Case cases[] = {{"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0"},
+                          {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0"}};
+    std::unique_ptr<Engine> e(startMorvik());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        e->send(std::string("position fen ") + c.fen);
+        e->send("go depth 4");
+        EXPECT_EQ(e->waitFor("bestmove"), "bestmove 0000");
+        EXPECT_EQ(e->seen[e->seen.size() - 2], c.info);
+    }
+}
+
+TEST(UciMode, AStopNeverCarriesOverToTheNextSearch) {
+    std::unique_ptr<Engine> e(startMorvik());
+    e->send("position startpos");
+    e->send("go depth 5\nstop\ngo infinite\nstop");
+    e->waitFor("bestmove", 10000);
+    e->waitFor("bestmove", 10000);
+    e->send("isready");
+    e->waitFor("readyok", 10000);
+}
+
+TEST(UciMode, EndOfInputEndsTheSearchWithAnAnswer) {
+    // The protocol's numbers out of every range must not overflow either.
+    const char* searches[] = {"go infinite",
+                              "go depth 15",
+                              "go movetime 100000",
+                              "go movetime 2077252342000",
+                              "go wtime 1000 winc 9223372036854775807",
+                              "go wtime 99999999999999999999999 btime -99999999999999999999 movestogo -7",
+                              "go depth 99999999999 movetime x"};
+    for (const char* go : searches) {
+        SCOPED_TRACE(go);
+        const ProgramRun run =
+            runProgram(MORVIK_BINARY, {"uci"}, std::string("position startpos\n") + go + "\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\nbestmove "), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("bestmove 0000"), std::string::npos) << run.out;
+    }
+}
+
+// Plays one game between Morvik and the reference engine; returns how it
+// ended. Morvik searches to morvikDepth, or with morvikDepth 0 plays 10 s and
+// 0.1 s a move on the stepping clock of clockReads reads a second, its clock
+// kept from the time each search reports.
+std::string playGame(bool morvikWhite, int morvikDepth, int clockReads = 0) {
+    std::unique_ptr<Engine> morvik(startMorvik(clockReads));
+    long long morvikClock = 10000;
     Engine reference("/usr/games/stockfish");
     reference.send("uci");
     reference.waitFor("uciok");
@@ -168,8 +264,23 @@ std::string playGame(bool morvikWhite, int morvikDepth) {
         const bool morvikToMove = (p.whiteToMove != 0) == morvikWhite;
         Engine& mover = morvikToMove ? *morvik : reference;
         mover.send("position startpos" + (moves.empty() ? "" : " moves" + moves));
-        mover.send(morvikToMove ? "go depth " + std::to_string(morvikDepth) : "go depth 1");
+        std::string go = "go depth 1";
+        if (morvikToMove && morvikDepth > 0) go = "go depth " + std::to_string(morvikDepth);
+        if (morvikToMove && morvikDepth == 0) {
+            const std::string own = std::to_string(morvikClock), other = "10000";
+            go = "go wtime " + (morvikWhite ? own : other) + " btime " + (morvikWhite ? other : own) +
+                 " winc 100 binc 100";
+        }
+        mover.send(go);
         const std::string move = bestMoveOf(mover.waitFor("bestmove"));
+        if (morvikToMove && morvikDepth == 0) {
+            morvikClock -= searchTime(*morvik);
+            if (morvikClock < 0) {
+                ADD_FAILURE() << "Morvik lost on time after" << moves;
+                return "lost on time";
+            }
+            morvikClock += 100;
+        }
         const Position before = p;
         if (!applyMove(&p, move)) {
             ADD_FAILURE() << (morvikToMove ? "Morvik" : "the reference") << " played the illegal move "
@@ -196,6 +307,59 @@ TEST(UciMode, PlaysWholeGamesAgainstAReferenceEngine) {
         EXPECT_NE(result, "illegal move");
         RecordProperty(morvikWhite ? "gameAsWhite" : "gameAsBlack", result);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(UciMode, PlaysWholeGamesOnTheClockWithTheTableKept) {
+    // The table lives on from move to move, as in the games that once ended
+    // on an illegal move; every move is checked, and so is Morvik's clock.
+    for (bool morvikWhite : {true, false}) {
+        SCOPED_TRACE(morvikWhite ? "Morvik plays White" : "Morvik plays Black");
+        const std::string result = playGame(morvikWhite, 0, 10000);
+        EXPECT_NE(result, "illegal move");
+        EXPECT_NE(result, "lost on time");
+        RecordProperty(morvikWhite ? "clockGameAsWhite" : "clockGameAsBlack", result);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(UciMode, AnswersLegallyAlongTheGameThatOnceEndedOnAnIllegalMove) {
+    // Morvik played Black; its last position has one legal move, f7g6. Each
+    // of Black's moves is asked for with the table kept from the ones before.
+    const std::string game =
+        "e2e4 d7d6 d2d4 g8f6 b1c3 g7g6 g1f3 f8g7 f1e2 e8g8 e1g1 c7c6 e4e5 f6d5 c3e4 c8f5 c2c4 d5b6 e4g3 "
+        "f5e6 c4c5 d6c5 d4c5 b6d5 f3d4 b8d7 d1c2 g7e5 d4e6 f7e6 g3e4 d8c7 g2g3 e5g7 a1b1 h7h5 b2b4 a7a5 "
+        "e4g5 f8f6 g5e4 f6f5 b4b5 c6b5 c1b2 g7b2 b1b2 b5b4 f1c1 d5c3 e4c3 b4c3 b2b3 c7c5 e2d3 f5f6 b3c3 "
+        "c5g5 h2h4 g5d5 d3g6 d7e5 g6h5 e5c6 c3c5 d5d6 c5g5 g8h8 h5g4 c6e5 g5h5 h8g7 c2h7 g7f8 h7h8 f8f7 "
+        "h5h7";
+    std::vector<std::string> moves;
+    std::istringstream in(game);
+    for (std::string m; in >> m;) moves.push_back(m);
+    std::unique_ptr<Engine> e(startMorvik(20000));
+    e->send("ucinewgame");
+    Position p = initialPosition();
+    std::string played;
+    std::string last;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (i % 2 == 1) {
+            e->send("position startpos" + (played.empty() ? "" : " moves" + played));
+            e->send("go movetime 200");
+            Position check = p;
+            last = bestMoveOf(e->waitFor("bestmove"));
+            EXPECT_TRUE(applyMove(&check, last)) << "illegal " << last << " after" << played;
+        }
+        ASSERT_TRUE(applyMove(&p, moves[i])) << moves[i];
+        played += " " + moves[i];
+    }
+    e->send("position startpos moves" + played);
+    e->send("go movetime 2000");
+    EXPECT_EQ(bestMoveOf(e->waitFor("bestmove")), "f7g6");
 }
 
 } // namespace

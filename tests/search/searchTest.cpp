@@ -230,6 +230,58 @@ TEST_F(Search, AShallowRootRecordIsTheAnswerWhenItsIterationTimesOut) {
     EXPECT_EQ(moveText(chosenMove), "b1c3");
 }
 
+TEST_F(Search, ARootAnswerFromTheTableIsTakenOnlyWithALegalMove) {
+    // Positions with one legal move, from games lost on an illegal move. The
+    // record planted for the root holds a move of the list that leaves the
+    // king capturable (a node whose every move lost stores its first one),
+    // with what makes it answer the root: an exact score, a bound that closes
+    // the window, or a position of the game below a window under 0.
+    struct Case {
+        const char* fen;
+        const char* legal;
+        const char* planted;
+    };
+    const Case cases[] = {
+        {"r6Q/1p2pk1R/3qpr2/p3n3/6BP/6P1/P4P2/2R3K1 b - - 14 39", "f7g6", "a8h8"},
+        {"8/5p2/7p/p6r/PK6/4qk2/8/8 w - - 0 60", "b4c4", "b4a5"},
+        {"5b2/1p4p1/1rk3n1/K7/2p5/8/8/8 w - - 0 81", "a5a4", "a5b6"},
+        {"8/8/8/8/3p4/2k5/4q3/2K5 w - - 4 100", "c1b1", "c1b2"},
+    };
+    struct Record {
+        std::int16_t bound;
+        std::int16_t score;
+    };
+    const Record records[] = {
+        {ExactScore, -32000}, {LowerBound, 30000}, {UpperBound, -30000}, {GamePosition, 0}};
+    for (const Case& c : cases) {
+        const Position p = fromFen(c.fen);
+        const HashKey key = positionKey(p);
+        MoveList generated = generateMoves(p);
+        Move planted{};
+        for (const Move* m = generated; m; m = m->next)
+            if (moveText(*m) == c.planted) planted = *m;
+        freeMoveList(&generated);
+        planted.prev = planted.next = nullptr;
+        ASSERT_NE(planted.piece, Empty) << c.planted;
+        // Depth 2 alone, as a search that runs out of time after it; and deeper.
+        for (std::int16_t limit : {2, 4}) {
+            for (const Record& r : records) {
+                SCOPED_TRACE(std::string(c.fen) + " bound " + std::to_string(r.bound) + " depth " +
+                             std::to_string(limit));
+                clearCacheTables();
+                if (r.bound == GamePosition)
+                    systemStore(key, 15, 0, GamePosition, planted);
+                else
+                    cacheStore(key, 15, r.score, r.bound, planted);
+                iterationLimit = limit;
+                chosenMove = Move{};
+                computeMove(p);
+                EXPECT_EQ(moveText(chosenMove), c.legal);
+            }
+        }
+    }
+}
+
 TEST_F(Search, AspirationFailuresEndInTheOpenWindow) {
     const Position p = fromFen("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
     const HashKey key = positionKey(p);

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(GameCommandLine, BadArgumentsGiveUsageAndStatusTwo) {
+TEST(GameCommandLine, BadArgumentsGiveOneLineAndStatusTwo) {
     struct Case {
         std::vector<std::string> args;
         const char* reason;
@@ -30,7 +30,7 @@ TEST(GameCommandLine, BadArgumentsGiveUsageAndStatusTwo) {
         const ProgramRun run = runProgram(MORVIK_BINARY, c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.rfind(c.reason, 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("usage: morvik [--drive DIR]"), std::string::npos);
+        EXPECT_NE(run.err.find("; see morvik --help\n"), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
 }
