@@ -30,6 +30,9 @@ constexpr int ResearchStep = 150;
 const SearchLimits* activeLimits = nullptr;
 std::int64_t startMilliseconds = 0;
 SearchResult* collecting = nullptr;
+// The iteration reporter installed before deepen took the hook over; it is
+// still told of every iteration (tests watch the game's searches through it).
+void (*outerReporter)(int, int, const Move&) = nullptr;
 // Set while the depth-2 iteration of a fresh search runs: it always completes.
 bool firstIteration = false;
 
@@ -73,6 +76,7 @@ void collectIteration(int depth, int score, const Move& move) {
     r.move.prev = r.move.next = nullptr;
     takeCounts(&r);
     if (activeLimits && activeLimits->iterationDone) activeLimits->iterationDone(r, activeLimits->context);
+    if (outerReporter) outerReporter(depth, score, move);
 }
 
 RootEnd rootEndOf(const Position& position) {
@@ -103,6 +107,7 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     searchNodeCalls = quiesceCalls = quiesceRootCalls = 0;
     activeLimits = &limits;
     collecting = &result;
+    outerReporter = savedReporter;
     iterationReporter = collectIteration;
     if (limits.milliseconds >= 0) startMilliseconds = clockMilliseconds();
 
@@ -110,6 +115,7 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     result.score = computeMove(position);
 
     iterationReporter = savedReporter;
+    outerReporter = nullptr;
     collecting = nullptr;
     activeLimits = nullptr;
     timeLimited = true;

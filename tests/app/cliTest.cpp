@@ -150,7 +150,9 @@ TEST(BenchMode, CountsEachLeafOnceBesideTheSignature) {
     const std::size_t at = run.out.find("Positions visited: ");
     ASSERT_NE(at, std::string::npos) << run.out;
     const std::uint64_t visited = std::stoull(run.out.substr(at + 19));
-    const std::uint64_t total = committedSignature("quick");
+    const std::optional<std::uint64_t> signature = committedSignature("quick");
+    ASSERT_TRUE(signature) << "no quick line in the signature file";
+    const std::uint64_t total = *signature;
     EXPECT_LT(visited, total);
     EXPECT_GT(visited, total * 3 / 4);
 }
@@ -195,7 +197,7 @@ TEST(PgnMode, ABadFileGivesOneLineAndStatusTwo) {
     std::remove(bad.c_str());
     const ProgramRun usage = morvik({"pgn"});
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.err.rfind("morvik: pgn takes one PGN file\n", 0), 0u) << usage.err;
+    EXPECT_EQ(usage.err.rfind("morvik: pgn takes one PGN file; see morvik --help\n", 0), 0u) << usage.err;
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST(IncludeLayers, TheRuleTellsDownFromUp) {
         {"platform/files.cpp", "rules/position.h", false},
         {"platform/sdl2/sdl2Backend.cpp", "toolkit/backend.h", true},
         {"platform/sdl2/sdl2Backend.cpp", "toolkit/window.h", false},
-        {"platform/headless/headlessBackend.cpp", "platform/clock.h", false},
+        {"platform/headless/headlessBackend.cpp", "platform/files.h", false},
         {"platform/sdl2/sdl2Backend.cpp", "platform/clock.h", true},
         {"ui/menus.cpp", "platform/sdl2/sdl2Backend.h", false},
         {"ui/menus.cpp", "gallery/gallery.h", false},
