@@ -1,37 +1,9 @@
 #include "rules/position.h"
 
-#include "core/recordPool.h"
-
 #include <cstring>
-
-namespace {
 
 RecordPool<Position, PositionPoolSize> positionPool;
 RecordPool<Move, MovePoolSize> movePool;
-
-} // namespace
-
-Position* acquirePosition() {
-    return positionPool.acquire();
-}
-void releasePosition(Position* position) {
-    positionPool.release(position);
-}
-Move* acquireMove() {
-    return movePool.acquire();
-}
-Move* tryAcquireMove() {
-    return movePool.tryAcquire();
-}
-void releaseMove(Move* move) {
-    movePool.release(move);
-}
-std::size_t positionsInUse() {
-    return positionPool.inUseCount();
-}
-std::size_t movesInUse() {
-    return movePool.inUseCount();
-}
 
 Position* makeMove(const Position& old, const Move& move) {
     // 1. A fresh copy; every write below goes to it.
