@@ -30,6 +30,9 @@ constexpr int KnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {
 // For every square, the squares each piece can reach from it in production
 // order, with the squares off the board left out, so that the walks test no
 // edge.
+// The same as sets of squares (bit file * 8 + rank) let a captures-only run
+// find the first piece along a ray, and skip a knight or king with nothing to
+// take, in a few instructions.
 struct StepTables {
     std::int8_t ray[64][8][7];
     std::int8_t rayLength[64][8];
@@ -37,7 +40,15 @@ struct StepTables {
     std::int8_t kingCount[64];
     std::int8_t knight[64][8];
     std::int8_t knightCount[64];
+    std::uint64_t rayMask[64][8];
+    std::uint64_t kingMask[64];
+    std::uint64_t knightMask[64];
 };
+
+// Rays 0, 1, 4 and 5 run towards higher square numbers, the others towards lower.
+constexpr bool runsUp(int d) {
+    return d == 0 || d == 1 || d == 4 || d == 5;
+}
 
 constexpr StepTables buildStepTables() {
     StepTables t{};
@@ -47,13 +58,21 @@ constexpr StepTables buildStepTables() {
             for (int d = 0; d < 8; ++d) {
                 int n = 0;
                 for (int tf = f + RaySteps[d][0], tr = r + RaySteps[d][1]; onBoard(tf, tr);
-                     tf += RaySteps[d][0], tr += RaySteps[d][1])
+                     tf += RaySteps[d][0], tr += RaySteps[d][1]) {
                     t.ray[s][d][n++] = (std::int8_t)indexOf(tf, tr);
+                    t.rayMask[s][d] |= std::uint64_t{1} << indexOf(tf, tr);
+                }
                 t.rayLength[s][d] = (std::int8_t)n;
                 const int kf = f + KingSteps[d][0], kr = r + KingSteps[d][1];
-                if (onBoard(kf, kr)) t.king[s][t.kingCount[s]++] = (std::int8_t)indexOf(kf, kr);
+                if (onBoard(kf, kr)) {
+                    t.king[s][t.kingCount[s]++] = (std::int8_t)indexOf(kf, kr);
+                    t.kingMask[s] |= std::uint64_t{1} << indexOf(kf, kr);
+                }
                 const int nf = f + KnightJumps[d][0], nr = r + KnightJumps[d][1];
-                if (onBoard(nf, nr)) t.knight[s][t.knightCount[s]++] = (std::int8_t)indexOf(nf, nr);
+                if (onBoard(nf, nr)) {
+                    t.knight[s][t.knightCount[s]++] = (std::int8_t)indexOf(nf, nr);
+                    t.knightMask[s] |= std::uint64_t{1} << indexOf(nf, nr);
+                }
             }
         }
     }
@@ -62,30 +81,50 @@ constexpr StepTables buildStepTables() {
 
 constexpr StepTables Steps = buildStepTables();
 
-// The squares holding a code in lowest..lowest+5, as bits file * 8 + rank:
-// walking the set bits upwards is the storage order a1, a2, .. h8.
-std::uint64_t squaresOfSide(const Position& p, PieceCode lowest) {
+// The squares of each side, as bits file * 8 + rank: walking the set bits
+// upwards is the storage order a1, a2, .. h8.
+struct SideSquares {
+    std::uint64_t own, enemy;
+};
+
+SideSquares sideSquares(const Position& p, PieceCode ownLow, PieceCode enemyLow) {
 #if defined(__SSE2__)
     // A file is eight words; two files pack into the sixteen bytes of one mask.
-    const __m128i below = _mm_set1_epi16((short)(lowest - 1));
-    const __m128i above = _mm_set1_epi16((short)(lowest + 6));
-    auto fileMask = [&](int f) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f]));
-        return _mm_and_si128(_mm_cmpgt_epi16(v, below), _mm_cmplt_epi16(v, above));
-    };
-    std::uint64_t set = 0;
+    const __m128i ownBelow = _mm_set1_epi16((short)(ownLow - 1)),
+                  ownAbove = _mm_set1_epi16((short)(ownLow + 6));
+    const __m128i enemyBelow = _mm_set1_epi16((short)(enemyLow - 1));
+    const __m128i enemyAbove = _mm_set1_epi16((short)(enemyLow + 6));
+    SideSquares set{0, 0};
     for (int f = 0; f < 8; f += 2) {
-        const unsigned pair = (unsigned)_mm_movemask_epi8(_mm_packs_epi16(fileMask(f), fileMask(f + 1)));
-        set |= (std::uint64_t)pair << (f * 8);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f]));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f + 1]));
+        auto inRange = [](__m128i v, __m128i below, __m128i above) {
+            return _mm_and_si128(_mm_cmpgt_epi16(v, below), _mm_cmplt_epi16(v, above));
+        };
+        const unsigned own = (unsigned)_mm_movemask_epi8(
+            _mm_packs_epi16(inRange(a, ownBelow, ownAbove), inRange(b, ownBelow, ownAbove)));
+        const unsigned enemy = (unsigned)_mm_movemask_epi8(
+            _mm_packs_epi16(inRange(a, enemyBelow, enemyAbove), inRange(b, enemyBelow, enemyAbove)));
+        set.own |= (std::uint64_t)own << (f * 8);
+        set.enemy |= (std::uint64_t)enemy << (f * 8);
     }
     return set;
 #else
-    std::uint64_t set = 0;
+    SideSquares set{0, 0};
     const PieceCode* board = &p.squares[0][0];
-    for (int s = 0; s < 64; ++s)
-        if (board[s] >= lowest && board[s] <= lowest + 5) set |= std::uint64_t{1} << s;
+    for (int s = 0; s < 64; ++s) {
+        if ((unsigned)(board[s] - ownLow) < 6u) set.own |= std::uint64_t{1} << s;
+        if ((unsigned)(board[s] - enemyLow) < 6u) set.enemy |= std::uint64_t{1} << s;
+    }
     return set;
 #endif
+}
+
+// The first square of ray d from `from` that is in occupied, or -1.
+int firstAlong(int from, int d, std::uint64_t occupied) {
+    const std::uint64_t hit = Steps.rayMask[from][d] & occupied;
+    if (!hit) return -1;
+    return runsUp(d) ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
 }
 
 // The state of one generation run.
@@ -95,6 +134,7 @@ struct GenContext {
     MoveList listHead;
     const Position* position;
     const PieceCode* board; // the squares in storage order
+    SideSquares squares;
 
     bool isOwn(PieceCode c) const { return (unsigned)(c - ownLow) < 6u; }
     bool isEnemy(PieceCode c) const { return (unsigned)(c - enemyLow) < 6u; }
@@ -130,15 +170,20 @@ struct GenContext {
 
     // From the nearest square outwards: every empty square, then an enemy
     // piece, and nothing from an own piece on. A captures-only run keeps the
-    // enemy alone.
+    // enemy alone, which is the first piece along the ray or nothing.
     void ray(PieceCode piece, int from, int d) {
-        const std::int8_t* squares = Steps.ray[from][d];
+        if (capturesOnly) {
+            const int to = firstAlong(from, d, squares.own | squares.enemy);
+            if (to >= 0 && (squares.enemy >> to & 1)) push(piece, from, to, board[to]);
+            return;
+        }
+        const std::int8_t* line = Steps.ray[from][d];
         const int n = Steps.rayLength[from][d];
         for (int i = 0; i < n; ++i) {
-            const int to = squares[i];
+            const int to = line[i];
             const PieceCode target = board[to];
             if (target == Empty) {
-                if (!capturesOnly) push(piece, from, to, Empty);
+                push(piece, from, to, Empty);
                 continue;
             }
             if (isEnemy(target)) push(piece, from, to, target);
@@ -149,6 +194,7 @@ struct GenContext {
     void king(int from);
     void knight(int from) {
         const PieceCode n = (PieceCode)(ownLow + 4);
+        if (capturesOnly && !(Steps.knightMask[from] & squares.enemy)) return;
         for (int i = 0; i < Steps.knightCount[from]; ++i) step(n, from, Steps.knight[from][i]);
     }
     void pawn(int from);
@@ -165,6 +211,7 @@ bool passageSafe(const Position& position, int h, int file, PieceCode kingCode) 
 
 void GenContext::king(int from) {
     const PieceCode k = ownLow;
+    if (capturesOnly && !(Steps.kingMask[from] & squares.enemy)) return;
     for (int i = 0; i < Steps.kingCount[from]; ++i) step(k, from, Steps.king[from][i]);
     // Castling is never a capture. It trusts the rights: it looks neither for
     // the king on e1/e8 nor for the rook in the corner, and leaves the
@@ -234,9 +281,10 @@ MoveList generate(const Position& position, bool capturesOnly) {
     g.listHead = nullptr;
     g.position = &position;
     g.board = &position.squares[0][0];
+    g.squares = sideSquares(position, g.ownLow, g.enemyLow);
 
     // The own pieces in storage order, a1, a2, .. a8, b1, .. h8.
-    for (std::uint64_t own = squaresOfSide(position, g.ownLow); own; own &= own - 1) {
+    for (std::uint64_t own = g.squares.own; own; own &= own - 1) {
         const int s = __builtin_ctzll(own);
         const PieceCode c = g.board[s];
         switch (c - g.ownLow) {
@@ -258,6 +306,57 @@ MoveList generate(const Position& position, bool capturesOnly) {
 }
 
 } // namespace
+
+std::int16_t canCapture(const Position& position, bool pawnsCount) {
+    const bool white = position.whiteToMove != 0;
+    const PieceCode ownLow = white ? WhiteKing : BlackKing, enemyLow = white ? BlackKing : WhiteKing;
+    const PieceCode enemyPawn = (PieceCode)(enemyLow + 5);
+    const PieceCode* board = &position.squares[0][0];
+    const SideSquares squares = sideSquares(position, ownLow, enemyLow);
+    const std::uint64_t occupied = squares.own | squares.enemy;
+    auto counts = [&](int to) { return pawnsCount || board[to] != enemyPawn; };
+    auto anyIn = [&](std::uint64_t set) {
+        for (set &= squares.enemy; set; set &= set - 1)
+            if (counts(__builtin_ctzll(set))) return true;
+        return false;
+    };
+    auto slides = [&](int from, int firstRay, int lastRay) {
+        for (int d = firstRay; d <= lastRay; ++d) {
+            const int to = firstAlong(from, d, occupied);
+            if (to >= 0 && (squares.enemy >> to & 1) && counts(to)) return true;
+        }
+        return false;
+    };
+    for (std::uint64_t own = squares.own; own; own &= own - 1) {
+        const int s = __builtin_ctzll(own);
+        bool takes = false;
+        switch (board[s] - ownLow) {
+        case 0: takes = anyIn(Steps.kingMask[s]); break;
+        case 1: takes = slides(s, 0, 7); break;
+        case 2: takes = slides(s, 0, 3); break;
+        case 3: takes = slides(s, 4, 7); break;
+        case 4: takes = anyIn(Steps.knightMask[s]); break;
+        default: {
+            // Pawns take diagonally forwards from every rank but the first and
+            // the last; en passant takes a pawn whether one stands there or not.
+            const int f = s >> 3, r = s & 7, rel = white ? r : 7 - r;
+            if (rel == 0 || rel == 7) break;
+            const int ahead = s + (white ? 1 : -1);
+            std::uint64_t diagonals = 0;
+            if (f >= 1) diagonals |= std::uint64_t{1} << (ahead - 8);
+            if (f <= 6) diagonals |= std::uint64_t{1} << (ahead + 8);
+            takes = anyIn(diagonals);
+            if (rel == 4 && pawnsCount && position.enPassantFlag != 0) {
+                const int ep = position.enPassantFile;
+                takes = takes || (f >= 1 && ep == f - 1) || (f <= 6 && ep == f + 1);
+            }
+            break;
+        }
+        }
+        if (takes) return 1;
+    }
+    return 0;
+}
 
 MoveList generateMoves(const Position& position) {
     return generate(position, false);

@@ -6,6 +6,8 @@
 #include "rules/moveGen.h"
 #include "search/cacheTable.h"
 
+#include <cassert>
+
 std::uint64_t quiesceCalls = 0;
 
 namespace {
@@ -20,12 +22,38 @@ constexpr std::int16_t BucketValues[BucketCount] = {20000, 950, 850, 500, 400, 3
 // in the first bucket, a pawn's capture of it with promotion (gain 20850 and
 // more) included: the search recognises an illegal position by a king
 // capture at the front of the list.
-int bucketOf(const Move& move) {
-    if (move.captured == WhiteKing || move.captured == BlackKing) return 0;
-    const std::int16_t gain = captureGain(move);
+int bucketOfGain(PieceCode captured, std::int16_t gain) {
+    if (captured == WhiteKing || captured == BlackKing) return 0;
     for (int b = 0; b < BucketCount; ++b)
         if (BucketValues[b] == gain) return b;
     return -1;
+}
+
+// The bucket of every (captured, promotion) pair of codes, filled once at
+// start-up: orderMoves looks up every move of every list.
+struct BucketTable {
+    std::int8_t bucket[13][13];
+};
+
+BucketTable makeBucketTable() {
+    BucketTable t{};
+    for (PieceCode captured = 0; captured <= BlackPawn; ++captured) {
+        for (PieceCode promotion = 0; promotion <= BlackPawn; ++promotion) {
+            Move m{};
+            m.captured = captured;
+            m.promotion = promotion;
+            t.bucket[captured][promotion] = (std::int8_t)bucketOfGain(captured, captureGain(m));
+        }
+    }
+    return t;
+}
+
+const BucketTable Buckets = makeBucketTable();
+
+int bucketOf(const Move& move) {
+    assert(move.captured >= 0 && move.captured <= BlackPawn && move.promotion >= 0 &&
+           move.promotion <= BlackPawn);
+    return Buckets.bucket[move.captured][move.promotion];
 }
 
 bool capturesKing(const Move* m) {
@@ -101,19 +129,7 @@ void orderMoves(MoveList* list) {
 std::int16_t opponentThreatensCapture(const Position& position) {
     Position other = position;
     other.whiteToMove = position.whiteToMove != 0 ? 0 : 1;
-    MoveList list = generateMoves(other);
-    const bool pawnsCount = evalState.gamePhase == 3;
-    std::int16_t threat = 0;
-    for (const Move* m = list; m; m = m->next) {
-        if (m->captured == Empty) continue;
-        if (m->captured == WhitePawn || m->captured == BlackPawn) {
-            if (!pawnsCount) continue;
-        }
-        threat = 1;
-        break;
-    }
-    freeMoveList(&list);
-    return threat;
+    return canCapture(other, evalState.gamePhase == 3);
 }
 
 void trimToCaptures(MoveList* list) {
