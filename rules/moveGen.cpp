@@ -41,6 +41,7 @@ struct StepTables {
     std::int8_t knight[64][8];
     std::int8_t knightCount[64];
     std::uint64_t rayMask[64][8];
+    std::uint64_t lineMask[64][2]; // the rook's four rays, the bishop's four
     std::uint64_t kingMask[64];
     std::uint64_t knightMask[64];
 };
@@ -61,6 +62,7 @@ constexpr StepTables buildStepTables() {
                      tf += RaySteps[d][0], tr += RaySteps[d][1]) {
                     t.ray[s][d][n++] = (std::int8_t)indexOf(tf, tr);
                     t.rayMask[s][d] |= std::uint64_t{1} << indexOf(tf, tr);
+                    t.lineMask[s][d / 4] |= std::uint64_t{1} << indexOf(tf, tr);
                 }
                 t.rayLength[s][d] = (std::int8_t)n;
                 const int kf = f + KingSteps[d][0], kr = r + KingSteps[d][1];
@@ -81,43 +83,64 @@ constexpr StepTables buildStepTables() {
 
 constexpr StepTables Steps = buildStepTables();
 
-// The squares of each side, as bits file * 8 + rank: walking the set bits
-// upwards is the storage order a1, a2, .. h8.
+// The squares of each side and the own pawns, as bits file * 8 + rank:
+// walking the set bits upwards is the storage order a1, a2, .. h8.
 struct SideSquares {
-    std::uint64_t own, enemy;
+    std::uint64_t own, enemy, ownPawns;
 };
 
 SideSquares sideSquares(const Position& p, PieceCode ownLow, PieceCode enemyLow) {
+    SideSquares set{0, 0, 0};
 #if defined(__SSE2__)
-    // A file is eight words; two files pack into the sixteen bytes of one mask.
-    const __m128i ownBelow = _mm_set1_epi16((short)(ownLow - 1)),
-                  ownAbove = _mm_set1_epi16((short)(ownLow + 6));
-    const __m128i enemyBelow = _mm_set1_epi16((short)(enemyLow - 1));
-    const __m128i enemyAbove = _mm_set1_epi16((short)(enemyLow + 6));
-    SideSquares set{0, 0};
+    // Two files of words pack into sixteen bytes (every piece code fits a
+    // byte), so four rounds of byte compares cover the board.
+    const __m128i ownBelow = _mm_set1_epi8((char)(ownLow - 1)), ownAbove = _mm_set1_epi8((char)(ownLow + 6));
+    const __m128i enemyBelow = _mm_set1_epi8((char)(enemyLow - 1));
+    const __m128i enemyAbove = _mm_set1_epi8((char)(enemyLow + 6));
+    const __m128i ownPawn = _mm_set1_epi8((char)(ownLow + 5));
     for (int f = 0; f < 8; f += 2) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f]));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f + 1]));
-        auto inRange = [](__m128i v, __m128i below, __m128i above) {
-            return _mm_and_si128(_mm_cmpgt_epi16(v, below), _mm_cmplt_epi16(v, above));
-        };
+        const __m128i codes =
+            _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f])),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f + 1])));
         const unsigned own = (unsigned)_mm_movemask_epi8(
-            _mm_packs_epi16(inRange(a, ownBelow, ownAbove), inRange(b, ownBelow, ownAbove)));
+            _mm_and_si128(_mm_cmpgt_epi8(codes, ownBelow), _mm_cmplt_epi8(codes, ownAbove)));
         const unsigned enemy = (unsigned)_mm_movemask_epi8(
-            _mm_packs_epi16(inRange(a, enemyBelow, enemyAbove), inRange(b, enemyBelow, enemyAbove)));
+            _mm_and_si128(_mm_cmpgt_epi8(codes, enemyBelow), _mm_cmplt_epi8(codes, enemyAbove)));
+        const unsigned pawns = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(codes, ownPawn));
         set.own |= (std::uint64_t)own << (f * 8);
         set.enemy |= (std::uint64_t)enemy << (f * 8);
+        set.ownPawns |= (std::uint64_t)pawns << (f * 8);
     }
-    return set;
 #else
-    SideSquares set{0, 0};
     const PieceCode* board = &p.squares[0][0];
     for (int s = 0; s < 64; ++s) {
         if ((unsigned)(board[s] - ownLow) < 6u) set.own |= std::uint64_t{1} << s;
         if ((unsigned)(board[s] - enemyLow) < 6u) set.enemy |= std::uint64_t{1} << s;
+        if (board[s] == ownLow + 5) set.ownPawns |= std::uint64_t{1} << s;
     }
-    return set;
 #endif
+    return set;
+}
+
+// Files and ranks as sets of squares.
+constexpr std::uint64_t FileA = 0xFFull, FileH = 0xFFull << 56;
+constexpr std::uint64_t rankSet(int r) {
+    return 0x0101010101010101ull << r;
+}
+
+// The pawns that a captures-only run has anything to do with: an enemy piece
+// diagonally ahead, the step onto the last rank, and with enPassantToo the
+// pawns that may take en passant. Pawns on the first and last rank move not
+// at all.
+std::uint64_t pawnsWithCaptures(const SideSquares& set, bool white, bool enPassantToo) {
+    const std::uint64_t p = set.ownPawns & ~(rankSet(0) | rankSet(7));
+    // The capture towards file - 1 lands 7 (white) or 9 (black) squares
+    // lower, the one towards file + 1 9 or 7 squares higher.
+    const std::uint64_t towardsA = white ? set.enemy << 7 : set.enemy << 9;
+    const std::uint64_t towardsH = white ? set.enemy >> 9 : set.enemy >> 7;
+    std::uint64_t work = (p & ~FileA & towardsA) | (p & ~FileH & towardsH) | (p & rankSet(white ? 6 : 1));
+    if (enPassantToo) work |= p & rankSet(white ? 4 : 3);
+    return work;
 }
 
 // The first square of ray d from `from` that is in occupied, or -1.
@@ -131,6 +154,7 @@ int firstAlong(int from, int d, std::uint64_t occupied) {
 struct GenContext {
     PieceCode ownLow, enemyLow; // own codes are ownLow..ownLow+5, enemy enemyLow..enemyLow+5
     bool capturesOnly;
+    bool enPassantToo; // a captures-only run that keeps the en passant captures
     MoveList listHead;
     const Position* position;
     const PieceCode* board; // the squares in storage order
@@ -259,12 +283,12 @@ void GenContext::pawn(int from) {
     if (!capturesOnly && board[ahead] == Empty) push(pawn, from, ahead, Empty);
     if (f >= 1 && isEnemy(board[ahead - 8])) push(pawn, from, ahead - 8, board[ahead - 8]);
     if (f <= 6 && isEnemy(board[ahead + 8])) push(pawn, from, ahead + 8, board[ahead + 8]);
-    if (capturesOnly) return;
 
     if (rel == 1) {
-        if (board[ahead] == Empty && board[ahead + d] == Empty) push(pawn, from, ahead + d, Empty);
-    } else if (rel == 4 && position->enPassantFlag != 0) {
-        // The destination is empty, so a captures-only run has none of these.
+        if (!capturesOnly && board[ahead] == Empty && board[ahead + d] == Empty)
+            push(pawn, from, ahead + d, Empty);
+    } else if (rel == 4 && position->enPassantFlag != 0 && (!capturesOnly || enPassantToo)) {
+        // The destination is empty, so a plain captures-only run has none of these.
         const PieceCode theirPawn = white ? BlackPawn : WhitePawn;
         const int ep = position->enPassantFile;
         if (f >= 1 && ep == f - 1) push(pawn, from, ahead - 8, theirPawn)->enPassant = 1;
@@ -272,30 +296,38 @@ void GenContext::pawn(int from) {
     }
 }
 
-MoveList generate(const Position& position, bool capturesOnly) {
+MoveList generate(const Position& position, bool capturesOnly, bool enPassantToo) {
     GenContext g;
     const bool white = position.whiteToMove != 0;
     g.ownLow = white ? WhiteKing : BlackKing;
     g.enemyLow = white ? BlackKing : WhiteKing;
     g.capturesOnly = capturesOnly;
+    g.enPassantToo = enPassantToo;
     g.listHead = nullptr;
     g.position = &position;
     g.board = &position.squares[0][0];
     g.squares = sideSquares(position, g.ownLow, g.enemyLow);
 
-    // The own pieces in storage order, a1, a2, .. a8, b1, .. h8.
-    for (std::uint64_t own = g.squares.own; own; own &= own - 1) {
-        const int s = __builtin_ctzll(own);
+    // The own pieces in storage order, a1, a2, .. a8, b1, .. h8. A
+    // captures-only run skips the pawns and the sliders that can take nothing.
+    std::uint64_t pieces = g.squares.own;
+    if (capturesOnly)
+        pieces = (pieces & ~g.squares.ownPawns) | pawnsWithCaptures(g.squares, white, enPassantToo);
+    for (; pieces; pieces &= pieces - 1) {
+        const int s = __builtin_ctzll(pieces);
         const PieceCode c = g.board[s];
         switch (c - g.ownLow) {
         case 0: g.king(s); break;
         case 1:
+            if (capturesOnly && !((Steps.lineMask[s][0] | Steps.lineMask[s][1]) & g.squares.enemy)) break;
             for (int d = 0; d < 8; ++d) g.ray(c, s, d);
             break;
         case 2:
+            if (capturesOnly && !(Steps.lineMask[s][0] & g.squares.enemy)) break;
             for (int d = 0; d < 4; ++d) g.ray(c, s, d);
             break;
         case 3:
+            if (capturesOnly && !(Steps.lineMask[s][1] & g.squares.enemy)) break;
             for (int d = 4; d < 8; ++d) g.ray(c, s, d);
             break;
         case 4: g.knight(s); break;
@@ -359,9 +391,13 @@ std::int16_t canCapture(const Position& position, bool pawnsCount) {
 }
 
 MoveList generateMoves(const Position& position) {
-    return generate(position, false);
+    return generate(position, false, false);
 }
 
 MoveList generateCaptures(const Position& position) {
-    return generate(position, true);
+    return generate(position, true, false);
+}
+
+MoveList generateTakingMoves(const Position& position) {
+    return generate(position, true, true);
 }

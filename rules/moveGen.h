@@ -13,6 +13,10 @@ MoveList generateMoves(const Position& position);
 // steps and en passant dropped); the caller owns the list.
 MoveList generateCaptures(const Position& position);
 
+// generateCaptures with the en passant captures kept: the moves of
+// generateMoves that take something or promote, in their order there.
+MoveList generateTakingMoves(const Position& position);
+
 // 1 when some pseudo-legal move of the side to move takes a piece other than
 // a pawn, or takes a pawn too when pawnsCount (en passant included, whatever
 // stands beside the destination). The same answer as a walk of

@@ -70,6 +70,31 @@ void cutFrom(MoveList* list, Move* node) {
     freeMoveList(&node);
 }
 
+// Every move of position in the order of orderMoves.
+MoveList orderedMoves(const Position& position) {
+    MoveList list = generateMoves(position);
+    orderMoves(&list);
+    return list;
+}
+
+// What trimToCaptures leaves of orderedMoves, built from the taking moves
+// alone: the bucketed moves come first in both, in the same order. A capture
+// with promotion outside every bucket stays among the quiet moves there and
+// survives only when no quiet move precedes it, so such a list is cut from the
+// full one instead.
+MoveList orderedCaptures(const Position& position) {
+    MoveList list = generateTakingMoves(position);
+    orderMoves(&list);
+    for (const Move* m = list; m; m = m->next) {
+        if (bucketOf(*m) >= 0) continue;
+        freeMoveList(&list);
+        list = orderedMoves(position);
+        trimToCaptures(&list);
+        break;
+    }
+    return list;
+}
+
 } // namespace
 
 std::int16_t captureGain(const Move& move) {
@@ -158,22 +183,17 @@ void pruneCaptures(const Position& position, MoveList* list) {
 
 std::int16_t quiesceRoot(const Position& position) {
     ++quiesceCalls;
-    // 1. Every move, ordered; 2. a king capture first means an illegal position.
-    MoveList list = generateMoves(position);
-    orderMoves(&list);
+    // 1. A threatened side may not stand pat and tries every move, ordered;
+    // otherwise only the leading captures and promotions of that order, from
+    // the static material.
+    const bool threatened = opponentThreatensCapture(position) != 0;
+    MoveList list = threatened ? orderedMoves(position) : orderedCaptures(position);
+    // 2. A king capture first means an illegal position.
     if (capturesKing(list)) {
         freeMoveList(&list);
         return KingCapturable;
     }
-    // 3. A threatened side may not stand pat and tries every move; otherwise
-    // only the captures and promotions, from the static material.
-    int best;
-    if (opponentThreatensCapture(position)) {
-        best = -ScoreLimit;
-    } else {
-        trimToCaptures(&list);
-        best = materialScore(position);
-    }
+    int best = threatened ? -ScoreLimit : materialScore(position);
     // 4. No cut-off at this ply.
     for (const Move* m = list; m; m = m->next) {
         Position* child = makeMove(position, *m);
@@ -183,7 +203,7 @@ std::int16_t quiesceRoot(const Position& position) {
         releasePosition(child);
         if (v > best) best = v;
     }
-    // 5.
+    // 5. The list is released.
     freeMoveList(&list);
     return (std::int16_t)best;
 }
