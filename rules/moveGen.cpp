@@ -144,17 +144,18 @@ std::uint64_t pawnsWithCaptures(const SideSquares& set, bool white, bool enPassa
 }
 
 // The first square of ray d from `from` that is in occupied, or -1.
-int firstAlong(int from, int d, std::uint64_t occupied) {
-    const std::uint64_t hit = Steps.rayMask[from][d] & occupied;
+template <int D> int firstAlong(int from, std::uint64_t occupied) {
+    const std::uint64_t hit = Steps.rayMask[from][D] & occupied;
     if (!hit) return -1;
-    return runsUp(d) ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
+    return runsUp(D) ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
 }
 
-// The state of one generation run.
-struct GenContext {
+// The state of one generation run; a captures-only run is a generator of
+// its own, with the tests of quiet moves compiled out.
+template <bool CapturesOnly> struct GenContext {
+    static constexpr bool capturesOnly = CapturesOnly;
     PieceCode ownLow, enemyLow; // own codes are ownLow..ownLow+5, enemy enemyLow..enemyLow+5
-    bool capturesOnly;
-    bool enPassantToo; // a captures-only run that keeps the en passant captures
+    bool enPassantToo;          // a captures-only run that keeps the en passant captures
     MoveList listHead;
     const Position* position;
     const PieceCode* board; // the squares in storage order
@@ -195,14 +196,14 @@ struct GenContext {
     // From the nearest square outwards: every empty square, then an enemy
     // piece, and nothing from an own piece on. A captures-only run keeps the
     // enemy alone, which is the first piece along the ray or nothing.
-    void ray(PieceCode piece, int from, int d) {
+    template <int D> void ray(PieceCode piece, int from) {
         if (capturesOnly) {
-            const int to = firstAlong(from, d, squares.own | squares.enemy);
+            const int to = firstAlong<D>(from, squares.own | squares.enemy);
             if (to >= 0 && (squares.enemy >> to & 1)) push(piece, from, to, board[to]);
             return;
         }
-        const std::int8_t* line = Steps.ray[from][d];
-        const int n = Steps.rayLength[from][d];
+        const std::int8_t* line = Steps.ray[from][D];
+        const int n = Steps.rayLength[from][D];
         for (int i = 0; i < n; ++i) {
             const int to = line[i];
             const PieceCode target = board[to];
@@ -214,6 +215,9 @@ struct GenContext {
             return;
         }
     }
+
+    // The rays in the order given.
+    template <int... D> void rays(PieceCode piece, int from) { (ray<D>(piece, from), ...); }
 
     void king(int from);
     void knight(int from) {
@@ -233,7 +237,7 @@ bool passageSafe(const Position& position, int h, int file, PieceCode kingCode) 
     return kingAttacked(copy) == 0;
 }
 
-void GenContext::king(int from) {
+template <bool CapturesOnly> void GenContext<CapturesOnly>::king(int from) {
     const PieceCode k = ownLow;
     if (capturesOnly && !(Steps.kingMask[from] & squares.enemy)) return;
     for (int i = 0; i < Steps.kingCount[from]; ++i) step(k, from, Steps.king[from][i]);
@@ -254,13 +258,13 @@ void GenContext::king(int from) {
         push(k, from, indexOf(2, h), Empty);
 }
 
-void GenContext::promotions(int from, int to) {
+template <bool CapturesOnly> void GenContext<CapturesOnly>::promotions(int from, int to) {
     const PieceCode target = board[to];
     for (PieceCode promo = (PieceCode)(ownLow + 1); promo <= ownLow + 4; ++promo)
         push((PieceCode)(ownLow + 5), from, to, target)->promotion = promo;
 }
 
-void GenContext::pawn(int from) {
+template <bool CapturesOnly> void GenContext<CapturesOnly>::pawn(int from) {
     const PieceCode pawn = (PieceCode)(ownLow + 5);
     const bool white = pawn == WhitePawn;
     const int f = from >> 3, r = from & 7;
@@ -296,12 +300,12 @@ void GenContext::pawn(int from) {
     }
 }
 
-MoveList generate(const Position& position, bool capturesOnly, bool enPassantToo) {
-    GenContext g;
+template <bool CapturesOnly> MoveList generate(const Position& position, bool enPassantToo) {
+    constexpr bool capturesOnly = CapturesOnly;
+    GenContext<CapturesOnly> g;
     const bool white = position.whiteToMove != 0;
     g.ownLow = white ? WhiteKing : BlackKing;
     g.enemyLow = white ? BlackKing : WhiteKing;
-    g.capturesOnly = capturesOnly;
     g.enPassantToo = enPassantToo;
     g.listHead = nullptr;
     g.position = &position;
@@ -320,15 +324,15 @@ MoveList generate(const Position& position, bool capturesOnly, bool enPassantToo
         case 0: g.king(s); break;
         case 1:
             if (capturesOnly && !((Steps.lineMask[s][0] | Steps.lineMask[s][1]) & g.squares.enemy)) break;
-            for (int d = 0; d < 8; ++d) g.ray(c, s, d);
+            g.template rays<0, 1, 2, 3, 4, 5, 6, 7>(c, s);
             break;
         case 2:
             if (capturesOnly && !(Steps.lineMask[s][0] & g.squares.enemy)) break;
-            for (int d = 0; d < 4; ++d) g.ray(c, s, d);
+            g.template rays<0, 1, 2, 3>(c, s);
             break;
         case 3:
             if (capturesOnly && !(Steps.lineMask[s][1] & g.squares.enemy)) break;
-            for (int d = 4; d < 8; ++d) g.ray(c, s, d);
+            g.template rays<4, 5, 6, 7>(c, s);
             break;
         case 4: g.knight(s); break;
         default: g.pawn(s); break;
@@ -352,21 +356,23 @@ std::int16_t canCapture(const Position& position, bool pawnsCount) {
             if (counts(__builtin_ctzll(set))) return true;
         return false;
     };
-    auto slides = [&](int from, int firstRay, int lastRay) {
-        for (int d = firstRay; d <= lastRay; ++d) {
-            const int to = firstAlong(from, d, occupied);
-            if (to >= 0 && (squares.enemy >> to & 1) && counts(to)) return true;
-        }
-        return false;
+    auto takesAlong = [&](int to) { return to >= 0 && (squares.enemy >> to & 1) && counts(to); };
+    auto lines = [&](int from) {
+        return takesAlong(firstAlong<0>(from, occupied)) || takesAlong(firstAlong<1>(from, occupied)) ||
+               takesAlong(firstAlong<2>(from, occupied)) || takesAlong(firstAlong<3>(from, occupied));
+    };
+    auto diagonals = [&](int from) {
+        return takesAlong(firstAlong<4>(from, occupied)) || takesAlong(firstAlong<5>(from, occupied)) ||
+               takesAlong(firstAlong<6>(from, occupied)) || takesAlong(firstAlong<7>(from, occupied));
     };
     for (std::uint64_t own = squares.own; own; own &= own - 1) {
         const int s = __builtin_ctzll(own);
         bool takes = false;
         switch (board[s] - ownLow) {
         case 0: takes = anyIn(Steps.kingMask[s]); break;
-        case 1: takes = slides(s, 0, 7); break;
-        case 2: takes = slides(s, 0, 3); break;
-        case 3: takes = slides(s, 4, 7); break;
+        case 1: takes = lines(s) || diagonals(s); break;
+        case 2: takes = lines(s); break;
+        case 3: takes = diagonals(s); break;
         case 4: takes = anyIn(Steps.knightMask[s]); break;
         default: {
             // Pawns take diagonally forwards from every rank but the first and
@@ -374,10 +380,10 @@ std::int16_t canCapture(const Position& position, bool pawnsCount) {
             const int f = s >> 3, r = s & 7, rel = white ? r : 7 - r;
             if (rel == 0 || rel == 7) break;
             const int ahead = s + (white ? 1 : -1);
-            std::uint64_t diagonals = 0;
-            if (f >= 1) diagonals |= std::uint64_t{1} << (ahead - 8);
-            if (f <= 6) diagonals |= std::uint64_t{1} << (ahead + 8);
-            takes = anyIn(diagonals);
+            std::uint64_t targets = 0;
+            if (f >= 1) targets |= std::uint64_t{1} << (ahead - 8);
+            if (f <= 6) targets |= std::uint64_t{1} << (ahead + 8);
+            takes = anyIn(targets);
             if (rel == 4 && pawnsCount && position.enPassantFlag != 0) {
                 const int ep = position.enPassantFile;
                 takes = takes || (f >= 1 && ep == f - 1) || (f <= 6 && ep == f + 1);
@@ -391,13 +397,13 @@ std::int16_t canCapture(const Position& position, bool pawnsCount) {
 }
 
 MoveList generateMoves(const Position& position) {
-    return generate(position, false, false);
+    return generate<false>(position, false);
 }
 
 MoveList generateCaptures(const Position& position) {
-    return generate(position, true, false);
+    return generate<true>(position, false);
 }
 
 MoveList generateTakingMoves(const Position& position) {
-    return generate(position, true, true);
+    return generate<true>(position, true);
 }
