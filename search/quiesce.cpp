@@ -181,6 +181,53 @@ void pruneCaptures(const Position& position, MoveList* list) {
     }
 }
 
+namespace {
+
+std::int16_t searchCaptures(const Position& position, int stand, int alpha, int beta, int depth);
+
+// quiesce of the position after move, once trackCapture has taken the move
+// in. The answers before the captures need only the material and the side to
+// move, so the child's position is made only when its captures are searched.
+std::int16_t quiesceAfter(const Position& position, const Move& move, int alpha, int beta, int depth) {
+    ++quiesceCalls;
+    const int stand = materialScoreFor(position.whiteToMove == 0 ? 1 : 0);
+    if (depth == 0 || stand >= beta) return (std::int16_t)stand;
+    Position* child = makeMove(position, move);
+    const std::int16_t v = searchCaptures(*child, stand, alpha, beta, depth);
+    releasePosition(child);
+    return v;
+}
+
+// quiesce from its third step on, for a position whose material score is stand.
+std::int16_t searchCaptures(const Position& position, int stand, int alpha, int beta, int depth) {
+    int best = stand;
+    // 3. Captures and promotions that can repair a deficit.
+    MoveList list = generateCaptures(position);
+    if (!list) return (std::int16_t)best;
+    pruneCaptures(position, &list);
+    // 4. A king can be taken: the line before was illegal.
+    if (capturesKing(list)) {
+        freeMoveList(&list);
+        return 20000;
+    }
+    // 5. The captures in order, each against the best so far, until one
+    // reaches beta.
+    for (const Move* m = list; m; m = m->next) {
+        trackCapture(*m);
+        const int v = -quiesceAfter(position, *m, -beta, -(best > alpha ? best : alpha), depth - 1);
+        untrackCapture(*m);
+        if (v > best) {
+            best = v;
+            if (best >= beta) break;
+        }
+    }
+    // 6. The list is released.
+    freeMoveList(&list);
+    return (std::int16_t)best;
+}
+
+} // namespace
+
 std::int16_t quiesceRoot(const Position& position) {
     ++quiesceCalls;
     // 1. A threatened side may not stand pat and tries every move, ordered;
@@ -194,53 +241,25 @@ std::int16_t quiesceRoot(const Position& position) {
         return KingCapturable;
     }
     int best = threatened ? -ScoreLimit : materialScore(position);
-    // 4. No cut-off at this ply.
+    // 3. Every move of the list against the best so far, with no cut-off at
+    // this ply.
     for (const Move* m = list; m; m = m->next) {
-        Position* child = makeMove(position, *m);
         trackCapture(*m);
-        const int v = -quiesce(*child, -ScoreLimit, -best, 6);
+        const int v = -quiesceAfter(position, *m, -ScoreLimit, -best, 6);
         untrackCapture(*m);
-        releasePosition(child);
         if (v > best) best = v;
     }
-    // 5. The list is released.
+    // 4. The list is released.
     freeMoveList(&list);
     return (std::int16_t)best;
 }
 
 std::int16_t quiesce(const Position& position, int alpha, int beta, int depth) {
     ++quiesceCalls;
-    // 1. The last ply scores the material as it stands.
-    if (depth == 0) return materialScore(position);
-    // 2. Stand pat.
+    // 1. The last ply scores the material as it stands; 2. so does a side
+    // whose material already reaches beta (stand pat).
     const int stand = materialScore(position);
-    if (stand >= beta) return (std::int16_t)stand;
-    int best = stand;
-    // 3. Captures and promotions that can repair a deficit.
-    MoveList list = generateCaptures(position);
-    if (!list) return (std::int16_t)best;
-    pruneCaptures(position, &list);
-    // 4. A king can be taken: the line before was illegal.
-    if (capturesKing(list)) {
-        freeMoveList(&list);
-        return 20000;
-    }
-    // 5.
-    for (const Move* m = list; m; m = m->next) {
-        Position* child = makeMove(position, *m);
-        trackCapture(*m);
-        const int v = -quiesce(*child, -beta, -(best > alpha ? best : alpha), depth - 1);
-        untrackCapture(*m);
-        releasePosition(child);
-        if (v > best) {
-            best = v;
-            if (best >= beta) {
-                freeMoveList(&list);
-                return (std::int16_t)best;
-            }
-        }
-    }
-    // 6.
-    freeMoveList(&list);
-    return (std::int16_t)best;
+    if (depth == 0 || stand >= beta) return (std::int16_t)stand;
+    // Otherwise the captures are searched.
+    return searchCaptures(position, stand, alpha, beta, depth);
 }
