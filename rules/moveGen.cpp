@@ -3,6 +3,7 @@
 #include "rules/legality.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -122,6 +123,14 @@ SideSquares sideSquares(const Position& p, PieceCode ownLow, PieceCode enemyLow)
     return set;
 }
 
+// The number of squares in a set.
+int bitCount(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return (int)((x * 0x0101010101010101ull) >> 56);
+}
+
 // Files and ranks as sets of squares.
 constexpr std::uint64_t FileA = 0xFFull, FileH = 0xFFull << 56;
 constexpr std::uint64_t rankSet(int r) {
@@ -150,13 +159,19 @@ template <int D> int firstAlong(int from, std::uint64_t occupied) {
     return runsUp(D) ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
 }
 
-// The state of one generation run; a captures-only run is a generator of
-// its own, with the tests of quiet moves compiled out.
-template <bool CapturesOnly> struct GenContext {
-    static constexpr bool capturesOnly = CapturesOnly;
+// What a generation run makes of the moves it produces: a list of all, a
+// list of the captures and promotions, or the number of the legal ones.
+enum GenMode { ListAll, ListCaptures, CountLegal };
+
+// The state of one generation run; each mode is a generator of its own, with
+// what it does not need compiled out.
+template <GenMode Mode> struct GenContext {
+    static constexpr bool capturesOnly = Mode == ListCaptures;
     PieceCode ownLow, enemyLow; // own codes are ownLow..ownLow+5, enemy enemyLow..enemyLow+5
     bool enPassantToo;          // a captures-only run that keeps the en passant captures
     MoveList listHead;
+    int legalCount;                  // CountLegal: the legal moves so far
+    const LegalityContext* legality; // CountLegal: the test of each move
     const Position* position;
     const PieceCode* board; // the squares in storage order
     SideSquares squares;
@@ -164,22 +179,40 @@ template <bool CapturesOnly> struct GenContext {
     bool isOwn(PieceCode c) const { return (unsigned)(c - ownLow) < 6u; }
     bool isEnemy(PieceCode c) const { return (unsigned)(c - enemyLow) < 6u; }
 
-    // A new move in front of the list.
-    Move* push(PieceCode piece, int from, int to, PieceCode captured) {
-        Move* m = acquireMove();
+    // A new move in front of the list, or counted when it is legal.
+    void push(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion = Empty,
+              std::int16_t enPassant = 0) {
+        if constexpr (Mode == CountLegal) {
+            // isIllegalMove's own first answers, before a move record is made.
+            const LegalityContext& c = *legality;
+            if (c.ownKing.file < 0) {
+                ++legalCount;
+                return;
+            }
+            if (!(c.inCheck || piece == c.king || enPassant || captured == c.theirKing)) {
+                legalCount += !(c.pinned >> from & 1) || !leavesPinLine(c, from, to);
+                return;
+            }
+        }
+        Move local;
+        Move* m = Mode == CountLegal ? &local : acquireMove();
         m->piece = piece;
         m->fromFile = (std::int16_t)(from >> 3);
         m->fromRank = (std::int16_t)(from & 7);
         m->toFile = (std::int16_t)(to >> 3);
         m->toRank = (std::int16_t)(to & 7);
         m->captured = captured;
-        m->promotion = 0;
-        m->enPassant = 0;
+        m->promotion = promotion;
+        m->enPassant = enPassant;
         m->prev = nullptr;
-        m->next = listHead;
-        if (listHead) listHead->prev = m;
-        listHead = m;
-        return m;
+        if constexpr (Mode == CountLegal) {
+            m->next = nullptr;
+            legalCount += !isIllegalInFull(*position, *m, *legality);
+        } else {
+            m->next = listHead;
+            if (listHead) listHead->prev = m;
+            listHead = m;
+        }
     }
 
     // A king or knight step onto target: an enemy is always taken, an empty
@@ -219,6 +252,44 @@ template <bool CapturesOnly> struct GenContext {
     // The rays in the order given.
     template <int... D> void rays(PieceCode piece, int from) { (ray<D>(piece, from), ...); }
 
+    // The squares a knight, bishop, rook or queen on from reaches (an own
+    // piece included when it blocks), for counting.
+    std::uint64_t reach(int from, int kind) const {
+        if (kind == 4) return Steps.knightMask[from];
+        const std::uint64_t occupied = squares.own | squares.enemy;
+        std::uint64_t set = 0;
+        auto along = [&](auto direction) {
+            constexpr int D = decltype(direction)::value;
+            const int first = firstAlong<D>(from, occupied);
+            set |= first < 0 ? Steps.rayMask[from][D] : Steps.rayMask[from][D] ^ Steps.rayMask[first][D];
+        };
+        if (kind != 3) {
+            along(std::integral_constant<int, 0>{});
+            along(std::integral_constant<int, 1>{});
+            along(std::integral_constant<int, 2>{});
+            along(std::integral_constant<int, 3>{});
+        }
+        if (kind != 2) {
+            along(std::integral_constant<int, 4>{});
+            along(std::integral_constant<int, 5>{});
+            along(std::integral_constant<int, 6>{});
+            along(std::integral_constant<int, 7>{});
+        }
+        return set;
+    }
+
+    // A counting run takes a knight, bishop, rook or queen whole when each of
+    // its moves is legal: the king is not in check, the piece is not pinned,
+    // and it cannot take a king (such a move is tested on its own).
+    bool countInBulk(int from, int kind) {
+        const LegalityContext& c = *legality;
+        if (kind < 1 || kind > 4 || c.ownKing.file < 0 || c.inCheck || (c.pinned >> from & 1)) return false;
+        const std::uint64_t targets = reach(from, kind) & ~squares.own;
+        if (targets & c.sets.kings) return false;
+        legalCount += bitCount(targets);
+        return true;
+    }
+
     void king(int from);
     void knight(int from) {
         const PieceCode n = (PieceCode)(ownLow + 4);
@@ -229,15 +300,21 @@ template <bool CapturesOnly> struct GenContext {
     void promotions(int from, int to);
 };
 
-// A copy of the position with the king moved from (4, h) to (file, h) is not attacked.
-bool passageSafe(const Position& position, int h, int file, PieceCode kingCode) {
+// A copy of the position with the king moved from (4, h) to (file, h) is not
+// attacked. With the mover's one king on (4, h) that is the attack test of
+// (file, h) with (4, h) read as empty, and no copy is made.
+bool passageSafe(const Position& position, int h, int file, PieceCode kingCode, bool oneKing,
+                 const LegalityContext* legality) {
+    if (oneKing && position.squares[4][h] == kingCode)
+        return (legality ? attackedWith(position, *legality, file, h, 4, h)
+                         : attackedWith(position, file, h, 4, h)) == 0;
     Position copy = position;
     copy.squares[4][h] = Empty;
     copy.squares[file][h] = kingCode;
     return kingAttacked(copy) == 0;
 }
 
-template <bool CapturesOnly> void GenContext<CapturesOnly>::king(int from) {
+template <GenMode Mode> void GenContext<Mode>::king(int from) {
     const PieceCode k = ownLow;
     if (capturesOnly && !(Steps.kingMask[from] & squares.enemy)) return;
     for (int i = 0; i < Steps.kingCount[from]; ++i) step(k, from, Steps.king[from][i]);
@@ -250,21 +327,33 @@ template <bool CapturesOnly> void GenContext<CapturesOnly>::king(int from) {
     const int h = white ? 0 : 7;
     const std::int16_t kingside = white ? p.whiteCastleKingside : p.blackCastleKingside;
     const std::int16_t queenside = white ? p.whiteCastleQueenside : p.blackCastleQueenside;
-    if (kingside && p.squares[5][h] == Empty && p.squares[6][h] == Empty && kingAttacked(p) == 0 &&
-        passageSafe(p, h, 5, k))
-        push(k, from, indexOf(6, h), Empty);
-    if (queenside && p.squares[3][h] == Empty && p.squares[2][h] == Empty && p.squares[1][h] == Empty &&
-        kingAttacked(p) == 0 && passageSafe(p, h, 3, k))
-        push(k, from, indexOf(2, h), Empty);
+    const bool kingsideOpen = kingside && p.squares[5][h] == Empty && p.squares[6][h] == Empty;
+    const bool queensideOpen =
+        queenside && p.squares[3][h] == Empty && p.squares[2][h] == Empty && p.squares[1][h] == Empty;
+    if (!kingsideOpen && !queensideOpen) return;
+    // Whether the king stands in check, and whether it is the only one, are
+    // asked once; a counting run knows both already.
+    bool inCheck, oneKing;
+    if constexpr (Mode == CountLegal) {
+        inCheck = legality->inCheck;
+        oneKing = legality->singleKing;
+    } else {
+        inCheck = kingAttacked(p) != 0;
+        oneKing = hasOneOf(p, k);
+    }
+    if (inCheck) return;
+    const LegalityContext* sets = Mode == CountLegal ? legality : nullptr;
+    if (kingsideOpen && passageSafe(p, h, 5, k, oneKing, sets)) push(k, from, indexOf(6, h), Empty);
+    if (queensideOpen && passageSafe(p, h, 3, k, oneKing, sets)) push(k, from, indexOf(2, h), Empty);
 }
 
-template <bool CapturesOnly> void GenContext<CapturesOnly>::promotions(int from, int to) {
+template <GenMode Mode> void GenContext<Mode>::promotions(int from, int to) {
     const PieceCode target = board[to];
     for (PieceCode promo = (PieceCode)(ownLow + 1); promo <= ownLow + 4; ++promo)
-        push((PieceCode)(ownLow + 5), from, to, target)->promotion = promo;
+        push((PieceCode)(ownLow + 5), from, to, target, promo);
 }
 
-template <bool CapturesOnly> void GenContext<CapturesOnly>::pawn(int from) {
+template <GenMode Mode> void GenContext<Mode>::pawn(int from) {
     const PieceCode pawn = (PieceCode)(ownLow + 5);
     const bool white = pawn == WhitePawn;
     const int f = from >> 3, r = from & 7;
@@ -295,14 +384,13 @@ template <bool CapturesOnly> void GenContext<CapturesOnly>::pawn(int from) {
         // The destination is empty, so a plain captures-only run has none of these.
         const PieceCode theirPawn = white ? BlackPawn : WhitePawn;
         const int ep = position->enPassantFile;
-        if (f >= 1 && ep == f - 1) push(pawn, from, ahead - 8, theirPawn)->enPassant = 1;
-        if (f <= 6 && ep == f + 1) push(pawn, from, ahead + 8, theirPawn)->enPassant = 1;
+        if (f >= 1 && ep == f - 1) push(pawn, from, ahead - 8, theirPawn, Empty, 1);
+        if (f <= 6 && ep == f + 1) push(pawn, from, ahead + 8, theirPawn, Empty, 1);
     }
 }
 
-template <bool CapturesOnly> MoveList generate(const Position& position, bool enPassantToo) {
-    constexpr bool capturesOnly = CapturesOnly;
-    GenContext<CapturesOnly> g;
+template <GenMode Mode> void generate(GenContext<Mode>& g, const Position& position, bool enPassantToo) {
+    constexpr bool capturesOnly = Mode == ListCaptures;
     const bool white = position.whiteToMove != 0;
     g.ownLow = white ? WhiteKing : BlackKing;
     g.enemyLow = white ? BlackKing : WhiteKing;
@@ -320,6 +408,9 @@ template <bool CapturesOnly> MoveList generate(const Position& position, bool en
     for (; pieces; pieces &= pieces - 1) {
         const int s = __builtin_ctzll(pieces);
         const PieceCode c = g.board[s];
+        if constexpr (Mode == CountLegal) {
+            if (g.countInBulk(s, c - g.ownLow)) continue;
+        }
         switch (c - g.ownLow) {
         case 0: g.king(s); break;
         case 1:
@@ -338,6 +429,11 @@ template <bool CapturesOnly> MoveList generate(const Position& position, bool en
         default: g.pawn(s); break;
         }
     }
+}
+
+template <GenMode Mode> MoveList listMoves(const Position& position, bool enPassantToo) {
+    GenContext<Mode> g;
+    generate(g, position, enPassantToo);
     return g.listHead;
 }
 
@@ -397,13 +493,22 @@ std::int16_t canCapture(const Position& position, bool pawnsCount) {
 }
 
 MoveList generateMoves(const Position& position) {
-    return generate<false>(position, false);
+    return listMoves<ListAll>(position, false);
 }
 
 MoveList generateCaptures(const Position& position) {
-    return generate<true>(position, false);
+    return listMoves<ListCaptures>(position, false);
 }
 
 MoveList generateTakingMoves(const Position& position) {
-    return generate<true>(position, true);
+    return listMoves<ListCaptures>(position, true);
+}
+
+int countLegalMoves(const Position& position) {
+    const LegalityContext legality = legalityContext(position);
+    GenContext<CountLegal> g;
+    g.legalCount = 0;
+    g.legality = &legality;
+    generate(g, position, false);
+    return g.legalCount;
 }

@@ -17,6 +17,9 @@ MoveList generateCaptures(const Position& position);
 // generateMoves that take something or promote, in their order there.
 MoveList generateTakingMoves(const Position& position);
 
+// The number of moves legalMoves would list, without building the list.
+int countLegalMoves(const Position& position);
+
 // 1 when some pseudo-legal move of the side to move takes a piece other than
 // a pawn, or takes a pawn too when pawnsCount (en passant included, whatever
 // stands beside the destination). The same answer as a walk of

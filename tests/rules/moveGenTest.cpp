@@ -314,7 +314,8 @@ std::int16_t listCaptures(const Position& p, bool pawnsCount) {
 }
 
 // Every position two pseudo-legal plies from p, each also with the other side
-// to move (as the capture search asks it), against the generated list.
+// to move (as the capture search asks it): canCapture against the generated
+// list, countLegalMoves against the legal list.
 void expectCanCaptureAgreesBelow(const Position& p, int depth, int* checked) {
     for (int flip = 0; flip < 2; ++flip) {
         Position q = p;
@@ -323,6 +324,9 @@ void expectCanCaptureAgreesBelow(const Position& p, int depth, int* checked) {
             ASSERT_EQ(canCapture(q, pawnsCount), listCaptures(q, pawnsCount))
                 << writeFen(q) << (pawnsCount ? " with pawns" : " without pawns");
         }
+        MoveList legal = legalMoves(q);
+        ASSERT_EQ(countLegalMoves(q), moveCount(legal)) << writeFen(q);
+        freeMoveList(&legal);
         ++*checked;
     }
     if (depth == 0) return;
@@ -335,7 +339,7 @@ void expectCanCaptureAgreesBelow(const Position& p, int depth, int* checked) {
     freeMoveList(&list);
 }
 
-TEST(CanCapture, AgreesWithTheGeneratedList) {
+TEST(GenerateMoves, CaptureTestAndLegalCountAgreeWithTheLists) {
     // Castling, pins and promotions; en passant with and without a pawn to
     // take; pawns on their last ranks.
     const char* fens[] = {
