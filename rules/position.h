@@ -114,6 +114,13 @@ inline std::int16_t isBlackPiece(PieceCode code) {
 // releasePosition. The argument is not changed.
 Position* makeMove(const Position& position, const Move& move);
 
+// The record's invariants, asserted after makeMove in debug builds: every
+// square holds a piece code, the flags are 0 or 1, at most one king of each
+// colour, a castling right only with its rook at home and its king at home
+// (or taken), and the en passant flag only with a file and the pawn that has
+// just made its step.
+bool positionIsOk(const Position& position);
+
 // Releases every node of *list along next and sets *list to null; a null
 // address does nothing.
 void freeMoveList(MoveList* list);

@@ -10,6 +10,7 @@
 #include "search/learnCache.h"
 #include "search/quiesce.h"
 
+#include <cassert>
 #include <initializer_list>
 
 std::int16_t rootDepth = 0;
@@ -117,6 +118,9 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
     Position* child = makeMove(position, move);
     trackMove(move);
     const HashKey childKey = keyAfterMove(key, move);
+    // The incremental key and evaluation state against their from-scratch twins.
+    assert(childKey == positionKey(*child));
+    assert(evalStateMatches(*child));
     // 3.
     int v = -searchNode(*child, childKey, -beta, -alpha, depth - 1);
     // 4. The reply can take the king: the move is illegal. The first illegal
@@ -137,6 +141,7 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
     }
     // 5.
     untrackMove(move);
+    assert(evalStateMatches(position));
     releasePosition(child);
     return v;
 }
