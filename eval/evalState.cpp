@@ -232,10 +232,11 @@ void buildEvalState(const Position& position) {
     EvalState& s = evalState;
     for ([[maybe_unused]] SquareList EvalState::*list : AllLists) assert(s.*list == nullptr);
 
-    // 1.-4. and 6. Counters, lists, kings, flags and file counts.
+    // Counters, lists, kings, home and castled flags and file counts: all
+    // that the position alone decides.
     scanPosition(s, position);
 
-    // 5. Mobility of the side to move, then of the other side on a copy with
+    // Mobility of the side to move, then of the other side on a copy with
     // the turn switched: the caller's position is left alone.
     MoveList list = generateMoves(position);
     recordMobilityIn(s, position, list);

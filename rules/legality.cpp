@@ -105,7 +105,7 @@ std::int16_t attackedAt(const Position& p, int f, int r, int vacated = -1) {
     const PieceCode* board = &p.squares[0][0];
     const int s = indexOf(f, r);
 
-    // 2. and 3. Lines (queen or rook), then diagonals (queen or bishop): the
+    // 2. Lines (queen or rook), then 3. diagonals (queen or bishop): the
     // first piece along each direction.
     for (int d = 0; d < 8; ++d) {
         const signed char* ray = Tables.ray[s][d];

@@ -16,7 +16,7 @@ Position* makeMove(const Position& old, const Move& move) {
     sq[move.fromFile][move.fromRank] = Empty;
     p->whiteToMove = old.whiteToMove == 0 ? 1 : 0;
 
-    // 4. and 5. A king leaving its home square loses both rights; two files
+    // 4. A king leaving its home square loses both rights; 5. two files
     // to either side is castling, and the rook jumps over.
     if (old.whiteToMove != 0) {
         if (move.piece == WhiteKing && move.fromFile == 4 && move.fromRank == 0) {
