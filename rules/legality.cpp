@@ -208,6 +208,9 @@ std::int16_t attackedIn(const Position& p, const BoardSets& b, int s, std::uint6
     }
     if (Tables.knightMask[s] & b.knights) return 1;
     if (Tables.neighbourMask[s] & b.kings) {
+        // A lone king next to the square attacks it; of several, the first
+        // in scan order decides.
+        if (!(b.kings & (b.kings - 1))) return 1;
         const Square o = firstOf(p, white ? BlackKing : WhiteKing);
         const int df = o.file - f, dk = o.rank - r;
         return df >= -1 && df <= 1 && dk >= -1 && dk <= 1;
@@ -219,7 +222,6 @@ std::int16_t attackedIn(const Position& p, const BoardSets& b, int s, std::uint6
 
 LegalityContext legalityContext(const Position& position) {
     LegalityContext c;
-    c.ownKing = findKing(position, 1);
     c.king = position.whiteToMove != 0 ? WhiteKing : BlackKing;
     c.theirKing = position.whiteToMove != 0 ? BlackKing : WhiteKing;
     c.theirQueen = c.theirKing + 1;
@@ -229,9 +231,16 @@ LegalityContext legalityContext(const Position& position) {
     c.pinCount = 0;
     c.sets = boardSets(position, c.king, c.theirQueen, c.theirRook, c.theirBishop);
     const BoardSets& b = c.sets;
+    c.singleKing = b.ownKings && !(b.ownKings & (b.ownKings - 1));
+    // findKing: a lone king is where its set says.
+    if (c.singleKing) {
+        const int k = __builtin_ctzll(b.ownKings);
+        c.ownKing = {(std::int16_t)(k >> 3), (std::int16_t)(k & 7)};
+    } else {
+        c.ownKing = findKing(position, 1);
+    }
     c.inCheck =
         c.ownKing.file >= 0 && attackedIn(position, b, indexOf(c.ownKing.file, c.ownKing.rank), 0) != 0;
-    c.singleKing = b.ownKings && !(b.ownKings & (b.ownKings - 1));
     if (c.ownKing.file < 0 || c.inCheck) return c;
     // The pieces of the mover that stand first on a line from the king with
     // an attacker of that line right behind them.
