@@ -176,7 +176,6 @@ template <GenMode Mode> struct GenContext {
     const PieceCode* board; // the squares in storage order
     SideSquares squares;
 
-    bool isOwn(PieceCode c) const { return (unsigned)(c - ownLow) < 6u; }
     bool isEnemy(PieceCode c) const { return (unsigned)(c - enemyLow) < 6u; }
 
     // A new move in front of the list, or counted when it is legal.
