@@ -397,7 +397,14 @@ template <GenMode Mode> void generate(GenContext<Mode>& g, const Position& posit
     g.listHead = nullptr;
     g.position = &position;
     g.board = &position.squares[0][0];
-    g.squares = sideSquares(position, g.ownLow, g.enemyLow);
+    if constexpr (Mode == CountLegal) {
+        // The legality context has read the board already (the pawns are not
+        // needed: a counting run expands them all).
+        const BoardSets& b = g.legality->sets;
+        g.squares = {b.own, b.occupied & ~b.own, 0};
+    } else {
+        g.squares = sideSquares(position, g.ownLow, g.enemyLow);
+    }
 
     // The own pieces in storage order, a1, a2, .. a8, b1, .. h8. A
     // captures-only run skips the pawns and the sliders that can take nothing.
