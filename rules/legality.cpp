@@ -196,8 +196,10 @@ int nearest(std::uint64_t set, int d) {
 std::int16_t attackedIn(const Position& p, const BoardSets& b, int s, std::uint64_t vacated) {
     const std::uint64_t occupied = b.occupied & ~vacated;
     for (int d = 0; d < 8; ++d) {
+        const std::uint64_t attackers = d < 4 ? b.lines : b.diagonals;
+        if (!(Tables.rayMask[s][d] & attackers)) continue;
         const std::uint64_t hit = Tables.rayMask[s][d] & occupied;
-        if (hit && ((d < 4 ? b.lines : b.diagonals) >> nearest(hit, d) & 1)) return 1;
+        if (attackers >> nearest(hit, d) & 1) return 1;
     }
     const bool white = p.whiteToMove != 0;
     const int f = s >> 3, r = s & 7;
