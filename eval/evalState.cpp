@@ -48,11 +48,6 @@ SquareList& listOf(EvalState& s, PieceCode code) {
     return s.*ListOfCode[code];
 }
 
-int magnitude(PieceCode code) {
-    const int v = pieceValue(code);
-    return v < 0 ? -v : v;
-}
-
 // file and rank side by side as one word, so the search compares once per node.
 std::uint32_t squareKey(Square square) {
     static_assert(sizeof(Square) == sizeof(std::uint32_t));
@@ -237,10 +232,11 @@ void buildEvalState(const Position& position) {
     EvalState& s = evalState;
     for ([[maybe_unused]] SquareList EvalState::*list : AllLists) assert(s.*list == nullptr);
 
-    // 1.-4. and 6. Counters, lists, kings, flags and file counts.
+    // Counters, lists, kings, home and castled flags and file counts: all
+    // that the position alone decides.
     scanPosition(s, position);
 
-    // 5. Mobility of the side to move, then of the other side on a copy with
+    // Mobility of the side to move, then of the other side on a copy with
     // the turn switched: the caller's position is left alone.
     MoveList list = generateMoves(position);
     recordMobilityIn(s, position, list);
@@ -320,7 +316,7 @@ void trackMove(const Move& m) {
     // leaves its list and count but stays counted on its file.
     const PieceCode captured = m.captured;
     s.balanceDelta = (std::int16_t)(s.balanceDelta - pieceValue(captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta - magnitude(captured));
+    s.totalDelta = (std::int16_t)(s.totalDelta - pieceMagnitude(captured));
     switch (captured) {
     case Empty:
     case WhiteKing:
@@ -339,7 +335,7 @@ void trackMove(const Move& m) {
     // 3. The promoted piece arrives on the destination.
     if (m.promotion != Empty) {
         s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.promotion) - pieceValue(piece));
-        s.totalDelta = (std::int16_t)(s.totalDelta + magnitude(m.promotion) - 100);
+        s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(m.promotion) - 100);
         addSquare(&listOf(s, m.promotion), {m.toFile, m.toRank});
         if (isWhitePiece(m.promotion)) {
             --s.whitePawnCount;
@@ -374,7 +370,7 @@ void untrackMove(const Move& m) {
     // 1. The promoted piece becomes the pawn again, still on the destination.
     if (m.promotion != Empty) {
         s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(piece) - pieceValue(m.promotion));
-        s.totalDelta = (std::int16_t)(s.totalDelta + 100 - magnitude(m.promotion));
+        s.totalDelta = (std::int16_t)(s.totalDelta + 100 - pieceMagnitude(m.promotion));
         removeSquare(&listOf(s, m.promotion), {m.toFile, m.toRank});
         if (isWhitePiece(m.promotion)) {
             addSquare(&s.whitePawns, {m.toFile, m.toRank});
@@ -423,7 +419,7 @@ void untrackMove(const Move& m) {
     // 3. The captured piece comes back; a pawn taken en passant beside the
     // destination.
     s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta + magnitude(captured));
+    s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(captured));
     switch (captured) {
     case Empty:
     case WhiteKing:
@@ -452,43 +448,6 @@ void untrackMove(const Move& m) {
         s.whiteCastled = 0;
     if (piece == BlackKing && s.blackCastled == 1 && m.fromFile == 4 && (m.toFile == 2 || m.toFile == 6))
         s.blackCastled = 0;
-}
-
-void trackCapture(const Move& m) {
-    EvalState& s = evalState;
-    s.balanceDelta = (std::int16_t)(s.balanceDelta - pieceValue(m.captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta - magnitude(m.captured));
-    if (m.captured == WhitePawn)
-        --s.whitePawnCount;
-    else if (m.captured == BlackPawn)
-        --s.blackPawnCount;
-    if (m.promotion != Empty) {
-        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.promotion) - pieceValue(m.piece));
-        s.totalDelta = (std::int16_t)(s.totalDelta + magnitude(m.promotion) - 100);
-        if (isWhitePiece(m.promotion))
-            --s.whitePawnCount;
-        else
-            --s.blackPawnCount;
-    }
-}
-
-void untrackCapture(const Move& m) {
-    EvalState& s = evalState;
-    // The promotion first, then the capture: the reverse of trackCapture.
-    if (m.promotion != Empty) {
-        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.piece) - pieceValue(m.promotion));
-        s.totalDelta = (std::int16_t)(s.totalDelta + 100 - magnitude(m.promotion));
-        if (isWhitePiece(m.promotion))
-            ++s.whitePawnCount;
-        else
-            ++s.blackPawnCount;
-    }
-    s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta + magnitude(m.captured));
-    if (m.captured == WhitePawn)
-        ++s.whitePawnCount;
-    else if (m.captured == BlackPawn)
-        ++s.blackPawnCount;
 }
 
 void recordMobility(const Position& position, MoveList list) {

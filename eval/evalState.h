@@ -4,6 +4,7 @@
 // freed afterwards. Only this module writes it; everyone else reads.
 #pragma once
 
+#include "eval/pieceValues.h"
 #include "rules/position.h"
 
 #include <cstddef>
@@ -87,8 +88,43 @@ void setGamePhase(std::int16_t phase);
 void trackMove(const Move& move);
 void untrackMove(const Move& move);
 // The quiescence search's pair: material and pawn counts only, no lists.
-void trackCapture(const Move& move);
-void untrackCapture(const Move& move);
+// Inline: the capture search calls them for every move it makes.
+inline void trackCapture(const Move& m) {
+    EvalState& s = evalState;
+    s.balanceDelta = (std::int16_t)(s.balanceDelta - pieceValue(m.captured));
+    s.totalDelta = (std::int16_t)(s.totalDelta - pieceMagnitude(m.captured));
+    if (m.captured == WhitePawn)
+        --s.whitePawnCount;
+    else if (m.captured == BlackPawn)
+        --s.blackPawnCount;
+    if (m.promotion != Empty) {
+        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.promotion) - pieceValue(m.piece));
+        s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(m.promotion) - 100);
+        if (isWhitePiece(m.promotion))
+            --s.whitePawnCount;
+        else
+            --s.blackPawnCount;
+    }
+}
+
+inline void untrackCapture(const Move& m) {
+    EvalState& s = evalState;
+    // The promotion first, then the capture: the reverse of trackCapture.
+    if (m.promotion != Empty) {
+        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.piece) - pieceValue(m.promotion));
+        s.totalDelta = (std::int16_t)(s.totalDelta + 100 - pieceMagnitude(m.promotion));
+        if (isWhitePiece(m.promotion))
+            ++s.whitePawnCount;
+        else
+            ++s.blackPawnCount;
+    }
+    s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.captured));
+    s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(m.captured));
+    if (m.captured == WhitePawn)
+        ++s.whitePawnCount;
+    else if (m.captured == BlackPawn)
+        ++s.blackPawnCount;
+}
 // Move count and target map of the colour to move in position, from its
 // pseudo-legal move list. The other colour's fields are left alone.
 void recordMobility(const Position& position, MoveList list);

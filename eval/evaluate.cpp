@@ -42,6 +42,10 @@ std::int16_t evaluate(const Position& position) {
 }
 
 std::int16_t materialScore(const Position& position) {
+    return materialScoreFor(position.whiteToMove);
+}
+
+std::int16_t materialScoreFor(std::int16_t whiteToMove) {
     const EvalState& s = evalState;
     // 1. The current balance and total; all arithmetic below is 32-bit and
     // truncates towards zero.
@@ -64,7 +68,7 @@ std::int16_t materialScore(const Position& position) {
     }
 
     // 4. A level balance stays 0; 5. for the side to move.
-    if (position.whiteToMove == 0) score = -score;
+    if (whiteToMove == 0) score = -score;
     return (std::int16_t)score;
 }
 

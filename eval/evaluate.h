@@ -16,6 +16,9 @@ std::int16_t evaluate(const Position& position);
 // keeping pawns and a magnification as material comes off, then signed for
 // the side to move. Divisions truncate towards zero, as on 32-bit integers.
 std::int16_t materialScore(const Position& position);
+// The same for a side to move given alone: the capture search scores a child
+// before it has made the child's position.
+std::int16_t materialScoreFor(std::int16_t whiteToMove);
 
 // Terms of evaluate that read only evalState; each adds a white-positive
 // amount to total. Mobility and targets are as recordMobility last left them.

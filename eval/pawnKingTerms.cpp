@@ -124,10 +124,10 @@ int shield(const Position& p, int file, int shieldRank, int secondRank, PieceCod
 }
 
 void kingSafety(const Position& p, const EvalState& s, int& total) {
-    // 1. and 2. The white king's square, and its shield from the first rank.
+    // The white king's square, and its shield when it stands on the first rank.
     total += WhiteKingPlacement[s.whiteKing.rank][s.whiteKing.file];
     if (s.whiteKing.rank == 0) total += shield(p, s.whiteKing.file, 1, 2, WhitePawn);
-    // 3. and 4. The same for black, mirrored.
+    // The same for black, mirrored.
     total += blackKingPlacement(s.blackKing.file, s.blackKing.rank);
     if (s.blackKing.rank == 7) total -= shield(p, s.blackKing.file, 6, 5, BlackPawn);
 }
@@ -187,7 +187,7 @@ void developmentTerm(const Position& position, int earlyQueenWeight, int& total)
     // 4. The uncastled king, by the rights it has left.
     const int k =
         s.whiteCastled ? 0 : castlingPenalty(position.whiteCastleKingside, position.whiteCastleQueenside);
-    // 5.
+    // 5. Development earns, the exposed uncastled king and the early queen cost.
     total += 20 * d - k * f - w * q;
 
     // The black mirror.

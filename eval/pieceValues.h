@@ -18,6 +18,12 @@ inline std::int16_t pieceValue(PieceCode code) {
     return PieceValues[code];
 }
 
+// |pieceValue(code)|: the material a capture takes off the total.
+inline int pieceMagnitude(PieceCode code) {
+    const int v = pieceValue(code);
+    return v < 0 ? -v : v;
+}
+
 // |file difference| + |rank difference|, 0..14.
 constexpr std::int16_t squareDistance(Square a, Square b) {
     const int df = a.file - b.file, dr = a.rank - b.rank;

@@ -25,6 +25,8 @@ struct AttackTables {
     signed char knightCount[64];
     signed char neighbour[64][8];
     signed char neighbourCount[64];
+    std::uint64_t rayMask[64][8]; // the squares of ray[s][d] as bits
+    std::uint64_t knightMask[64], neighbourMask[64];
 };
 
 constexpr int Steps[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
@@ -42,13 +44,21 @@ constexpr AttackTables buildAttackTables() {
             for (int d = 0; d < 8; ++d) {
                 int n = 0;
                 for (int tf = f + Steps[d][0], tr = r + Steps[d][1]; onBoard(tf, tr);
-                     tf += Steps[d][0], tr += Steps[d][1])
+                     tf += Steps[d][0], tr += Steps[d][1]) {
+                    t.rayMask[s][d] |= std::uint64_t{1} << indexOf(tf, tr);
                     t.ray[s][d][n++] = (signed char)indexOf(tf, tr);
+                }
                 t.rayLength[s][d] = (signed char)n;
                 const int nf = f + Steps[d][0], nr = r + Steps[d][1];
-                if (onBoard(nf, nr)) t.neighbour[s][t.neighbourCount[s]++] = (signed char)indexOf(nf, nr);
+                if (onBoard(nf, nr)) {
+                    t.neighbour[s][t.neighbourCount[s]++] = (signed char)indexOf(nf, nr);
+                    t.neighbourMask[s] |= std::uint64_t{1} << indexOf(nf, nr);
+                }
                 const int jf = f + Jumps[d][0], jr = r + Jumps[d][1];
-                if (onBoard(jf, jr)) t.knight[s][t.knightCount[s]++] = (signed char)indexOf(jf, jr);
+                if (onBoard(jf, jr)) {
+                    t.knight[s][t.knightCount[s]++] = (signed char)indexOf(jf, jr);
+                    t.knightMask[s] |= std::uint64_t{1} << indexOf(jf, jr);
+                }
             }
         }
     }
@@ -84,8 +94,10 @@ Square firstOf(const Position& p, PieceCode code) {
 #endif
 }
 
-// The attack test for a king of the side to move standing on the square.
-bool attackedAt(const Position& p, Square king) {
+// The attack test for a king of the side to move standing on the square; the
+// square vacated (a square index, or -1) is read as empty, so that a king
+// step can be tested on the board before it.
+bool attackedAt(const Position& p, Square king, int vacated = -1) {
     const int f = king.file, r = king.rank;
     const bool white = p.whiteToMove != 0;
     const PieceCode theirKing = white ? BlackKing : WhiteKing;
@@ -94,7 +106,7 @@ bool attackedAt(const Position& p, Square king) {
     const PieceCode* board = &p.squares[0][0];
     const int s = indexOf(f, r);
 
-    // 2. and 3. Lines (queen or rook), then diagonals (queen or bishop): the
+    // 2. Lines (queen or rook), then 3. diagonals (queen or bishop): the
     // first piece along each direction.
     for (int d = 0; d < 8; ++d) {
         const signed char* ray = Tables.ray[s][d];
@@ -102,7 +114,7 @@ bool attackedAt(const Position& p, Square king) {
         const PieceCode slider = d < 4 ? rook : bishop;
         for (int i = 0; i < n; ++i) {
             const PieceCode c = board[ray[i]];
-            if (c == Empty) continue;
+            if (c == Empty || ray[i] == vacated) continue;
             if (c == queen || c == slider) return true;
             break;
         }
@@ -129,23 +141,140 @@ bool attackedAt(const Position& p, Square king) {
     return false;
 }
 
-// What removeIllegalMoves knows of the position before testing its moves.
-struct LegalityContext {
-    Square ownKing; // findKing(position, 1)
-    bool inCheck;   // kingAttacked(position)
-    PieceCode king, theirKing, theirQueen, theirRook, theirBishop;
-};
+BoardSets boardSets(const Position& p, PieceCode king, PieceCode theirQueen, PieceCode theirRook,
+                    PieceCode theirBishop) {
+    BoardSets b{0, 0, 0, 0, 0, 0, 0, 0};
+#if defined(__SSE2__)
+    // Two files of words pack into sixteen bytes (every piece code fits a byte).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ownBelow = _mm_set1_epi8((char)(king - 1)), ownAbove = _mm_set1_epi8((char)(king + 6));
+    const __m128i kings = _mm_set1_epi8((char)king), queens = _mm_set1_epi8((char)theirQueen);
+    const __m128i rooks = _mm_set1_epi8((char)theirRook), bishops = _mm_set1_epi8((char)theirBishop);
+    const __m128i knights = _mm_set1_epi8((char)(theirQueen + 3)),
+                  pawns = _mm_set1_epi8((char)(theirQueen + 4));
+    const __m128i theirKings = _mm_set1_epi8((char)(theirQueen - 1));
+    for (int f = 0; f < 8; f += 2) {
+        const __m128i codes =
+            _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f])),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f + 1])));
+        const __m128i queen = _mm_cmpeq_epi8(codes, queens);
+        auto bits = [f](__m128i v) { return (std::uint64_t)(unsigned)_mm_movemask_epi8(v) << (f * 8); };
+        b.occupied |= bits(_mm_xor_si128(_mm_cmpeq_epi8(codes, zero), _mm_set1_epi8(-1)));
+        b.own |= bits(_mm_and_si128(_mm_cmpgt_epi8(codes, ownBelow), _mm_cmplt_epi8(codes, ownAbove)));
+        b.ownKings |= bits(_mm_cmpeq_epi8(codes, kings));
+        b.lines |= bits(_mm_or_si128(queen, _mm_cmpeq_epi8(codes, rooks)));
+        b.diagonals |= bits(_mm_or_si128(queen, _mm_cmpeq_epi8(codes, bishops)));
+        b.knights |= bits(_mm_cmpeq_epi8(codes, knights));
+        b.pawns |= bits(_mm_cmpeq_epi8(codes, pawns));
+        b.kings |= bits(_mm_cmpeq_epi8(codes, theirKings));
+    }
+#else
+    const PieceCode* board = &p.squares[0][0];
+    for (int s = 0; s < 64; ++s) {
+        const PieceCode c = board[s];
+        const std::uint64_t bit = std::uint64_t{1} << s;
+        if (c != Empty) b.occupied |= bit;
+        if (c >= king && c <= king + 5) b.own |= bit;
+        if (c == king) b.ownKings |= bit;
+        if (c == theirQueen || c == theirRook) b.lines |= bit;
+        if (c == theirQueen || c == theirBishop) b.diagonals |= bit;
+        if (c == theirQueen + 3) b.knights |= bit;
+        if (c == theirQueen + 4) b.pawns |= bit;
+        if (c == theirQueen - 1) b.kings |= bit;
+    }
+#endif
+    return b;
+}
 
-// Whether move leaves the mover's king attacked. When the king is not
-// attacked before the move, a move by another piece can only expose it along
-// the line from the king through its origin: the destination only blocks and
-// a capture only removes an attacker. So that line alone is walked, with the
-// origin empty and the destination taken. En passant (a second square
-// empties), king moves and captures of a king (the other king found first may
-// change) are tested in full on the position after the move.
-bool isIllegal(const Position& position, const Move& move, const LegalityContext& c) {
-    if (c.ownKing.file < 0) return false;
-    if (c.inCheck || move.piece == c.king || move.enPassant || move.captured == c.theirKing) {
+// The square of set nearest to the start of ray d: rays 0, 2, 4 and 5 run
+// towards higher square numbers, the others towards lower.
+int nearest(std::uint64_t set, int d) {
+    return d == 0 || d == 2 || d == 4 || d == 5 ? __builtin_ctzll(set) : 63 - __builtin_clzll(set);
+}
+
+// attackedAt from the sets: the same answer for a king of the side to move
+// on square s, with vacated (bits) read as empty.
+bool attackedIn(const Position& p, const BoardSets& b, int s, std::uint64_t vacated) {
+    const std::uint64_t occupied = b.occupied & ~vacated;
+    for (int d = 0; d < 8; ++d) {
+        const std::uint64_t attackers = d < 4 ? b.lines : b.diagonals;
+        if (!(Tables.rayMask[s][d] & attackers)) continue;
+        const std::uint64_t hit = Tables.rayMask[s][d] & occupied;
+        if (attackers >> nearest(hit, d) & 1) return true;
+    }
+    const bool white = p.whiteToMove != 0;
+    const int f = s >> 3, r = s & 7;
+    if (white ? r < 6 : r > 1) {
+        const int ahead = s + (white ? 1 : -1);
+        if (f >= 1 && (b.pawns >> (ahead - 8) & 1)) return true;
+        if (f <= 6 && (b.pawns >> (ahead + 8) & 1)) return true;
+    }
+    if (Tables.knightMask[s] & b.knights) return true;
+    if (Tables.neighbourMask[s] & b.kings) {
+        // A lone king next to the square attacks it; of several, the first
+        // in scan order decides.
+        if (!(b.kings & (b.kings - 1))) return true;
+        const Square o = firstOf(p, white ? BlackKing : WhiteKing);
+        const int df = o.file - f, dk = o.rank - r;
+        return df >= -1 && df <= 1 && dk >= -1 && dk <= 1;
+    }
+    return false;
+}
+
+} // namespace
+
+LegalityContext legalityContext(const Position& position) {
+    LegalityContext c;
+    c.king = position.whiteToMove != 0 ? WhiteKing : BlackKing;
+    c.theirKing = position.whiteToMove != 0 ? BlackKing : WhiteKing;
+    c.theirQueen = c.theirKing + 1;
+    c.theirRook = c.theirKing + 2;
+    c.theirBishop = c.theirKing + 3;
+    c.pinned = 0;
+    c.pinCount = 0;
+    c.sets = boardSets(position, c.king, c.theirQueen, c.theirRook, c.theirBishop);
+    const BoardSets& b = c.sets;
+    c.singleKing = b.ownKings && !(b.ownKings & (b.ownKings - 1));
+    // findKing: a lone king is where its set says.
+    if (c.singleKing) {
+        const int k = __builtin_ctzll(b.ownKings);
+        c.ownKing = {(std::int16_t)(k >> 3), (std::int16_t)(k & 7)};
+    } else {
+        c.ownKing = findKing(position, 1);
+    }
+    c.inCheck =
+        c.ownKing.file >= 0 && attackedIn(position, b, indexOf(c.ownKing.file, c.ownKing.rank), 0) != 0;
+    if (c.ownKing.file < 0 || c.inCheck) return c;
+    // The pieces of the mover that stand first on a line from the king with
+    // an attacker of that line right behind them.
+    const int k = indexOf(c.ownKing.file, c.ownKing.rank);
+    for (int d = 0; d < 8; ++d) {
+        const std::uint64_t attackers = d < 4 ? b.lines : b.diagonals;
+        if (!(Tables.rayMask[k][d] & attackers)) continue;
+        const std::uint64_t hit = Tables.rayMask[k][d] & b.occupied;
+        const int shield = nearest(hit, d);
+        if (!(b.own >> shield & 1)) continue;
+        const std::uint64_t beyond = hit & ~(std::uint64_t{1} << shield);
+        if (!beyond || !(attackers >> nearest(beyond, d) & 1)) continue;
+        c.pinned |= std::uint64_t{1} << shield;
+        c.pinSquare[c.pinCount] = (signed char)shield;
+        c.pinRay[c.pinCount++] = (signed char)d;
+    }
+    return c;
+}
+
+// En passant (a second square empties), king moves, captures of a king (the
+// other king found first may change) and every move out of check are tested
+// on the position after the move.
+bool isIllegalInFull(const Position& position, const Move& move, const LegalityContext& c) {
+    // A king's step (not castling, where the rook moves too) is the attack
+    // test of its destination with its origin empty, when it is the mover's
+    // only king (else another may come first in scan order).
+    const int df = move.toFile - move.fromFile;
+    if (move.piece == c.king && c.singleKing && df >= -1 && df <= 1 && move.captured != c.theirKing)
+        return attackedIn(position, c.sets, indexOf(move.toFile, move.toRank),
+                          std::uint64_t{1} << indexOf(move.fromFile, move.fromRank)) != 0;
+    {
         Position* after = makeMove(position, move);
         after->whiteToMove = position.whiteToMove;
         // The first king in scan order stays where it was unless the king moved.
@@ -154,34 +283,44 @@ bool isIllegal(const Position& position, const Move& move, const LegalityContext
         releasePosition(after);
         return attacked;
     }
-    const int df = move.fromFile - c.ownKing.file, dr = move.fromRank - c.ownKing.rank;
-    int d;
-    if (df == 0)
-        d = dr > 0 ? 0 : 1;
-    else if (dr == 0)
-        d = df > 0 ? 2 : 3;
-    else if (df == dr)
-        d = df > 0 ? 4 : 7;
-    else if (df == -dr)
-        d = df > 0 ? 5 : 6;
-    else
-        return false;
-    const int from = indexOf(move.fromFile, move.fromRank), to = indexOf(move.toFile, move.toRank);
-    const PieceCode* board = &position.squares[0][0];
+}
+
+bool leavesPinLine(const LegalityContext& c, int from, int to) {
     const int k = indexOf(c.ownKing.file, c.ownKing.rank);
-    const signed char* ray = Tables.ray[k][d];
-    for (int i = 0, n = Tables.rayLength[k][d]; i < n; ++i) {
-        const int sq = ray[i];
-        if (sq == from) continue;
-        if (sq == to) return false;
-        const PieceCode piece = board[sq];
-        if (piece == Empty) continue;
-        return piece == c.theirQueen || piece == (d < 4 ? c.theirRook : c.theirBishop);
-    }
+    for (int i = 0; i < c.pinCount; ++i)
+        if (c.pinSquare[i] == from) return !(Tables.rayMask[k][c.pinRay[i]] >> to & 1);
     return false;
 }
 
-} // namespace
+bool hasOneOf(const Position& p, PieceCode code) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(code);
+    bool seen = false;
+    for (int f = 0; f < 8; ++f) {
+        const __m128i file = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f]));
+        const unsigned mask = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(file, wanted)) & 0x5555u;
+        if (!mask) continue;
+        if (seen || (mask & (mask - 1))) return false;
+        seen = true;
+    }
+    return seen;
+#else
+    int n = 0;
+    for (int f = 0; f < 8; ++f)
+        for (int r = 0; r < 8; ++r) n += p.squares[f][r] == code;
+    return n == 1;
+#endif
+}
+
+bool attackedWith(const Position& position, int file, int rank, int vacatedFile, int vacatedRank) {
+    return attackedAt(position, {(std::int16_t)file, (std::int16_t)rank}, indexOf(vacatedFile, vacatedRank));
+}
+
+bool attackedWith(const Position& position, const LegalityContext& context, int file, int rank,
+                          int vacatedFile, int vacatedRank) {
+    return attackedIn(position, context.sets, indexOf(file, rank),
+                      std::uint64_t{1} << indexOf(vacatedFile, vacatedRank));
+}
 
 Square findKing(const Position& position, std::int16_t own) {
     const bool white = (position.whiteToMove != 0) == (own != 0);
@@ -197,16 +336,9 @@ bool kingAttacked(const Position& p) {
 
 void removeIllegalMoves(const Position& position, MoveList* list) {
     if (!*list) return;
-    LegalityContext c;
-    c.ownKing = findKing(position, 1);
-    c.inCheck = c.ownKing.file >= 0 && attackedAt(position, c.ownKing);
-    c.king = position.whiteToMove != 0 ? WhiteKing : BlackKing;
-    c.theirKing = position.whiteToMove != 0 ? BlackKing : WhiteKing;
-    c.theirQueen = c.theirKing + 1;
-    c.theirRook = c.theirKing + 2;
-    c.theirBishop = c.theirKing + 3;
+    const LegalityContext c = legalityContext(position);
     // 1. Drop illegal moves from the front.
-    while (*list && isIllegal(position, **list, c)) {
+    while (*list && isIllegalMove(position, **list, c)) {
         Move* old = *list;
         *list = old->next;
         if (*list) (*list)->prev = nullptr;
@@ -218,7 +350,7 @@ void removeIllegalMoves(const Position& position, MoveList* list) {
     Move* current = kept->next;
     while (current) {
         Move* after = current->next;
-        if (isIllegal(position, *current, c)) {
+        if (isIllegalMove(position, *current, c)) {
             kept->next = after;
             if (after) after->prev = kept;
             releaseMove(current);

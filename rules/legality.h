@@ -5,6 +5,8 @@
 
 #include "rules/position.h"
 
+#include <cstdint>
+
 // own = 1: the king of the side to move, own = 0: the other king. Scans rank
 // 0..7 (outer), file 0..7 (inner); the first square holding it. A missing king
 // gives (-1, -1).
@@ -13,6 +15,62 @@ Square findKing(const Position& position, std::int16_t own);
 // True when the king of the side to move is attacked by the other side. A
 // side to move without a king is never attacked.
 bool kingAttacked(const Position& position);
+
+// 1 when a king of the side to move on (file, rank) would be attacked, with
+// the square (vacatedFile, vacatedRank) read as empty: the test of a king's
+// step, or of its passage when castling, on the board before it.
+bool attackedWith(const Position& position, int file, int rank, int vacatedFile, int vacatedRank);
+
+// Whether exactly one square holds code.
+bool hasOneOf(const Position& position, PieceCode code);
+
+// The board as sets of squares (bits file * 8 + rank) for the tests of a
+// whole move list: the occupied squares, the mover's pieces and kings, and
+// the opponent's pieces that attack along lines (queen, rook), along
+// diagonals (queen, bishop), its knights, pawns and kings.
+struct BoardSets {
+    std::uint64_t occupied, own, ownKings, lines, diagonals, knights, pawns, kings;
+};
+
+// What the legality test of one move knows of the position before it: made
+// once for all the moves of a position.
+struct LegalityContext {
+    BoardSets sets;
+    Square ownKing; // findKing(position, 1)
+    bool inCheck;   // kingAttacked(position)
+    PieceCode king, theirKing, theirQueen, theirRook, theirBishop;
+    // Pieces of the mover that shield the king from an attacker of their line
+    // (bits file * 8 + rank), each with the direction of its line from the king.
+    std::uint64_t pinned;
+    signed char pinSquare[8], pinRay[8];
+    int pinCount;
+    bool singleKing; // the mover has one king
+};
+LegalityContext legalityContext(const Position& position);
+
+// attackedWith from the sets of a context made for this position.
+bool attackedWith(const Position& position, const LegalityContext& context, int file, int rank,
+                          int vacatedFile, int vacatedRank);
+
+// The two halves of isIllegalMove below.
+bool isIllegalInFull(const Position& position, const Move& move, const LegalityContext& context);
+bool leavesPinLine(const LegalityContext& context, int from, int to);
+
+// Whether move leaves the mover's king attacked (the test removeIllegalMoves
+// applies); the position is not changed. When the king is not attacked
+// before the move, a move by another piece can only expose it along the line
+// from the king through its origin: the destination only blocks and a
+// capture only removes an attacker. So only a pinned piece can then be
+// illegal, and only when it leaves the line of its pin. Inline: perft and the
+// legal-move lists ask it of every move.
+inline bool isIllegalMove(const Position& position, const Move& move, const LegalityContext& c) {
+    if (c.ownKing.file < 0) return false;
+    if (c.inCheck || move.piece == c.king || move.enPassant || move.captured == c.theirKing)
+        return isIllegalInFull(position, move, c);
+    const int from = move.fromFile * 8 + move.fromRank;
+    if (!(c.pinned >> from & 1)) return false;
+    return leavesPinLine(c, from, move.toFile * 8 + move.toRank);
+}
 
 // Removes and releases the moves after which the mover's king is attacked,
 // keeping the order of the rest.

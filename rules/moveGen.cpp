@@ -2,223 +2,519 @@
 
 #include "rules/legality.h"
 
+#include <cstdint>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// The state of one generation run.
-struct GenContext {
-    PieceCode ownKing, ownQueen, ownRook, ownBishop, ownKnight, ownPawn;
+// Square index file * 8 + rank, the storage order of Position::squares.
+constexpr int indexOf(int f, int r) {
+    return f * 8 + r;
+}
+
+constexpr bool onBoard(int f, int r) {
+    return f >= 0 && f < 8 && r >= 0 && r < 8;
+}
+
+// Directions in the generator's order: the rook's rank up, file up, rank
+// down, file down, then the bishop's (+1, +1), (+1, -1), (-1, -1), (-1, +1).
+// A queen runs all eight.
+constexpr int RaySteps[8][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+// The king's neighbours and the knight's jumps, each in its production order.
+constexpr int KingSteps[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+constexpr int KnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+
+// For every square, the squares each piece can reach from it in production
+// order, with the squares off the board left out, so that the walks test no
+// edge.
+// The same as sets of squares (bit file * 8 + rank) let a captures-only run
+// find the first piece along a ray, and skip a knight or king with nothing to
+// take, in a few instructions.
+struct StepTables {
+    std::int8_t ray[64][8][7];
+    std::int8_t rayLength[64][8];
+    std::int8_t king[64][8];
+    std::int8_t kingCount[64];
+    std::int8_t knight[64][8];
+    std::int8_t knightCount[64];
+    std::uint64_t rayMask[64][8];
+    std::uint64_t lineMask[64][2]; // the rook's four rays, the bishop's four
+    std::uint64_t kingMask[64];
+    std::uint64_t knightMask[64];
+};
+
+// Rays 0, 1, 4 and 5 run towards higher square numbers, the others towards lower.
+constexpr bool runsUp(int d) {
+    return d == 0 || d == 1 || d == 4 || d == 5;
+}
+
+constexpr StepTables buildStepTables() {
+    StepTables t{};
+    for (int f = 0; f < 8; ++f) {
+        for (int r = 0; r < 8; ++r) {
+            const int s = indexOf(f, r);
+            for (int d = 0; d < 8; ++d) {
+                int n = 0;
+                for (int tf = f + RaySteps[d][0], tr = r + RaySteps[d][1]; onBoard(tf, tr);
+                     tf += RaySteps[d][0], tr += RaySteps[d][1]) {
+                    t.ray[s][d][n++] = (std::int8_t)indexOf(tf, tr);
+                    t.rayMask[s][d] |= std::uint64_t{1} << indexOf(tf, tr);
+                    t.lineMask[s][d / 4] |= std::uint64_t{1} << indexOf(tf, tr);
+                }
+                t.rayLength[s][d] = (std::int8_t)n;
+                const int kf = f + KingSteps[d][0], kr = r + KingSteps[d][1];
+                if (onBoard(kf, kr)) {
+                    t.king[s][t.kingCount[s]++] = (std::int8_t)indexOf(kf, kr);
+                    t.kingMask[s] |= std::uint64_t{1} << indexOf(kf, kr);
+                }
+                const int nf = f + KnightJumps[d][0], nr = r + KnightJumps[d][1];
+                if (onBoard(nf, nr)) {
+                    t.knight[s][t.knightCount[s]++] = (std::int8_t)indexOf(nf, nr);
+                    t.knightMask[s] |= std::uint64_t{1} << indexOf(nf, nr);
+                }
+            }
+        }
+    }
+    return t;
+}
+
+constexpr StepTables Steps = buildStepTables();
+
+// The squares of each side and the own pawns, as bits file * 8 + rank:
+// walking the set bits upwards is the storage order a1, a2, .. h8.
+struct SideSquares {
+    std::uint64_t own, enemy, ownPawns;
+};
+
+SideSquares sideSquares(const Position& p, PieceCode ownLow, PieceCode enemyLow) {
+    SideSquares set{0, 0, 0};
+#if defined(__SSE2__)
+    // Two files of words pack into sixteen bytes (every piece code fits a
+    // byte), so four rounds of byte compares cover the board.
+    const __m128i ownBelow = _mm_set1_epi8((char)(ownLow - 1)), ownAbove = _mm_set1_epi8((char)(ownLow + 6));
+    const __m128i enemyBelow = _mm_set1_epi8((char)(enemyLow - 1));
+    const __m128i enemyAbove = _mm_set1_epi8((char)(enemyLow + 6));
+    const __m128i ownPawn = _mm_set1_epi8((char)(ownLow + 5));
+    for (int f = 0; f < 8; f += 2) {
+        const __m128i codes =
+            _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f])),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f + 1])));
+        const unsigned own = (unsigned)_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(codes, ownBelow), _mm_cmplt_epi8(codes, ownAbove)));
+        const unsigned enemy = (unsigned)_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(codes, enemyBelow), _mm_cmplt_epi8(codes, enemyAbove)));
+        const unsigned pawns = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(codes, ownPawn));
+        set.own |= (std::uint64_t)own << (f * 8);
+        set.enemy |= (std::uint64_t)enemy << (f * 8);
+        set.ownPawns |= (std::uint64_t)pawns << (f * 8);
+    }
+#else
+    const PieceCode* board = &p.squares[0][0];
+    for (int s = 0; s < 64; ++s) {
+        if ((unsigned)(board[s] - ownLow) < 6u) set.own |= std::uint64_t{1} << s;
+        if ((unsigned)(board[s] - enemyLow) < 6u) set.enemy |= std::uint64_t{1} << s;
+        if (board[s] == ownLow + 5) set.ownPawns |= std::uint64_t{1} << s;
+    }
+#endif
+    return set;
+}
+
+// The number of squares in a set.
+int bitCount(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return (int)((x * 0x0101010101010101ull) >> 56);
+}
+
+// Files and ranks as sets of squares.
+constexpr std::uint64_t FileA = 0xFFull, FileH = 0xFFull << 56;
+constexpr std::uint64_t rankSet(int r) {
+    return 0x0101010101010101ull << r;
+}
+
+// The pawns that a captures-only run has anything to do with: an enemy piece
+// diagonally ahead, the step onto the last rank, and with enPassantToo the
+// pawns that may take en passant. Pawns on the first and last rank move not
+// at all.
+std::uint64_t pawnsWithCaptures(const SideSquares& set, bool white, bool enPassantToo) {
+    const std::uint64_t p = set.ownPawns & ~(rankSet(0) | rankSet(7));
+    // The capture towards file - 1 lands 7 (white) or 9 (black) squares
+    // lower, the one towards file + 1 9 or 7 squares higher.
+    const std::uint64_t towardsA = white ? set.enemy << 7 : set.enemy << 9;
+    const std::uint64_t towardsH = white ? set.enemy >> 9 : set.enemy >> 7;
+    std::uint64_t work = (p & ~FileA & towardsA) | (p & ~FileH & towardsH) | (p & rankSet(white ? 6 : 1));
+    if (enPassantToo) work |= p & rankSet(white ? 4 : 3);
+    return work;
+}
+
+// The first square of ray d from `from` that is in occupied, or -1.
+template <int D> int firstAlong(int from, std::uint64_t occupied) {
+    const std::uint64_t hit = Steps.rayMask[from][D] & occupied;
+    if (!hit) return -1;
+    return runsUp(D) ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
+}
+
+// What a generation run makes of the moves it produces: a list of all, a
+// list of the captures and promotions, or the number of the legal ones.
+enum GenMode { ListAll, ListCaptures, CountLegal };
+
+// The state of one generation run; each mode is a generator of its own, with
+// what it does not need compiled out.
+template <GenMode Mode> struct GenContext {
+    static constexpr bool capturesOnly = Mode == ListCaptures;
     PieceCode ownLow, enemyLow; // own codes are ownLow..ownLow+5, enemy enemyLow..enemyLow+5
-    PieceCode slidingPiece;
-    bool capturesOnly;
+    bool enPassantToo;          // a captures-only run that keeps the en passant captures
     MoveList listHead;
+    int legalCount;                  // CountLegal: the legal moves so far
+    const LegalityContext* legality; // CountLegal: the test of each move
     const Position* position;
+    const PieceCode* board; // the squares in storage order
+    SideSquares squares;
 
-    bool isOwn(PieceCode c) const { return c >= ownLow && c <= ownLow + 5; }
-    bool isEnemy(PieceCode c) const { return c >= enemyLow && c <= enemyLow + 5; }
-    PieceCode at(int f, int r) const { return position->squares[f][r]; }
-    static bool onBoard(int f, int r) { return (unsigned)f < 8 && (unsigned)r < 8; }
-    bool isOpen(int f, int r) const { return onBoard(f, r) && !isOwn(at(f, r)); }
+    bool isEnemy(PieceCode c) const { return (unsigned)(c - enemyLow) < 6u; }
 
-    Move* push(PieceCode piece, int ff, int fr, int tf, int tr, PieceCode captured) {
-        Move* m = acquireMove();
+    // A new move in front of the list, or counted when it is legal.
+    void push(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion = Empty,
+              std::int16_t enPassant = 0) {
+        if constexpr (Mode == CountLegal) {
+            // isIllegalMove's own first answers, before a move record is made.
+            const LegalityContext& c = *legality;
+            if (c.ownKing.file < 0) {
+                ++legalCount;
+                return;
+            }
+            if (!(c.inCheck || piece == c.king || enPassant || captured == c.theirKing)) {
+                legalCount += !(c.pinned >> from & 1) || !leavesPinLine(c, from, to);
+                return;
+            }
+        }
+        Move local;
+        Move* m = Mode == CountLegal ? &local : acquireMove();
         m->piece = piece;
-        m->fromFile = (std::int16_t)ff;
-        m->fromRank = (std::int16_t)fr;
-        m->toFile = (std::int16_t)tf;
-        m->toRank = (std::int16_t)tr;
+        m->fromFile = (std::int16_t)(from >> 3);
+        m->fromRank = (std::int16_t)(from & 7);
+        m->toFile = (std::int16_t)(to >> 3);
+        m->toRank = (std::int16_t)(to & 7);
         m->captured = captured;
-        m->promotion = 0;
-        m->enPassant = 0;
+        m->promotion = promotion;
+        m->enPassant = enPassant;
         m->prev = nullptr;
-        m->next = listHead;
-        if (listHead) listHead->prev = m;
-        listHead = m;
-        return m;
-    }
-
-    // Adds a move unless captures only are asked for and it is quiet; a
-    // pawn step onto the last rank counts as a capture here.
-    void add(PieceCode piece, int ff, int fr, int tf, int tr) {
-        PieceCode target = at(tf, tr);
-        if (capturesOnly && target == Empty &&
-            !((piece == WhitePawn && tr == 7) || (piece == BlackPawn && tr == 0)))
-            return;
-        push(piece, ff, fr, tf, tr, target);
-    }
-
-    void addIfOpen(PieceCode piece, int ff, int fr, int tf, int tr) {
-        if (isOpen(tf, tr)) add(piece, ff, fr, tf, tr);
-    }
-
-    void ray(int f, int r, int df, int dr) {
-        int tf = f + df, tr = r + dr;
-        if (!onBoard(tf, tr) || isOwn(at(tf, tr))) return;
-        for (;;) {
-            add(slidingPiece, f, r, tf, tr);
-            if (isEnemy(at(tf, tr))) return;
-            tf += df;
-            tr += dr;
-            if (!onBoard(tf, tr) || isOwn(at(tf, tr))) return;
+        if constexpr (Mode == CountLegal) {
+            m->next = nullptr;
+            legalCount += !isIllegalInFull(*position, *m, *legality);
+        } else {
+            m->next = listHead;
+            if (listHead) listHead->prev = m;
+            listHead = m;
         }
     }
 
-    void rookRays(int f, int r) {
-        ray(f, r, 0, 1);
-        ray(f, r, 1, 0);
-        ray(f, r, 0, -1);
-        ray(f, r, -1, 0);
+    // A king or knight step onto target: an enemy is always taken, an empty
+    // square only when quiet moves are asked for.
+    void step(PieceCode piece, int from, int to) {
+        const PieceCode target = board[to];
+        if (target == Empty) {
+            if (!capturesOnly) push(piece, from, to, Empty);
+        } else if (isEnemy(target)) {
+            push(piece, from, to, target);
+        }
     }
 
-    void bishopRays(int f, int r) {
-        ray(f, r, 1, 1);
-        ray(f, r, 1, -1);
-        ray(f, r, -1, -1);
-        ray(f, r, -1, 1);
+    // From the nearest square outwards: every empty square, then an enemy
+    // piece, and nothing from an own piece on. A captures-only run keeps the
+    // enemy alone, which is the first piece along the ray or nothing.
+    template <int D> void ray(PieceCode piece, int from) {
+        if (capturesOnly) {
+            const int to = firstAlong<D>(from, squares.own | squares.enemy);
+            if (to >= 0 && (squares.enemy >> to & 1)) push(piece, from, to, board[to]);
+            return;
+        }
+        const std::int8_t* line = Steps.ray[from][D];
+        const int n = Steps.rayLength[from][D];
+        for (int i = 0; i < n; ++i) {
+            const int to = line[i];
+            const PieceCode target = board[to];
+            if (target == Empty) {
+                push(piece, from, to, Empty);
+                continue;
+            }
+            if (isEnemy(target)) push(piece, from, to, target);
+            return;
+        }
     }
 
-    void king(int f, int r);
-    void knight(int f, int r);
-    void pawn(int f, int r);
-    void promotions(int f, int r, int tf, int tr);
+    // The rays in the order given.
+    template <int... D> void rays(PieceCode piece, int from) { (ray<D>(piece, from), ...); }
+
+    // The squares a knight, bishop, rook or queen on from reaches (an own
+    // piece included when it blocks), for counting.
+    std::uint64_t reach(int from, int kind) const {
+        if (kind == 4) return Steps.knightMask[from];
+        const std::uint64_t occupied = squares.own | squares.enemy;
+        std::uint64_t set = 0;
+        auto along = [&](auto direction) {
+            constexpr int D = decltype(direction)::value;
+            const int first = firstAlong<D>(from, occupied);
+            set |= first < 0 ? Steps.rayMask[from][D] : Steps.rayMask[from][D] ^ Steps.rayMask[first][D];
+        };
+        if (kind != 3) {
+            along(std::integral_constant<int, 0>{});
+            along(std::integral_constant<int, 1>{});
+            along(std::integral_constant<int, 2>{});
+            along(std::integral_constant<int, 3>{});
+        }
+        if (kind != 2) {
+            along(std::integral_constant<int, 4>{});
+            along(std::integral_constant<int, 5>{});
+            along(std::integral_constant<int, 6>{});
+            along(std::integral_constant<int, 7>{});
+        }
+        return set;
+    }
+
+    // A counting run takes a knight, bishop, rook or queen whole when each of
+    // its moves is legal: the king is not in check, the piece is not pinned,
+    // and it cannot take a king (such a move is tested on its own).
+    bool countInBulk(int from, int kind) {
+        const LegalityContext& c = *legality;
+        if (kind < 1 || kind > 4 || c.ownKing.file < 0 || c.inCheck || (c.pinned >> from & 1)) return false;
+        const std::uint64_t targets = reach(from, kind) & ~squares.own;
+        if (targets & c.sets.kings) return false;
+        legalCount += bitCount(targets);
+        return true;
+    }
+
+    void king(int from);
+    void knight(int from) {
+        const PieceCode n = (PieceCode)(ownLow + 4);
+        if (capturesOnly && !(Steps.knightMask[from] & squares.enemy)) return;
+        for (int i = 0; i < Steps.knightCount[from]; ++i) step(n, from, Steps.knight[from][i]);
+    }
+    void pawn(int from);
+    void promotions(int from, int to);
 };
 
-// A copy of the position with the king moved from (4, h) to (file, h) is not attacked.
-bool passageSafe(const Position& position, int h, int file, PieceCode kingCode) {
+// A copy of the position with the king moved from (4, h) to (file, h) is not
+// attacked. With the mover's one king on (4, h) that is the attack test of
+// (file, h) with (4, h) read as empty, and no copy is made.
+bool passageSafe(const Position& position, int h, int file, PieceCode kingCode, bool oneKing,
+                 const LegalityContext* legality) {
+    if (oneKing && position.squares[4][h] == kingCode)
+        return (legality ? attackedWith(position, *legality, file, h, 4, h)
+                         : attackedWith(position, file, h, 4, h)) == 0;
     Position copy = position;
     copy.squares[4][h] = Empty;
     copy.squares[file][h] = kingCode;
     return kingAttacked(copy) == 0;
 }
 
-void GenContext::king(int f, int r) {
-    PieceCode k = ownKing;
-    addIfOpen(k, f, r, f, r + 1);
-    addIfOpen(k, f, r, f + 1, r + 1);
-    addIfOpen(k, f, r, f + 1, r);
-    addIfOpen(k, f, r, f + 1, r - 1);
-    addIfOpen(k, f, r, f, r - 1);
-    addIfOpen(k, f, r, f - 1, r - 1);
-    addIfOpen(k, f, r, f - 1, r);
-    addIfOpen(k, f, r, f - 1, r + 1);
-
-    // Castling trusts the rights: it looks neither for the king on e1/e8 nor
-    // for the rook in the corner, and leaves the destination to the legality
-    // filter.
+template <GenMode Mode> void GenContext<Mode>::king(int from) {
+    const PieceCode k = ownLow;
+    if (capturesOnly && !(Steps.kingMask[from] & squares.enemy)) return;
+    for (int i = 0; i < Steps.kingCount[from]; ++i) step(k, from, Steps.king[from][i]);
+    // Castling is never a capture. It trusts the rights: it looks neither for
+    // the king on e1/e8 nor for the rook in the corner, and leaves the
+    // destination to the legality filter.
+    if (capturesOnly) return;
     const Position& p = *position;
-    bool white = p.whiteToMove != 0;
-    int h = white ? 0 : 7;
-    std::int16_t kingside = white ? p.whiteCastleKingside : p.blackCastleKingside;
-    std::int16_t queenside = white ? p.whiteCastleQueenside : p.blackCastleQueenside;
-    if (capturesOnly) return; // castling is never a capture
-    if (kingside && at(5, h) == Empty && at(6, h) == Empty && kingAttacked(p) == 0 && passageSafe(p, h, 5, k))
-        add(k, f, r, 6, h);
-    if (queenside && at(3, h) == Empty && at(2, h) == Empty && at(1, h) == Empty && kingAttacked(p) == 0 &&
-        passageSafe(p, h, 3, k))
-        add(k, f, r, 2, h);
+    const bool white = p.whiteToMove != 0;
+    const int h = white ? 0 : 7;
+    const std::int16_t kingside = white ? p.whiteCastleKingside : p.blackCastleKingside;
+    const std::int16_t queenside = white ? p.whiteCastleQueenside : p.blackCastleQueenside;
+    const bool kingsideOpen = kingside && p.squares[5][h] == Empty && p.squares[6][h] == Empty;
+    const bool queensideOpen =
+        queenside && p.squares[3][h] == Empty && p.squares[2][h] == Empty && p.squares[1][h] == Empty;
+    if (!kingsideOpen && !queensideOpen) return;
+    // Whether the king stands in check, and whether it is the only one, are
+    // asked once; a counting run knows both already.
+    bool inCheck, oneKing;
+    if constexpr (Mode == CountLegal) {
+        inCheck = legality->inCheck;
+        oneKing = legality->singleKing;
+    } else {
+        inCheck = kingAttacked(p) != 0;
+        oneKing = hasOneOf(p, k);
+    }
+    if (inCheck) return;
+    const LegalityContext* sets = Mode == CountLegal ? legality : nullptr;
+    if (kingsideOpen && passageSafe(p, h, 5, k, oneKing, sets)) push(k, from, indexOf(6, h), Empty);
+    if (queensideOpen && passageSafe(p, h, 3, k, oneKing, sets)) push(k, from, indexOf(2, h), Empty);
 }
 
-void GenContext::knight(int f, int r) {
-    PieceCode n = ownKnight;
-    addIfOpen(n, f, r, f + 1, r + 2);
-    addIfOpen(n, f, r, f + 2, r + 1);
-    addIfOpen(n, f, r, f + 2, r - 1);
-    addIfOpen(n, f, r, f + 1, r - 2);
-    addIfOpen(n, f, r, f - 1, r - 2);
-    addIfOpen(n, f, r, f - 2, r - 1);
-    addIfOpen(n, f, r, f - 2, r + 1);
-    addIfOpen(n, f, r, f - 1, r + 2);
+template <GenMode Mode> void GenContext<Mode>::promotions(int from, int to) {
+    const PieceCode target = board[to];
+    for (PieceCode promo = (PieceCode)(ownLow + 1); promo <= ownLow + 4; ++promo)
+        push((PieceCode)(ownLow + 5), from, to, target, promo);
 }
 
-void GenContext::promotions(int f, int r, int tf, int tr) {
-    PieceCode target = at(tf, tr);
-    for (PieceCode promo = ownQueen; promo <= ownKnight; ++promo)
-        push(ownPawn, f, r, tf, tr, target)->promotion = promo;
-}
-
-void GenContext::pawn(int f, int r) {
-    const bool white = ownPawn == WhitePawn;
-    const int d = white ? 1 : -1;
+template <GenMode Mode> void GenContext<Mode>::pawn(int from) {
+    const PieceCode pawn = (PieceCode)(ownLow + 5);
+    const bool white = pawn == WhitePawn;
+    const int f = from >> 3, r = from & 7;
     const int rel = white ? r : 7 - r; // rank seen from the pawn's own side
     if (rel == 0 || rel == 7) return;
-    const int tr = r + d;
+    // One rank forward is one square up or down in storage order; a file to
+    // either side is eight squares.
+    const int d = white ? 1 : -1;
+    const int ahead = from + d;
 
     if (rel == 6) {
-        if (at(f, tr) == Empty) promotions(f, r, f, tr);
-        if (f >= 1 && isEnemy(at(f - 1, tr))) promotions(f, r, f - 1, tr);
-        if (f <= 6 && isEnemy(at(f + 1, tr))) promotions(f, r, f + 1, tr);
+        if (board[ahead] == Empty) promotions(from, ahead);
+        if (f >= 1 && isEnemy(board[ahead - 8])) promotions(from, ahead - 8);
+        if (f <= 6 && isEnemy(board[ahead + 8])) promotions(from, ahead + 8);
         return;
     }
 
-    if (at(f, tr) == Empty) add(ownPawn, f, r, f, tr);
-    if (f >= 1 && isEnemy(at(f - 1, tr))) add(ownPawn, f, r, f - 1, tr);
-    if (f <= 6 && isEnemy(at(f + 1, tr))) add(ownPawn, f, r, f + 1, tr);
+    // Quiet pawn moves never reach the last rank from here, so a
+    // captures-only run drops every one of them.
+    if (!capturesOnly && board[ahead] == Empty) push(pawn, from, ahead, Empty);
+    if (f >= 1 && isEnemy(board[ahead - 8])) push(pawn, from, ahead - 8, board[ahead - 8]);
+    if (f <= 6 && isEnemy(board[ahead + 8])) push(pawn, from, ahead + 8, board[ahead + 8]);
 
     if (rel == 1) {
-        if (at(f, tr) == Empty && at(f, tr + d) == Empty) add(ownPawn, f, r, f, tr + d);
-    } else if (rel == 4 && position->enPassantFlag != 0 && !capturesOnly) {
-        // The destination is empty, so a captures-only run drops these anyway.
+        if (!capturesOnly && board[ahead] == Empty && board[ahead + d] == Empty)
+            push(pawn, from, ahead + d, Empty);
+    } else if (rel == 4 && position->enPassantFlag != 0 && (!capturesOnly || enPassantToo)) {
+        // The destination is empty, so a plain captures-only run has none of these.
         const PieceCode theirPawn = white ? BlackPawn : WhitePawn;
         const int ep = position->enPassantFile;
-        if (f >= 1 && ep == f - 1) {
-            Move* m = push(ownPawn, f, r, f - 1, tr, theirPawn);
-            m->enPassant = 1;
+        if (f >= 1 && ep == f - 1) push(pawn, from, ahead - 8, theirPawn, Empty, 1);
+        if (f <= 6 && ep == f + 1) push(pawn, from, ahead + 8, theirPawn, Empty, 1);
+    }
+}
+
+template <GenMode Mode> void generate(GenContext<Mode>& g, const Position& position, bool enPassantToo) {
+    constexpr bool capturesOnly = Mode == ListCaptures;
+    const bool white = position.whiteToMove != 0;
+    g.ownLow = white ? WhiteKing : BlackKing;
+    g.enemyLow = white ? BlackKing : WhiteKing;
+    g.enPassantToo = enPassantToo;
+    g.listHead = nullptr;
+    g.position = &position;
+    g.board = &position.squares[0][0];
+    if constexpr (Mode == CountLegal) {
+        // The legality context has read the board already (the pawns are not
+        // needed: a counting run expands them all).
+        const BoardSets& b = g.legality->sets;
+        g.squares = {b.own, b.occupied & ~b.own, 0};
+    } else {
+        g.squares = sideSquares(position, g.ownLow, g.enemyLow);
+    }
+
+    // The own pieces in storage order, a1, a2, .. a8, b1, .. h8. A
+    // captures-only run skips the pawns and the sliders that can take nothing.
+    std::uint64_t pieces = g.squares.own;
+    if (capturesOnly)
+        pieces = (pieces & ~g.squares.ownPawns) | pawnsWithCaptures(g.squares, white, enPassantToo);
+    for (; pieces; pieces &= pieces - 1) {
+        const int s = __builtin_ctzll(pieces);
+        const PieceCode c = g.board[s];
+        if constexpr (Mode == CountLegal) {
+            if (g.countInBulk(s, c - g.ownLow)) continue;
         }
-        if (f <= 6 && ep == f + 1) {
-            Move* m = push(ownPawn, f, r, f + 1, tr, theirPawn);
-            m->enPassant = 1;
+        switch (c - g.ownLow) {
+        case 0: g.king(s); break;
+        case 1:
+            if (capturesOnly && !((Steps.lineMask[s][0] | Steps.lineMask[s][1]) & g.squares.enemy)) break;
+            g.template rays<0, 1, 2, 3, 4, 5, 6, 7>(c, s);
+            break;
+        case 2:
+            if (capturesOnly && !(Steps.lineMask[s][0] & g.squares.enemy)) break;
+            g.template rays<0, 1, 2, 3>(c, s);
+            break;
+        case 3:
+            if (capturesOnly && !(Steps.lineMask[s][1] & g.squares.enemy)) break;
+            g.template rays<4, 5, 6, 7>(c, s);
+            break;
+        case 4: g.knight(s); break;
+        default: g.pawn(s); break;
         }
     }
 }
 
-MoveList generate(const Position& position, bool capturesOnly) {
-    GenContext g;
-    const bool white = position.whiteToMove != 0;
-    g.ownLow = white ? WhiteKing : BlackKing;
-    g.enemyLow = white ? BlackKing : WhiteKing;
-    g.ownKing = g.ownLow;
-    g.ownQueen = g.ownLow + 1;
-    g.ownRook = g.ownLow + 2;
-    g.ownBishop = g.ownLow + 3;
-    g.ownKnight = g.ownLow + 4;
-    g.ownPawn = g.ownLow + 5;
-    g.slidingPiece = Empty;
-    g.capturesOnly = capturesOnly;
-    g.listHead = nullptr;
-    g.position = &position;
-
-    for (int f = 0; f < 8; ++f) {
-        for (int r = 0; r < 8; ++r) {
-            const PieceCode c = position.squares[f][r];
-            if (!g.isOwn(c)) continue;
-            switch (c - g.ownLow) {
-            case 0: g.king(f, r); break;
-            case 1:
-                g.slidingPiece = c;
-                g.rookRays(f, r);
-                g.bishopRays(f, r);
-                break;
-            case 2:
-                g.slidingPiece = c;
-                g.rookRays(f, r);
-                break;
-            case 3:
-                g.slidingPiece = c;
-                g.bishopRays(f, r);
-                break;
-            case 4: g.knight(f, r); break;
-            default: g.pawn(f, r); break;
-            }
-        }
-    }
+template <GenMode Mode> MoveList listMoves(const Position& position, bool enPassantToo) {
+    GenContext<Mode> g;
+    generate(g, position, enPassantToo);
     return g.listHead;
 }
 
 } // namespace
 
+std::int16_t canCapture(const Position& position, bool pawnsCount) {
+    const bool white = position.whiteToMove != 0;
+    const PieceCode ownLow = white ? WhiteKing : BlackKing, enemyLow = white ? BlackKing : WhiteKing;
+    const PieceCode enemyPawn = (PieceCode)(enemyLow + 5);
+    const PieceCode* board = &position.squares[0][0];
+    const SideSquares squares = sideSquares(position, ownLow, enemyLow);
+    const std::uint64_t occupied = squares.own | squares.enemy;
+    auto counts = [&](int to) { return pawnsCount || board[to] != enemyPawn; };
+    auto anyIn = [&](std::uint64_t set) {
+        for (set &= squares.enemy; set; set &= set - 1)
+            if (counts(__builtin_ctzll(set))) return true;
+        return false;
+    };
+    auto takesAlong = [&](int to) { return to >= 0 && (squares.enemy >> to & 1) && counts(to); };
+    auto lines = [&](int from) {
+        return takesAlong(firstAlong<0>(from, occupied)) || takesAlong(firstAlong<1>(from, occupied)) ||
+               takesAlong(firstAlong<2>(from, occupied)) || takesAlong(firstAlong<3>(from, occupied));
+    };
+    auto diagonals = [&](int from) {
+        return takesAlong(firstAlong<4>(from, occupied)) || takesAlong(firstAlong<5>(from, occupied)) ||
+               takesAlong(firstAlong<6>(from, occupied)) || takesAlong(firstAlong<7>(from, occupied));
+    };
+    for (std::uint64_t own = squares.own; own; own &= own - 1) {
+        const int s = __builtin_ctzll(own);
+        bool takes = false;
+        switch (board[s] - ownLow) {
+        case 0: takes = anyIn(Steps.kingMask[s]); break;
+        case 1: takes = lines(s) || diagonals(s); break;
+        case 2: takes = lines(s); break;
+        case 3: takes = diagonals(s); break;
+        case 4: takes = anyIn(Steps.knightMask[s]); break;
+        default: {
+            // Pawns take diagonally forwards from every rank but the first and
+            // the last; en passant takes a pawn whether one stands there or not.
+            const int f = s >> 3, r = s & 7, rel = white ? r : 7 - r;
+            if (rel == 0 || rel == 7) break;
+            const int ahead = s + (white ? 1 : -1);
+            std::uint64_t targets = 0;
+            if (f >= 1) targets |= std::uint64_t{1} << (ahead - 8);
+            if (f <= 6) targets |= std::uint64_t{1} << (ahead + 8);
+            takes = anyIn(targets);
+            if (rel == 4 && pawnsCount && position.enPassantFlag != 0) {
+                const int ep = position.enPassantFile;
+                takes = takes || (f >= 1 && ep == f - 1) || (f <= 6 && ep == f + 1);
+            }
+            break;
+        }
+        }
+        if (takes) return 1;
+    }
+    return 0;
+}
+
 MoveList generateMoves(const Position& position) {
-    return generate(position, false);
+    return listMoves<ListAll>(position, false);
 }
 
 MoveList generateCaptures(const Position& position) {
-    return generate(position, true);
+    return listMoves<ListCaptures>(position, false);
+}
+
+MoveList generateTakingMoves(const Position& position) {
+    return listMoves<ListCaptures>(position, true);
+}
+
+int countLegalMoves(const Position& position) {
+    const LegalityContext legality = legalityContext(position);
+    GenContext<CountLegal> g;
+    g.legalCount = 0;
+    g.legality = &legality;
+    generate(g, position, false);
+    return g.legalCount;
 }

@@ -12,3 +12,16 @@ MoveList generateMoves(const Position& position);
 // Captures and promotions only (quiet promotions kept; castling, two-square
 // steps and en passant dropped); the caller owns the list.
 MoveList generateCaptures(const Position& position);
+
+// generateCaptures with the en passant captures kept: the moves of
+// generateMoves that take something or promote, in their order there.
+MoveList generateTakingMoves(const Position& position);
+
+// The number of moves legalMoves would list, without building the list.
+int countLegalMoves(const Position& position);
+
+// 1 when some pseudo-legal move of the side to move takes a piece other than
+// a pawn, or takes a pawn too when pawnsCount (en passant included, whatever
+// stands beside the destination). The same answer as a walk of
+// generateMoves, without building the list.
+std::int16_t canCapture(const Position& position, bool pawnsCount);

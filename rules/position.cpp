@@ -1,37 +1,10 @@
 #include "rules/position.h"
 
-#include "core/recordPool.h"
-
+#include <cassert>
 #include <cstring>
-
-namespace {
 
 RecordPool<Position, PositionPoolSize> positionPool;
 RecordPool<Move, MovePoolSize> movePool;
-
-} // namespace
-
-Position* acquirePosition() {
-    return positionPool.acquire();
-}
-void releasePosition(Position* position) {
-    positionPool.release(position);
-}
-Move* acquireMove() {
-    return movePool.acquire();
-}
-Move* tryAcquireMove() {
-    return movePool.tryAcquire();
-}
-void releaseMove(Move* move) {
-    movePool.release(move);
-}
-std::size_t positionsInUse() {
-    return positionPool.inUseCount();
-}
-std::size_t movesInUse() {
-    return movePool.inUseCount();
-}
 
 Position* makeMove(const Position& old, const Move& move) {
     // 1. A fresh copy; every write below goes to it.
@@ -43,7 +16,7 @@ Position* makeMove(const Position& old, const Move& move) {
     sq[move.fromFile][move.fromRank] = Empty;
     p->whiteToMove = old.whiteToMove == 0 ? 1 : 0;
 
-    // 4. and 5. A king leaving its home square loses both rights; two files
+    // 4. A king leaving its home square loses both rights; 5. two files
     // to either side is castling, and the rook jumps over.
     if (old.whiteToMove != 0) {
         if (move.piece == WhiteKing && move.fromFile == 4 && move.fromRank == 0) {
@@ -99,7 +72,45 @@ Position* makeMove(const Position& old, const Move& move) {
 
     // 9. The piece, or what the pawn becomes, arrives.
     sq[move.toFile][move.toRank] = move.promotion != 0 ? move.promotion : move.piece;
+    assert(positionIsOk(*p));
     return p;
+}
+
+bool positionIsOk(const Position& p) {
+    auto isFlag = [](std::int16_t v) { return v == 0 || v == 1; };
+    int whiteKings = 0, blackKings = 0;
+    for (const auto& file : p.squares) {
+        for (PieceCode c : file) {
+            if (c < Empty || c > BlackPawn) return false;
+            whiteKings += c == WhiteKing;
+            blackKings += c == BlackKing;
+        }
+    }
+    if (whiteKings > 1 || blackKings > 1) return false;
+    if (!isFlag(p.whiteToMove) || !isFlag(p.enPassantFlag)) return false;
+    const std::int16_t rights[4] = {p.whiteCastleKingside, p.whiteCastleQueenside, p.blackCastleKingside,
+                                    p.blackCastleQueenside};
+    for (std::int16_t right : rights)
+        if (!isFlag(right)) return false;
+    // A king that has been taken (the legality test makes such moves) leaves
+    // its rights behind; one that has moved has lost them.
+    auto home = [&p](int h, PieceCode king, int kings, PieceCode rook, int rookFile) {
+        return (p.squares[4][h] == king || kings == 0) && p.squares[rookFile][h] == rook;
+    };
+    if (p.whiteCastleKingside && !home(0, WhiteKing, whiteKings, WhiteRook, 7)) return false;
+    if (p.whiteCastleQueenside && !home(0, WhiteKing, whiteKings, WhiteRook, 0)) return false;
+    if (p.blackCastleKingside && !home(7, BlackKing, blackKings, BlackRook, 7)) return false;
+    if (p.blackCastleQueenside && !home(7, BlackKing, blackKings, BlackRook, 0)) return false;
+    if (p.enPassantFile < 0 || p.enPassantFile > 8) return false;
+    if (p.enPassantFlag) {
+        // The side to move did not make the step: white's pawn stands on the
+        // fourth rank when black is to move, black's on the fifth.
+        if (p.enPassantFile > 7) return false;
+        const bool whiteStepped = p.whiteToMove == 0;
+        if (p.squares[p.enPassantFile][whiteStepped ? 3 : 4] != (whiteStepped ? WhitePawn : BlackPawn))
+            return false;
+    }
+    return true;
 }
 
 void freeMoveList(MoveList* list) {

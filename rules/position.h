@@ -4,6 +4,8 @@
 // a list or a position copy releases it. Nothing here checks legality.
 #pragma once
 
+#include "core/recordPool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -69,17 +71,37 @@ using MoveList = Move*;
 inline constexpr std::size_t PositionPoolSize = 4096;
 inline constexpr std::size_t MovePoolSize = 1 << 18;
 
+// The pools themselves, defined in position.cpp; reached only through the
+// operations below, which are inline because the generator and the search
+// take and give back records at every node.
+extern RecordPool<Position, PositionPoolSize> positionPool;
+extern RecordPool<Move, MovePoolSize> movePool;
+
 // A position copy from the pool; exhaustion is fatal ("Short of memory").
-Position* acquirePosition();
-void releasePosition(Position* position);
+inline Position* acquirePosition() {
+    return positionPool.acquire();
+}
+inline void releasePosition(Position* position) {
+    positionPool.release(position);
+}
 // A move node from the pool; acquireMove is fatal on exhaustion, tryAcquireMove
 // returns null instead.
-Move* acquireMove();
-Move* tryAcquireMove();
-void releaseMove(Move* move);
+inline Move* acquireMove() {
+    return movePool.acquire();
+}
+inline Move* tryAcquireMove() {
+    return movePool.tryAcquire();
+}
+inline void releaseMove(Move* move) {
+    movePool.release(move);
+}
 // Records currently taken from each pool (tests check that a search returns all).
-std::size_t positionsInUse();
-std::size_t movesInUse();
+inline std::size_t positionsInUse() {
+    return positionPool.inUseCount();
+}
+inline std::size_t movesInUse() {
+    return movePool.inUseCount();
+}
 
 inline bool isWhitePiece(PieceCode code) {
     return code >= 1 && code <= 6;
@@ -91,6 +113,13 @@ inline bool isBlackPiece(PieceCode code) {
 // A new position after move; the caller owns it and releases it with
 // releasePosition. The argument is not changed.
 Position* makeMove(const Position& position, const Move& move);
+
+// The record's invariants, asserted after makeMove in debug builds: every
+// square holds a piece code, the flags are 0 or 1, at most one king of each
+// colour, a castling right only with its rook at home and its king at home
+// (or taken), and the en passant flag only with a file and the pawn that has
+// just made its step.
+bool positionIsOk(const Position& position);
 
 // Releases every node of *list along next and sets *list to null; a null
 // address does nothing.

@@ -11,6 +11,7 @@
 #include "search/learnCache.h"
 #include "search/quiesce.h"
 
+#include <cassert>
 #include <initializer_list>
 
 std::int16_t rootDepth = 0;
@@ -121,7 +122,7 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
             if (best >= beta) break;
         }
     }
-    // 9.
+    // 9. Store the node's result and release its moves.
     return finishNode(position, key, alpha, beta, depth, best, &list, *bestMove);
 }
 
@@ -134,7 +135,10 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
     Position* child = makeMove(position, move);
     trackMove(move);
     const HashKey childKey = keyAfterMove(key, move);
-    // 3.
+    // The incremental key and evaluation state against their from-scratch twins.
+    assert(childKey == positionKey(*child));
+    assert(evalStateMatches(*child));
+    // 3. Search the child with the window turned round.
     int v = -searchNode(*child, childKey, -beta, -alpha, depth - 1);
     // 4. The reply can take the king: the move is illegal. The first illegal
     // move of a node decides whether the node is mate, stalemate or neither.
@@ -156,8 +160,9 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
         // its distance), and the tie must not keep the illegal one.
         if (ply == 0 && *state == NodeHasLegalMoves) v = -ScoreLimit;
     }
-    // 5.
+    // 5. Undo the evaluation state and release the child.
     untrackMove(move);
+    assert(evalStateMatches(position));
     releasePosition(child);
     return v;
 }
@@ -172,19 +177,19 @@ int leafValue(const Position& position) {
 }
 
 bool nodeMoves(const Position& position, MoveList* list) {
-    // 1.
+    // 1. Generate the moves and record the mobility of the side to move.
     *list = generateMoves(position);
     recordMobility(position, *list);
     // 2. Remembered moves take part with learning off only.
     if (learningMode == LearningOff) applyRememberedMoves(position, list);
-    // 3. and 4.
+    // 3. Order by capture value; 4. a king capture then comes first.
     orderMoves(list);
     return !capturesKing(*list);
 }
 
 int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best,
                MoveList* list, const Move& bestMove) {
-    // 1.
+    // 1. The root's best move is the search's choice.
     if (depth == rootDepth) copyMove(chosenMove, bestMove);
     // 2. The best moves near the root are remembered for their side.
     const int ply = rootDepth - depth;
@@ -199,7 +204,7 @@ int finishNode(const Position& position, HashKey key, int alpha, int beta, int d
     } else {
         cacheStore(key, (std::int16_t)depth, (std::int16_t)best, bound, bestMove);
     }
-    // 5.
+    // 5. Release the moves.
     freeMoveList(list);
     return best;
 }

@@ -6,6 +6,8 @@
 #include "rules/moveGen.h"
 #include "search/cacheTable.h"
 
+#include <cassert>
+
 std::uint64_t quiesceCalls = 0;
 std::uint64_t quiesceRootCalls = 0;
 
@@ -21,12 +23,38 @@ constexpr std::int16_t BucketValues[BucketCount] = {20000, 950, 850, 500, 400, 3
 // in the first bucket, a pawn's capture of it with promotion (gain 20850 and
 // more) included: the search recognises an illegal position by a king
 // capture at the front of the list.
-int bucketOf(const Move& move) {
-    if (move.captured == WhiteKing || move.captured == BlackKing) return 0;
-    const std::int16_t gain = captureGain(move);
+int bucketOfGain(PieceCode captured, std::int16_t gain) {
+    if (captured == WhiteKing || captured == BlackKing) return 0;
     for (int b = 0; b < BucketCount; ++b)
         if (BucketValues[b] == gain) return b;
     return -1;
+}
+
+// The bucket of every (captured, promotion) pair of codes, filled once at
+// start-up: orderMoves looks up every move of every list.
+struct BucketTable {
+    std::int8_t bucket[13][13];
+};
+
+BucketTable makeBucketTable() {
+    BucketTable t{};
+    for (PieceCode captured = 0; captured <= BlackPawn; ++captured) {
+        for (PieceCode promotion = 0; promotion <= BlackPawn; ++promotion) {
+            Move m{};
+            m.captured = captured;
+            m.promotion = promotion;
+            t.bucket[captured][promotion] = (std::int8_t)bucketOfGain(captured, captureGain(m));
+        }
+    }
+    return t;
+}
+
+const BucketTable Buckets = makeBucketTable();
+
+int bucketOf(const Move& move) {
+    assert(move.captured >= 0 && move.captured <= BlackPawn && move.promotion >= 0 &&
+           move.promotion <= BlackPawn);
+    return Buckets.bucket[move.captured][move.promotion];
 }
 
 bool capturesKing(const Move* m) {
@@ -41,6 +69,31 @@ void cutFrom(MoveList* list, Move* node) {
         *list = nullptr;
     node->prev = nullptr;
     freeMoveList(&node);
+}
+
+// Every move of position in the order of orderMoves.
+MoveList orderedMoves(const Position& position) {
+    MoveList list = generateMoves(position);
+    orderMoves(&list);
+    return list;
+}
+
+// What trimToCaptures leaves of orderedMoves, built from the taking moves
+// alone: the bucketed moves come first in both, in the same order. A capture
+// with promotion outside every bucket stays among the quiet moves there and
+// survives only when no quiet move precedes it, so such a list is cut from the
+// full one instead.
+MoveList orderedCaptures(const Position& position) {
+    MoveList list = generateTakingMoves(position);
+    orderMoves(&list);
+    for (const Move* m = list; m; m = m->next) {
+        if (bucketOf(*m) >= 0) continue;
+        freeMoveList(&list);
+        list = orderedMoves(position);
+        trimToCaptures(&list);
+        break;
+    }
+    return list;
 }
 
 } // namespace
@@ -102,19 +155,7 @@ void orderMoves(MoveList* list) {
 bool opponentThreatensCapture(const Position& position) {
     Position other = position;
     other.whiteToMove = position.whiteToMove != 0 ? 0 : 1;
-    MoveList list = generateMoves(other);
-    const bool pawnsCount = evalState.gamePhase == 3;
-    bool threat = false;
-    for (const Move* m = list; m; m = m->next) {
-        if (m->captured == Empty) continue;
-        if (m->captured == WhitePawn || m->captured == BlackPawn) {
-            if (!pawnsCount) continue;
-        }
-        threat = true;
-        break;
-    }
-    freeMoveList(&list);
-    return threat;
+    return canCapture(other, evalState.gamePhase == 3);
 }
 
 void trimToCaptures(MoveList* list) {
@@ -141,46 +182,25 @@ void pruneCaptures(const Position& position, MoveList* list) {
     }
 }
 
-std::int16_t quiesceRoot(const Position& position) {
+namespace {
+
+std::int16_t searchCaptures(const Position& position, int stand, int alpha, int beta, int depth);
+
+// quiesce of the position after move, once trackCapture has taken the move
+// in. The answers before the captures need only the material and the side to
+// move, so the child's position is made only when its captures are searched.
+std::int16_t quiesceAfter(const Position& position, const Move& move, int alpha, int beta, int depth) {
     ++quiesceCalls;
-    ++quiesceRootCalls;
-    // 1. Every move, ordered; 2. a king capture first means an illegal position.
-    MoveList list = generateMoves(position);
-    orderMoves(&list);
-    if (capturesKing(list)) {
-        freeMoveList(&list);
-        return KingCapturable;
-    }
-    // 3. A threatened side may not stand pat and tries every move; otherwise
-    // only the captures and promotions, from the static material.
-    int best;
-    if (opponentThreatensCapture(position)) {
-        best = -ScoreLimit;
-    } else {
-        trimToCaptures(&list);
-        best = materialScore(position);
-    }
-    // 4. No cut-off at this ply.
-    for (const Move* m = list; m; m = m->next) {
-        Position* child = makeMove(position, *m);
-        trackCapture(*m);
-        const int v = -quiesce(*child, -ScoreLimit, -best, 6);
-        untrackCapture(*m);
-        releasePosition(child);
-        if (v > best) best = v;
-    }
-    // 5.
-    freeMoveList(&list);
-    return (std::int16_t)best;
+    const int stand = materialScoreFor(position.whiteToMove == 0 ? 1 : 0);
+    if (depth == 0 || stand >= beta) return (std::int16_t)stand;
+    Position* child = makeMove(position, move);
+    const std::int16_t v = searchCaptures(*child, stand, alpha, beta, depth);
+    releasePosition(child);
+    return v;
 }
 
-std::int16_t quiesce(const Position& position, int alpha, int beta, int depth) {
-    ++quiesceCalls;
-    // 1. The last ply scores the material as it stands.
-    if (depth == 0) return materialScore(position);
-    // 2. Stand pat.
-    const int stand = materialScore(position);
-    if (stand >= beta) return (std::int16_t)stand;
+// quiesce from its third step on, for a position whose material score is stand.
+std::int16_t searchCaptures(const Position& position, int stand, int alpha, int beta, int depth) {
     int best = stand;
     // 3. Captures and promotions that can repair a deficit.
     MoveList list = generateCaptures(position);
@@ -191,22 +211,57 @@ std::int16_t quiesce(const Position& position, int alpha, int beta, int depth) {
         freeMoveList(&list);
         return 20000;
     }
-    // 5.
+    // 5. The captures in order, each against the best so far, until one
+    // reaches beta.
     for (const Move* m = list; m; m = m->next) {
-        Position* child = makeMove(position, *m);
         trackCapture(*m);
-        const int v = -quiesce(*child, -beta, -(best > alpha ? best : alpha), depth - 1);
+        const int v = -quiesceAfter(position, *m, -beta, -(best > alpha ? best : alpha), depth - 1);
         untrackCapture(*m);
-        releasePosition(child);
         if (v > best) {
             best = v;
-            if (best >= beta) {
-                freeMoveList(&list);
-                return (std::int16_t)best;
-            }
+            if (best >= beta) break;
         }
     }
-    // 6.
+    // 6. The list is released.
     freeMoveList(&list);
     return (std::int16_t)best;
+}
+
+} // namespace
+
+std::int16_t quiesceRoot(const Position& position) {
+    ++quiesceCalls;
+    ++quiesceRootCalls;
+    // 1. A threatened side may not stand pat and tries every move, ordered;
+    // otherwise only the leading captures and promotions of that order, from
+    // the static material.
+    const bool threatened = opponentThreatensCapture(position) != 0;
+    MoveList list = threatened ? orderedMoves(position) : orderedCaptures(position);
+    // 2. A king capture first means an illegal position.
+    if (capturesKing(list)) {
+        freeMoveList(&list);
+        return KingCapturable;
+    }
+    int best = threatened ? -ScoreLimit : materialScore(position);
+    // 3. Every move of the list against the best so far, with no cut-off at
+    // this ply.
+    for (const Move* m = list; m; m = m->next) {
+        trackCapture(*m);
+        const int v = -quiesceAfter(position, *m, -ScoreLimit, -best, 6);
+        untrackCapture(*m);
+        if (v > best) best = v;
+    }
+    // 4. The list is released.
+    freeMoveList(&list);
+    return (std::int16_t)best;
+}
+
+std::int16_t quiesce(const Position& position, int alpha, int beta, int depth) {
+    ++quiesceCalls;
+    // 1. The last ply scores the material as it stands; 2. so does a side
+    // whose material already reaches beta (stand pat).
+    const int stand = materialScore(position);
+    if (depth == 0 || stand >= beta) return (std::int16_t)stand;
+    // Otherwise the captures are searched.
+    return searchCaptures(position, stand, alpha, beta, depth);
 }

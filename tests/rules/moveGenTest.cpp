@@ -302,4 +302,66 @@ TEST(GenerateMoves, NoPieceOfTheSideToMoveGivesANullList) {
     EXPECT_EQ(generateCaptures(p), nullptr);
 }
 
+// What canCapture must answer: a walk of the generated list.
+std::int16_t listCaptures(const Position& p, bool pawnsCount) {
+    MoveList list = generateMoves(p);
+    std::int16_t takes = 0;
+    for (const Move* m = list; m && !takes; m = m->next)
+        takes =
+            m->captured != Empty && (pawnsCount || (m->captured != WhitePawn && m->captured != BlackPawn));
+    freeMoveList(&list);
+    return takes;
+}
+
+// Every position two pseudo-legal plies from p, each also with the other side
+// to move (as the capture search asks it): canCapture against the generated
+// list, countLegalMoves against the legal list.
+void expectCanCaptureAgreesBelow(const Position& p, int depth, int* checked) {
+    for (int flip = 0; flip < 2; ++flip) {
+        Position q = p;
+        if (flip) q.whiteToMove = q.whiteToMove ? 0 : 1;
+        for (bool pawnsCount : {false, true}) {
+            ASSERT_EQ(canCapture(q, pawnsCount), listCaptures(q, pawnsCount))
+                << writeFen(q) << (pawnsCount ? " with pawns" : " without pawns");
+        }
+        MoveList legal = legalMoves(q);
+        ASSERT_EQ(countLegalMoves(q), moveCount(legal)) << writeFen(q);
+        freeMoveList(&legal);
+        ++*checked;
+    }
+    if (depth == 0) return;
+    MoveList list = generateMoves(p);
+    for (const Move* m = list; m; m = m->next) {
+        Position* child = makeMove(p, *m);
+        expectCanCaptureAgreesBelow(*child, depth - 1, checked);
+        releasePosition(child);
+    }
+    freeMoveList(&list);
+}
+
+TEST(GenerateMoves, CaptureTestAndLegalCountAgreeWithTheLists) {
+    // Castling, pins and promotions; en passant with and without a pawn to
+    // take; pawns on their last ranks.
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1",
+    };
+    int checked = 0;
+    for (const char* text : fens) {
+        SCOPED_TRACE(text);
+        FenPosition fen;
+        ASSERT_TRUE(readFen(text, &fen, nullptr));
+        expectCanCaptureAgreesBelow(fen.position, 2, &checked);
+    }
+    // The pawn that made the two-square step gone, the flag still set.
+    FenPosition fen;
+    ASSERT_TRUE(readFen("4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1", &fen, nullptr));
+    fen.position.squares[2][4] = Empty;
+    expectCanCaptureAgreesBelow(fen.position, 0, &checked);
+    EXPECT_EQ(canCapture(fen.position, true), 1);
+    EXPECT_GT(checked, 5000); // the walk reached the positions below the roots
+}
+
 } // namespace

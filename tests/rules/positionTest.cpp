@@ -307,6 +307,52 @@ TEST(MakeMove, EnPassantFileStaysStaleAndCountsInComparisons) {
     releasePosition(afterNf6);
 }
 
+TEST(PositionIsOk, AcceptsPlayedPositionsAndRejectsBrokenRecords) {
+    // A line with castling, a double step and a capture keeps the record sound.
+    Position p = initialPosition();
+    EXPECT_TRUE(positionIsOk(p));
+    for (const char* text : {"e2e4", "d7d5", "e4d5", "g8f6", "g1f3", "f6d5", "f1c4", "e7e6", "e1g1"}) {
+        SCOPED_TRACE(text);
+        MoveList legal = legalMoves(p);
+        const Move* m = legal;
+        while (m && moveText(*m) != text) m = m->next;
+        ASSERT_NE(m, nullptr);
+        Position* next = makeMove(p, *m);
+        p = *next;
+        releasePosition(next);
+        freeMoveList(&legal);
+        EXPECT_TRUE(positionIsOk(p));
+    }
+
+    struct BrokenCase {
+        const char* name;
+        void (*breakIt)(Position&);
+    };
+    const BrokenCase cases[] = {
+        {"a code beyond the black pawn", [](Position& q) { q.squares[3][3] = 13; }},
+        {"a second white king", [](Position& q) { q.squares[3][3] = WhiteKing; }},
+        {"side to move neither 0 nor 1", [](Position& q) { q.whiteToMove = 2; }},
+        {"a right without its rook", [](Position& q) { q.squares[7][0] = Empty; }},
+        {"a right with the king away",
+         [](Position& q) {
+             q.squares[4][7] = Empty;
+             q.squares[3][3] = BlackKing;
+         }},
+        {"en passant without the pawn",
+         [](Position& q) {
+             q.enPassantFlag = 1;
+             q.enPassantFile = 4;
+         }},
+        {"en passant file off the board", [](Position& q) { q.enPassantFile = 9; }},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position q = initialPosition();
+        c.breakIt(q);
+        EXPECT_FALSE(positionIsOk(q));
+    }
+}
+
 TEST(MoveRecords, ComparisonsIgnoreLinksAndRejectNull) {
     Move a = moveFromText("e7e8", WhitePawn, BlackRook, WhiteQueen);
     Move b = a;
