@@ -205,14 +205,19 @@ std::vector<std::string> checkDatabase() {
     }
     for (const char* directory : {"ltm.dat", "zuzoswap.dat"})
         if (!directoryExists(inDatabase(directory))) problems.push_back(std::string(directory) + ": missing");
+    const std::size_t before = problems.size();
     checkStore(problems);
+    // The index and the lists are checked against a store that can be read.
+    const std::int64_t storeSize = pathSize(StorePath);
+    const bool storeUsable =
+        problems.size() == before || (storeSize >= 0 && storeSize / RecordBytes <= MaxRecords);
     const std::vector<HashKey> keys = storeKeys();
-    checkKeyIndex(problems, keys);
+    if (storeUsable) checkKeyIndex(problems, keys);
     if (fileExists(NewKeyIndexPath))
         problems.push_back("tt.new: left over by an interrupted merge (the next merge removes it)");
     else if (pathExists(NewKeyIndexPath))
         problems.push_back("tt.new: " + fileProblem(NewKeyIndexPath, false) + "; merges cannot run");
-    checkLtmLists(problems, keys.size());
+    if (storeUsable) checkLtmLists(problems, keys.size());
     checkSwapFiles(problems);
     return problems;
 }

@@ -329,8 +329,21 @@ constexpr const char* MergeLockPath = "\\doveruru.dbs\\merge.lock";
 // Record numbers are signed 32-bit: no store holds more.
 constexpr std::int64_t MaxStoreRecords = INT32_MAX;
 
+// The lowest number of a swap file's name, whatever has the name (a FIFO or a
+// directory there is a swap file that cannot be merged); -1 when none.
+int lowestSwapName() {
+    int lowest = -1;
+    for (const std::string& name : listDirectory(SwapDirectory)) {
+        int n = 0;
+        if (parseSwapFileName(name, &n) && (lowest < 0 || n < lowest)) lowest = n;
+    }
+    return lowest;
+}
+
 // The checks before anything changes, the lock, the store and its index.
 bool openSession(MergeSession& s) {
+    if (pathExists(StorePath) && !fileExists(StorePath))
+        return s.fail("tt.dat: " + fileProblem(StorePath, false));
     if (!ensureDatabaseSkeleton()) return s.fail("cannot make the learning database in " + driveRoot);
     s.lock = lockFile(MergeLockPath, false);
     if (s.lock.descriptor < 0)
@@ -455,7 +468,7 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
     // From the lowest swap number up to the first one missing. A merge that
     // stopped half-way deleted the lowest numbers; so start at the lowest.
     std::vector<CacheEntry> records;
-    for (int n = ok ? lowestSwapNumber() : -1; ok && n >= 0; ++n) {
+    for (int n = ok ? lowestSwapName() : -1; ok && n >= 0; ++n) {
         if (!pathExists(swapFilePath(n))) break;
         if (!readSwapFile(n, &records)) {
             ok = s.fail("zuzoswap.dat/" + swapFileName(n) + ": cannot be merged (" + lastFileError + ")");

@@ -64,9 +64,6 @@ int dbMode(int argc, char** argv) {
         setDrive(drive);
     else
         useDefaultDrive();
-    const bool writes = command == "merge" || command == "import";
-    if (writes && !ensureDatabaseSkeleton())
-        return failure("cannot make the learning database in " + driveRoot);
 
     std::string error;
     if (command == "check") {
@@ -91,11 +88,8 @@ int dbMode(int argc, char** argv) {
                     from);
     } else if (command == "merge") {
         const int merged = mergeSwapFiles(&error);
-        if (!error.empty()) {
-            std::printf("merged %d swap file%s\n", merged, merged == 1 ? "" : "s");
-            return failure(error);
-        }
         std::printf("merged %d swap file%s\n", merged, merged == 1 ? "" : "s");
+        if (!error.empty()) return failure(error);
     } else if (command == "show") {
         std::vector<std::string> lines;
         if (!describePosition(key, &lines, &error)) return failure(error);

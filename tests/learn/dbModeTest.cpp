@@ -42,9 +42,13 @@ TEST_F(DbMode, CheckGivesOneLinePerProblemAndStatusOne) {
                        "tt.new: left over by an interrupted merge (the next merge removes it)\n");
 }
 
-TEST_F(DbMode, MakesTheDatabaseOnAFreshDrive) {
+TEST_F(DbMode, MergeMakesTheDatabaseOnAFreshDriveAndCheckOnlyReads) {
     const std::string drive = (root / "new" / "drive").string();
-    const ProgramRun run = runProgram(MORVIK_BINARY, {"db", "check", "--drive", drive});
+    ProgramRun run = runProgram(MORVIK_BINARY, {"db", "check", "--drive", drive});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "doveruru.dbs: missing\n");
+    EXPECT_FALSE(std::filesystem::exists(drive));
+    run = runProgram(MORVIK_BINARY, {"db", "merge", "--drive", drive});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_regular_file(drive + "/doveruru.dbs/tt.dat"));
     EXPECT_TRUE(std::filesystem::is_directory(drive + "/doveruru.dbs/zuzoswap.dat"));
@@ -69,7 +73,7 @@ TEST_F(DbMode, BadArgumentsAreAUsageError) {
     }
     // A drive that cannot hold a database: a plain file.
     writeBytes("\\plain", {1});
-    const ProgramRun run = runProgram(MORVIK_BINARY, {"db", "check", "--drive", drive + "/plain"});
+    const ProgramRun run = runProgram(MORVIK_BINARY, {"db", "merge", "--drive", drive + "/plain"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot make the learning database"), std::string::npos) << run.err;
 }
