@@ -311,6 +311,10 @@ struct MergeSession {
     std::unordered_map<HashKey, std::int32_t> added;
     NewKeyList addedInOrder;
     std::string error;
+    // Swap files merged but not yet flushed and deleted, and their lists.
+    bool batched = false;
+    std::vector<DriveFile> unflushedLists;
+    std::vector<int> unflushedSwaps;
 
     bool fail(const std::string& what) {
         error = what;
@@ -318,6 +322,8 @@ struct MergeSession {
     }
     ~MergeSession() { closeSession(*this); }
     static void closeSession(MergeSession& s) {
+        for (DriveFile& f : s.unflushedLists) closeFile(f);
+        s.unflushedLists.clear();
         closeFile(s.store);
         unlockFile(s.lock);
     }
@@ -421,15 +427,19 @@ bool mergeRecords(MergeSession& s, const std::vector<CacheEntry>& records, bool 
         if (!isOpen(list)) return s.fail("ltm.dat/" + ltmFileName(merge.ltmKey) + ": " + lastFileError);
     }
     // The store reaches the disk before the list names its new records, and
-    // both before the swap file goes.
-    if (!merge.storeWrites.empty() && (!writeStore(s.store, merge) || !flushFile(s.store))) {
+    // both before the swap file goes: at once, or for a whole batch of swap
+    // files at its end (flushBatch).
+    if (!merge.storeWrites.empty() && (!writeStore(s.store, merge) || (!s.batched && !flushFile(s.store)))) {
         closeFile(list);
         return s.fail("tt.dat: cannot be written (" + lastFileError + ")");
     }
     if (withList) {
         const std::vector<std::uint8_t> bytes = listBytes(merge.recordNumbers);
-        const bool ok = writeAt(list, 0, bytes.data(), bytes.size()) && flushFile(list);
-        closeFile(list);
+        const bool ok = writeAt(list, 0, bytes.data(), bytes.size()) && (s.batched || flushFile(list));
+        if (ok && s.batched)
+            s.unflushedLists.push_back(list);
+        else
+            closeFile(list);
         if (!ok)
             return s.fail("ltm.dat/" + ltmFileName(merge.ltmKey) + ": cannot be written (" + lastFileError +
                           ")");
@@ -458,11 +468,36 @@ bool repairLists(MergeSession& s) {
     return true;
 }
 
+// The swap files of a batch: the store and their lists to the disk, then the
+// files deleted; false when that fails.
+bool flushBatch(MergeSession& s, int* merged) {
+    bool ok = s.unflushedSwaps.empty() || flushFile(s.store);
+    for (DriveFile& list : s.unflushedLists) {
+        ok = ok && flushFile(list);
+        closeFile(list);
+    }
+    s.unflushedLists.clear();
+    if (!ok) return s.fail("tt.dat or a list cannot be written (" + lastFileError + ")");
+    for (int n : s.unflushedSwaps) {
+        if (!deleteFile(swapFilePath(n))) {
+            s.unflushedSwaps.clear();
+            return s.fail("zuzoswap.dat/" + swapFileName(n) + ": cannot be removed (" + lastFileError + ")");
+        }
+        ++*merged;
+    }
+    s.unflushedSwaps.clear();
+    return true;
+}
+
+// Swap files merged before their flush; each costs open lists, so not too many.
+constexpr std::size_t BatchSwapFiles = 64;
+
 } // namespace
 
 int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
     int merged = 0;
     MergeSession s;
+    s.batched = indexWrites == IndexWrites::OncePerRun;
     bool ok = openSession(s);
 
     // From the lowest swap number up to the first one missing. A merge that
@@ -477,12 +512,18 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
         if (!records.empty() && !mergeRecords(s, records, true)) ok = false;
         if (ok && indexWrites == IndexWrites::EverySwapFile) ok = writeAddedKeys(s);
         if (!ok) break;
-        if (!deleteFile(swapFilePath(n))) {
-            ok = s.fail("zuzoswap.dat/" + swapFileName(n) + ": cannot be removed (" + lastFileError + ")");
+        s.unflushedSwaps.push_back(n);
+        if ((!s.batched || s.unflushedSwaps.size() >= BatchSwapFiles) && !flushBatch(s, &merged)) {
+            ok = false;
             break;
         }
-        ++merged;
         if (n == INT16_MAX) break;
+    }
+    // The swap files merged whole before a failure count as merged.
+    if (!s.unflushedSwaps.empty()) {
+        const std::string first = s.error;
+        if (!flushBatch(s, &merged)) ok = false;
+        if (!first.empty()) s.error = first;
     }
     // The new keys into tt.key, even after a failure: what was appended is
     // then found by the next merge at once.
