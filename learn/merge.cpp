@@ -23,40 +23,40 @@ void loadKeyBounds(KeyIndex& index, std::int64_t storeRecords) {
 }
 
 bool findKey(const KeyIndex& index, HashKey key, std::int32_t* record) {
-    // 1. Outside the bounds: no probe.
+    // Outside the bounds: no probe.
     if (index.lastKeyIndex == -1 || key < index.minKey || key > index.maxKey) return false;
     assert(index.lastKeyIndex < (std::int32_t)index.entries.size());
     const KeyIndexEntry* e = index.entries.data();
-    // 2.
+    // The whole index to start with.
     std::int32_t lo = 0, hi = index.lastKeyIndex;
     std::uint32_t loKey = index.minKey, hiKey = index.maxKey;
-    // 3. Each round finds the key or narrows lo..hi, and loKey <= key <= hiKey
+    // Each round finds the key or narrows lo..hi, and loKey <= key <= hiKey
     // holds throughout, so the probe stays inside.
     while (lo < hi) {
         // Only an index that does not strictly ascend could get here; the
         // merge never uses one, and this keeps a division by zero out.
         if (hiKey <= loKey) break;
-        // 3.1 The differences as unsigned 32-bit numbers, the product truncated.
+        // The probe: the differences as unsigned 32-bit numbers, the product truncated.
         const double fraction = (double)(std::uint32_t)(key - loKey) / (double)(std::uint32_t)(hiKey - loKey);
         std::int32_t probe = lo + (std::int32_t)(fraction * (double)(hi - lo));
         if (probe > hi) probe = hi; // as above: only for a damaged index
-        // 3.2
+        // Found at the probe.
         if (e[probe].key == key) {
             *record = e[probe].record;
             return true;
         }
         if (probe == lo) {
-            // 3.3
+            // The probe at the low end: the range loses its lowest entry.
             ++lo;
             loKey = e[lo].key;
             if (loKey > key) return false;
         } else if (probe == hi) {
-            // 3.4
+            // The probe at the high end: the range loses its highest entry.
             --hi;
             hiKey = e[hi].key;
             if (hiKey < key) return false;
         } else if (e[probe].key > key) {
-            // 3.5
+            // Inside: the probe becomes the bound on its side of the key.
             hi = probe;
             hiKey = e[probe].key;
         } else {
@@ -64,7 +64,7 @@ bool findKey(const KeyIndex& index, HashKey key, std::int32_t* record) {
             loKey = e[probe].key;
         }
     }
-    // 4.
+    // One entry left: it is the key or the key is absent.
     if (e[lo].key != key) return false;
     *record = e[lo].record;
     return true;
@@ -103,10 +103,10 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
     assert(!records.empty() && records.size() <= (std::size_t)MaxListRecords);
     assert(lookups.size() == records.size());
     SwapMerge merge;
-    // 2. The list is named after the first record's position.
+    // The list is named after the first record's position.
     merge.ltmKey = entryKey(records.front());
 
-    // 3. The store as this file leaves it: the records it writes, by number.
+    // The store as this file leaves it: the records it writes, by number.
     std::unordered_map<std::int32_t, CacheEntry> written;
     std::unordered_map<HashKey, std::int32_t> added; // this file's new keys
     std::int32_t next = storeRecords;
@@ -117,7 +117,7 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
         if (r < 0) {
             const auto known = added.find(k);
             if (known == added.end()) {
-                // 3.2 A new key: appended.
+                // A new key: appended.
                 r = next++;
                 written[r] = record;
                 added[k] = r;
@@ -129,15 +129,15 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
             // get it twice.
             r = known->second;
         }
-        // 3.1 A stored key: the deeper record stays (as this file left it).
+        // A stored key: the deeper record stays (as this file left it).
         const auto pending = written.find(r);
         const CacheEntry& stored = pending != written.end() ? pending->second : lookups[i].stored;
         if (replacesStored(stored, record)) written[r] = record;
-        // 3.3
+        // Every record of the file is listed, kept or replaced.
         merge.recordNumbers.push_back(r);
     }
 
-    // 4. Both lists sorted; a record listed twice is loaded once.
+    // Both lists sorted; a record listed twice is loaded once.
     std::sort(merge.recordNumbers.begin(), merge.recordNumbers.end());
     merge.recordNumbers.erase(std::unique(merge.recordNumbers.begin(), merge.recordNumbers.end()),
                               merge.recordNumbers.end());
@@ -153,7 +153,7 @@ std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, 
     std::vector<KeyIndexEntry> merged;
     merged.reserve(old.size() + newKeys.size());
     std::size_t i = 0, j = 0;
-    // 4. The smaller key first; the rest of either list when the other ends.
+    // The smaller key first; the rest of either list when the other ends.
     while (i < old.size() && j < newKeys.size()) {
         if (newKeys[j].key == old[i].key) {
             char text[64];
