@@ -17,7 +17,8 @@ constexpr const char* UsageText =
     "       morvik analyse FEN --depth D [--time S] [--mode M] [--drive DIR]\n"
     "                                           a search on a fresh table as JSON\n"
     "       morvik bench [--quick]              fixed searches: nodes and speed\n"
-    "       morvik db check|stats|merge [--drive DIR]\n"
+    "       morvik db check|stats|merge|show FEN|export FILE|import FILE [--drive DIR]\n"
+    "       morvik db merge --from DIR [--drive DIR]\n"
     "                                           the learning database\n";
 
 } // namespace
