@@ -164,4 +164,33 @@ TEST_F(DbMode, ExportThenImportCarriesTheDatabaseAndRefusesDamagedLinesOneEach) 
     }
 }
 
+TEST_F(DbMode, UciMergesItsSwapFilesAtANewGameAndAtTheEndUnlessAutoMergeIsOff) {
+    const std::string session =
+        "uci\nsetoption name Drive value " + root.string() + "\nsetoption name LearningMode value 0\n";
+    const std::string game =
+        "ucinewgame\nposition startpos\ngo depth 2\nposition startpos moves e2e4 e7e5\ngo depth 2\n";
+    ProgramRun run =
+        runProgram(MORVIK_BINARY, {"uci"}, session + "setoption name AutoMerge value false\n" + game);
+    EXPECT_NE(run.out.find("option name AutoMerge type check default true\n"), std::string::npos) << run.out;
+    EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"0.dat", "1.dat"}));
+    EXPECT_EQ(listDirectory(LtmDirectory), std::vector<std::string>{});
+
+    // At ucinewgame the two waiting files, at the end of input the two of this game.
+    run = runProgram(MORVIK_BINARY, {"uci"}, session + game + game);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
+    EXPECT_EQ(listDirectory(LtmDirectory).size(), 2u); // the start position and the one after e2e4 e7e5
+    EXPECT_EQ(runProgram(MORVIK_BINARY, {"db", "check", "--drive", root.string()}).status, 0);
+
+    // Learning off: nothing written, nothing merged; and quit merges as the end of input does.
+    writeSwap(0, {record(0x500, 5, ExactScore)});
+    run = runProgram(MORVIK_BINARY, {"uci"},
+                     "setoption name Drive value " + root.string() + "\n" + game + "quit\n");
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{"0.dat"});
+    run = runProgram(MORVIK_BINARY, {"uci"}, session + "quit\n");
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
+    run = runProgram(MORVIK_BINARY, {"uci"}, session + "setoption name AutoMerge value maybe\nquit\n");
+    EXPECT_NE(run.out.find("info string AutoMerge must be true or false"), std::string::npos) << run.out;
+}
+
 } // namespace
