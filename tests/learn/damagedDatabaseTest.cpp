@@ -149,23 +149,35 @@ TEST_F(DamagedDatabase, AMergeThatCannotFinishSaysWhyFailsAndAppendsNothing) {
 }
 
 TEST_F(DamagedDatabase, WithoutPermissionTheMergeFailsAndCheckSaysWhatWaits) {
+    using std::filesystem::perms;
+    const perms readOnlyDirectory = perms::owner_read | perms::owner_exec;
     struct Case {
         const char* what;
-        const char* path; // made read-only (or unreadable, for a swap file)
-        std::filesystem::perms perms;
+        std::vector<std::pair<const char*, perms>> paths; // made read-only, or unreadable
         const char* mergeSays;
         const char* checkSays;
     };
-    using std::filesystem::perms;
     const Case cases[] = {
-        {"read-only ltm.dat", "doveruru.dbs/ltm.dat", perms::owner_read | perms::owner_exec,
+        {"read-only ltm.dat",
+         {{"doveruru.dbs/ltm.dat", readOnlyDirectory}},
          "ltm.dat: cannot be written (Permission denied)",
          "ltm.dat: cannot be written (Permission denied); 1 swap"},
-        {"an unreadable swap file", "doveruru.dbs/zuzoswap.dat/0.dat", perms::none,
+        {"an unreadable swap file",
+         {{"doveruru.dbs/zuzoswap.dat/0.dat", perms::none}},
          "zuzoswap.dat/0.dat: cannot be merged (Permission denied)",
          "zuzoswap.dat/0.dat: cannot be merged (Permission denied)"},
-        {"a read-only tt.dat", "doveruru.dbs/tt.dat", perms::owner_read, "tt.dat: Permission denied",
+        {"a read-only tt.dat",
+         {{"doveruru.dbs/tt.dat", perms::owner_read}},
+         "tt.dat: Permission denied",
          "tt.dat: cannot be written (Permission denied); 1 swap"},
+        {"a read-only drive",
+         {{"doveruru.dbs/tt.dat", perms::owner_read},
+          {"doveruru.dbs/tt.key", perms::owner_read},
+          {"doveruru.dbs/ltm.dat", readOnlyDirectory},
+          {"doveruru.dbs/zuzoswap.dat", readOnlyDirectory},
+          {"doveruru.dbs", readOnlyDirectory}},
+         "doveruru.dbs: cannot take the merge lock (Permission denied)",
+         "ltm.dat: cannot be written (Permission denied); 1 swap"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +185,7 @@ TEST_F(DamagedDatabase, WithoutPermissionTheMergeFailsAndCheckSaysWhatWaits) {
         ASSERT_TRUE(ensureDatabaseSkeleton());
         buildWithSwapFile();
         giveToUser();
-        std::filesystem::permissions(root / c.path, c.perms);
+        for (const auto& [path, p] : c.paths) std::filesystem::permissions(root / path, p);
         const std::int64_t storeBefore = pathSize(StorePath);
         for (int attempt = 0; attempt < 3; ++attempt) {
             const ProgramRun run = dbAsUser("merge");
@@ -185,7 +197,8 @@ TEST_F(DamagedDatabase, WithoutPermissionTheMergeFailsAndCheckSaysWhatWaits) {
         const ProgramRun check = dbAsUser("check");
         EXPECT_EQ(check.status, 1);
         EXPECT_NE(check.out.find(c.checkSays), std::string::npos) << check.out;
-        std::filesystem::permissions(root / c.path, perms::owner_all);
+        for (auto at = c.paths.rbegin(); at != c.paths.rend(); ++at)
+            std::filesystem::permissions(root / at->first, perms::owner_all);
     }
 }
 
