@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <signal.h>
 
 namespace {
 
@@ -147,17 +146,6 @@ void checkLtmLists(std::vector<std::string>& problems, std::size_t records) {
     }
 }
 
-// A swap file being written by a live process ("w<process id>.tmp").
-bool pendingSwapOfLiveProcess(const std::string& name) {
-    if (name.size() < 6 || name[0] != 'w' || name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
-    long pid = 0;
-    for (std::size_t i = 1; i + 4 < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return false;
-        pid = pid * 10 + (name[i] - '0');
-    }
-    return pid > 0 && (kill((pid_t)pid, 0) == 0 || errno == EPERM);
-}
-
 void checkSwapFiles(std::vector<std::string>& problems) {
     int waiting = 0;
     for (const std::string& name : listDirectory(SwapDirectory)) {
@@ -165,7 +153,11 @@ void checkSwapFiles(std::vector<std::string>& problems) {
         int number = 0;
         const std::string path = std::string(SwapDirectory) + "\\" + name;
         const std::int64_t size = pathSize(path);
-        if (pendingSwapOfLiveProcess(name)) continue;
+        bool live = false;
+        if (parsePendingSwapName(name, &live)) {
+            if (!live) p.add("left over by an interrupted swap write (the next merge removes it)");
+            continue;
+        }
         if (!parseSwapFileName(name, &number))
             p.add("not the name of a swap file");
         else if (size < 0 || !fileProblem(path, false).empty())

@@ -7,7 +7,9 @@
 #include "search/learningFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <signal.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +63,19 @@ bool parseSwapFileName(const std::string& name, int* number) {
     }
     if (n > INT16_MAX || swapFileName(n) != name) return false;
     *number = n;
+    return true;
+}
+
+bool parsePendingSwapName(const std::string& name, bool* live) {
+    if (name.size() < 6 || name.size() > 16 || name[0] != 'w' ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    long pid = 0;
+    for (std::size_t i = 1; i + 4 < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    *live = pid > 0 && (kill((pid_t)pid, 0) == 0 || errno == EPERM);
     return true;
 }
 

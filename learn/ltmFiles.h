@@ -56,6 +56,9 @@ std::string ltmFilePath(HashKey key);
 // "0.dat", "1.dat", ...
 std::string swapFileName(int number);
 std::string swapFilePath(int number);
+// A swap file being written: "w<process id>.tmp". *live tells whether that
+// process still runs (a leftover of one that does not is an interrupted write).
+bool parsePendingSwapName(const std::string& name, bool* live);
 // The key or number of a name these make; false for any other name.
 bool parseLtmFileName(const std::string& name, HashKey* key);
 bool parseSwapFileName(const std::string& name, int* number);

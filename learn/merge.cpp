@@ -367,6 +367,11 @@ bool openSession(MergeSession& s) {
                 (fileExists(leftover) ? std::string("Permission denied") : fileProblem(leftover, false)) +
                 ")");
     }
+    // Swap files whose writer ended before it finished: never numbered, never merged.
+    for (const std::string& name : listDirectory(SwapDirectory)) {
+        bool live = true;
+        if (parsePendingSwapName(name, &live) && !live) deleteFile(std::string(SwapDirectory) + "\\" + name);
+    }
     s.store = openForUpdate(StorePath);
     if (!isOpen(s.store)) return s.fail("tt.dat: " + lastFileError);
     const std::int64_t size = fileSize(s.store);

@@ -202,6 +202,20 @@ TEST_F(DamagedDatabase, WithoutPermissionTheMergeFailsAndCheckSaysWhatWaits) {
     }
 }
 
+TEST_F(DamagedDatabase, AnInterruptedSwapWriteIsNamedAndRemovedWhileALiveOneIsLeftAlone) {
+    const std::string dead = "w999999999.tmp", live = "w" + std::to_string(getpid()) + ".tmp";
+    writeBytes(std::string(SwapDirectory) + "\\" + dead, {1, 2, 3});
+    writeBytes(std::string(SwapDirectory) + "\\" + live, {1, 2, 3});
+    ProgramRun run = db("check");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "zuzoswap.dat/" + dead +
+                           ": left over by an interrupted swap write (the next merge removes it)\n");
+    run = db("merge");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{live});
+    EXPECT_EQ(db("check").status, 0);
+}
+
 TEST_F(DamagedDatabase, CheckReportsAMissingStoreWithoutMakingIt) {
     std::filesystem::remove(root / "doveruru.dbs" / "tt.dat");
     const ProgramRun run = db("check");
