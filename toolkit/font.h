@@ -30,7 +30,8 @@ bool decodeFont(const std::uint8_t* data, std::size_t size, const char* name, Fo
 void loadFonts(const char* const* dirs, int dirCount);
 
 // Loads both fonts from the standard places: the executable's directory, then
-// ../share/morvik beside it, then the directory compiled in.
+// ../share/morvik beside it (the build's bin/ and an installed or unpacked
+// tree alike), then the installation's directory compiled in.
 void loadStandardFonts();
 
 // The loaded font of that file name (case-insensitive), or null.

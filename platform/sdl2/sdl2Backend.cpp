@@ -35,6 +35,7 @@ struct Sdl2Backend final : Backend {
     Uint32 handedOutAt = 0;
     Uint32 lastPump = 0;
     SDL_AudioDeviceID audio = 0;
+    bool audioTried = false;
     std::atomic<int> toneLeft{0};
 
     void present(const Framebuffer& frame) override {
@@ -64,8 +65,10 @@ struct Sdl2Backend final : Backend {
     }
 
     void bell() override {
-        if (audio) toneLeft = ToneRate * ToneMilliseconds / 1000;
+        if (openAudio()) toneLeft = ToneRate * ToneMilliseconds / 1000;
     }
+
+    bool openAudio();
 
     // Where the frame goes in the window: whole-number scale when it fits.
     SDL_Rect imageRect() const {
@@ -225,6 +228,25 @@ void toneCallback(void* user, Uint8* stream, int length) {
     }
 }
 
+// The sound device is opened when the bell first rings, so that a game that
+// never rings loads no sound server. No audio device is no error: the bell is
+// silent then.
+bool Sdl2Backend::openAudio() {
+    if (audioTried) return audio != 0;
+    audioTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = ToneRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = toneCallback;
+    want.userdata = this;
+    audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio) SDL_PauseAudioDevice(audio, 0);
+    return audio != 0;
+}
+
 // The search reads the clock often and presents seldom: reading it lets the
 // window answer the system even then.
 std::int32_t pumpingClock(void*) {
@@ -237,6 +259,11 @@ std::int32_t pumpingClock(void*) {
 bool useSdl2Backend(const char* title) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // A 640 x 350 picture needs no 3-D driver: the software renderer scales it
+    // into the window's own surface, and no OpenGL library is loaded to find
+    // out whether one would be faster.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "morvik: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -245,7 +272,7 @@ bool useSdl2Backend(const char* title) {
     Sdl2Backend& b = backend;
     b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, StartWidth,
                                 StartHeight, SDL_WINDOW_RESIZABLE);
-    if (b.window) b.renderer = SDL_CreateRenderer(b.window, -1, 0);
+    if (b.window) b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE);
     if (b.renderer)
         b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       ScreenWidth, ScreenHeight);
@@ -255,18 +282,6 @@ bool useSdl2Backend(const char* title) {
     }
     SDL_SetWindowMinimumSize(b.window, ScreenWidth / 2, ScreenHeight / 2);
     SDL_StartTextInput();
-    // No audio device is no error: the bell is silent then.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = ToneRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        want.callback = toneCallback;
-        want.userdata = &b;
-        b.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (b.audio) SDL_PauseAudioDevice(b.audio, 0);
-    }
     sdl = &b;
     b.handedOutAt = SDL_GetTicks();
     setClockSource(pumpingClock, nullptr);
