@@ -90,6 +90,12 @@ TEST_F(DamagedDatabase, ADamagedListIsSkippedWithOneWarningThenNamedAndMendedByT
     EXPECT_EQ(readList(key), (std::vector<std::int32_t>{0, 2}));
     run = db("check");
     EXPECT_EQ(run.status, 0) << run.out;
+
+    // tt.dat deleted: made again empty at start-up, and the list is damage like any other.
+    std::filesystem::remove(root / "doveruru.dbs" / "tt.dat");
+    run = morvik({"analyse", fen, "--depth", "3", "--mode", "1", "--drive", root.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(occurrences(run.err, "Read LTM error !!"), 1) << run.err;
 }
 
 TEST_F(DamagedDatabase, AMergeThatCannotFinishSaysWhyFailsAndAppendsNothing) {
