@@ -1,8 +1,9 @@
 // The merge at scale: 1,000 swap files of 50 records into a database of
-// 100,000 records, in a temporary directory. Prints the merge's time, the
-// bytes and changes it made, and beside it a reference run on the same disk:
-// the index rewrite alone that the file format asks for (write tt.new, flush,
-// rename, flush the directory, once per swap file that adds keys).
+// 100,000 records, in a temporary directory. The same database is merged twice
+// side by side: the reference run the old way (tt.key rewritten after every
+// swap file that adds keys) and the merge as it is (tt.key once per run). Prints
+// the time, the bytes written and the changes of each, their ratios, and
+// whether the two left the same files, byte for byte.
 // Usage: mergeBench [records [swapFiles [recordsPerFile]]]
 #include "learn/database.h"
 #include "learn/merge.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -108,40 +110,83 @@ int main(int argc, char** argv) {
         writeWhole(swapFilePath(n), swap);
     }
 
-    // The merge.
-    const std::int64_t bytesBefore = driveBytesWritten, changesBefore = driveMutations;
-    const auto start = std::chrono::steady_clock::now();
-    const int merged = mergeSwapFiles();
-    const double mergeSeconds = secondsSince(start);
-    const std::int64_t bytes = driveBytesWritten - bytesBefore, changes = driveMutations - changesBefore;
-    const std::vector<std::string> problems = checkDatabase();
-    const DatabaseStats stats = databaseStats();
+    // The same drive twice: the reference run and the merge.
+    const std::string reference = dir + "/reference", current = dir + "/current";
+    std::filesystem::create_directory(reference);
+    std::filesystem::create_directory(current);
+    std::filesystem::copy(dir + "/doveruru.dbs", reference + "/doveruru.dbs",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::rename(dir + "/doveruru.dbs", current + "/doveruru.dbs");
+    sync();
 
-    // The reference: the same index sizes, rewritten and replaced once per file.
-    const auto refStart = std::chrono::steady_clock::now();
-    std::vector<std::uint8_t> grown = index;
-    const std::int64_t refBytesBefore = driveBytesWritten;
-    for (int n = 0; n < swapFiles; ++n) {
-        grown.resize(grown.size() + (std::size_t)(newKeys / swapFiles) * KeyEntryBytes, 0);
-        DriveFile file = createFile("\\reference.new");
-        writeAt(file, 0, grown.data(), grown.size());
-        closeFile(file);
-        replaceFile("\\reference.new", "\\reference.key");
+    struct Run {
+        const char* name = "";
+        std::string drive;
+        IndexWrites writes = IndexWrites::OncePerRun;
+        int merged = 0;
+        double seconds = 0;
+        std::int64_t bytes = 0, changes = 0;
+        std::vector<std::string> problems;
+        DatabaseStats stats{};
+    };
+    Run runs[2];
+    runs[0].name = "reference (tt.key after every swap file)";
+    runs[0].drive = reference;
+    runs[0].writes = IndexWrites::EverySwapFile;
+    runs[1].name = "merge (tt.key once per run)";
+    runs[1].drive = current;
+    runs[1].writes = IndexWrites::OncePerRun;
+    for (Run& r : runs) {
+        setDrive(r.drive);
+        const std::int64_t bytesBefore = driveBytesWritten, changesBefore = driveMutations;
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        r.merged = mergeSwapFiles(&error, r.writes);
+        r.seconds = secondsSince(start);
+        r.bytes = driveBytesWritten - bytesBefore;
+        r.changes = driveMutations - changesBefore;
+        if (!error.empty()) r.problems.push_back(error);
+        for (const std::string& p : checkDatabase()) r.problems.push_back(p);
+        r.stats = databaseStats();
     }
-    const double refSeconds = secondsSince(refStart);
-    const std::int64_t refBytes = driveBytesWritten - refBytesBefore;
+
+    // The same files, byte for byte.
+    std::vector<std::string> differ;
+    auto same = [&](const std::string& path) {
+        std::vector<std::uint8_t> a, b;
+        setDrive(reference);
+        readFilePrefix(path, -1, &a);
+        setDrive(current);
+        readFilePrefix(path, -1, &b);
+        if (a != b) differ.push_back(path);
+    };
+    same(StorePath);
+    same(KeyIndexPath);
+    setDrive(reference);
+    const std::vector<std::string> lists = listDirectory(LtmDirectory);
+    setDrive(current);
+    if (listDirectory(LtmDirectory) != lists) differ.push_back("the list names");
+    for (const std::string& name : lists) same(std::string(LtmDirectory) + "\\" + name);
 
     std::printf("merge of %d swap files x %d records into %d records (%s)\n", swapFiles, perFile, records,
                 dir.c_str());
-    std::printf(
-        "  merged %d files: %.2f s, %.1f MB written in %lld changes; now %lld records, %lld keys, %s\n",
-        merged, mergeSeconds, bytes / 1e6, (long long)changes, (long long)stats.records,
-        (long long)stats.keys, problems.empty() ? "sound" : "NOT SOUND");
-    std::printf("  reference (index rewrite alone): %.2f s, %.1f MB\n", refSeconds, refBytes / 1e6);
-    std::printf("  ratio merge / reference: %.2f\n", mergeSeconds / refSeconds);
-    for (const std::string& p : problems) std::printf("  %s\n", p.c_str());
+    for (const Run& r : runs) {
+        std::printf("  %-42s %6.2f s, %8.1f MB written in %6lld changes; %d files merged, now %lld records, "
+                    "%lld keys, %s\n",
+                    r.name, r.seconds, r.bytes / 1e6, (long long)r.changes, r.merged,
+                    (long long)r.stats.records, (long long)r.stats.keys,
+                    r.problems.empty() ? "sound" : "NOT SOUND");
+        for (const std::string& p : r.problems) std::printf("    %s\n", p.c_str());
+    }
+    std::printf("  reference / merge: %.1f times the time, %.1f times the bytes\n",
+                runs[0].seconds / runs[1].seconds, (double)runs[0].bytes / (double)runs[1].bytes);
+    std::printf("  final files: %s\n", differ.empty() ? "the same, byte for byte" : "DIFFERENT");
+    for (const std::string& d : differ) std::printf("    differs: %s\n", d.c_str());
+    (void)newKeys;
 
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
-    return problems.empty() && merged == swapFiles ? 0 : 1;
+    const bool ok = differ.empty() && runs[0].problems.empty() && runs[1].problems.empty() &&
+                    runs[0].merged == swapFiles && runs[1].merged == swapFiles;
+    return ok ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "learn/database.h"
 
 #include "learn/ltmFiles.h"
+#include "learn/merge.h"
 #include "platform/files.h"
 #include "search/cacheTable.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -38,21 +41,40 @@ std::string inDatabase(const std::string& name) {
     return std::string("\\doveruru.dbs\\") + name;
 }
 
-// The key of every whole record of tt.dat.
+// Record numbers are signed 32-bit: no store, index or list goes beyond them.
+constexpr std::int64_t MaxRecords = INT32_MAX;
+
+// The key of every whole record of tt.dat, read in pieces; none when tt.dat is
+// larger than the format can number.
 std::vector<HashKey> storeKeys() {
-    std::vector<std::uint8_t> bytes;
     std::vector<HashKey> keys;
-    if (!readFilePrefix(StorePath, -1, &bytes)) return keys;
-    for (std::size_t at = 0; at + RecordBytes <= bytes.size(); at += RecordBytes)
-        keys.push_back(entryKey(entryFromBytes(&bytes[at])));
+    DriveFile store = openForReading(StorePath);
+    const std::int64_t size = fileSize(store);
+    if (size < 0 || size / RecordBytes > MaxRecords) {
+        closeFile(store);
+        return keys;
+    }
+    constexpr std::size_t Piece = 4096 * RecordBytes;
+    std::vector<std::uint8_t> bytes(Piece);
+    for (std::int64_t at = 0; at + RecordBytes <= size; at += (std::int64_t)Piece) {
+        const std::size_t got = readAt(store, at, bytes.data(), Piece);
+        for (std::size_t i = 0; i + RecordBytes <= got; i += RecordBytes)
+            keys.push_back(entryKey(entryFromBytes(&bytes[i])));
+        if (got < Piece) break;
+    }
+    closeFile(store);
     return keys;
 }
 
 void checkStore(std::vector<std::string>& problems) {
     FileProblems p{&problems, "tt.dat"};
     const std::int64_t size = pathSize(StorePath);
-    if (size < 0)
+    if (size < 0 && !pathExists(StorePath))
         p.add("missing");
+    else if (size < 0 || !fileProblem(StorePath, false).empty())
+        p.add("%s", fileProblem(StorePath, false).c_str());
+    else if (size / RecordBytes > MaxRecords)
+        p.add("%lld bytes, more records than the format can number", (long long)size);
     else if (size % RecordBytes != 0)
         p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
 }
@@ -60,7 +82,16 @@ void checkStore(std::vector<std::string>& problems) {
 void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey>& keys) {
     FileProblems p{&problems, "tt.key"};
     std::vector<std::uint8_t> bytes;
-    if (!readFilePrefix(KeyIndexPath, -1, &bytes)) return; // none yet: nothing merged
+    if (!pathExists(KeyIndexPath)) return; // none yet: nothing merged
+    const std::int64_t size = pathSize(KeyIndexPath);
+    if (size / KeyEntryBytes > MaxRecords) {
+        p.add("%lld bytes, more entries than the format can number", (long long)size);
+        return;
+    }
+    if (!readFilePrefix(KeyIndexPath, -1, &bytes)) {
+        p.add("%s", lastFileError.c_str());
+        return;
+    }
     if (bytes.size() % KeyEntryBytes != 0)
         p.add("%zu bytes, not a whole number of %d-byte entries", bytes.size(), KeyEntryBytes);
     for (std::size_t i = 0; (i + 1) * KeyEntryBytes <= bytes.size(); ++i) {
@@ -87,16 +118,20 @@ void checkLtmLists(std::vector<std::string>& problems, std::size_t records) {
         const std::string path = std::string(LtmDirectory) + "\\" + name;
         HashKey key = 0;
         std::vector<std::uint8_t> bytes;
+        const std::int64_t size = pathSize(path);
         if (!parseLtmFileName(name, &key))
             p.add("not the name of an LTM list");
-        else if (!readFilePrefix(path, -1, &bytes))
-            p.add("not a readable file");
+        else if (!readFilePrefix(path, (MaxListRecords + 1) * LtmEntryBytes, &bytes))
+            p.add("not a readable file (%s)", lastFileError.c_str());
         if (p.count > 0) continue;
-        if (bytes.size() % LtmEntryBytes != 0)
-            p.add("%zu bytes, not a whole number of %d-byte record numbers", bytes.size(), LtmEntryBytes);
+        if (size % LtmEntryBytes != 0)
+            p.add("%lld bytes, not a whole number of %d-byte record numbers", (long long)size, LtmEntryBytes);
+        if (size / LtmEntryBytes > MaxListRecords) {
+            p.add("%lld records, more than the %d a list holds", (long long)(size / LtmEntryBytes),
+                  MaxListRecords);
+            bytes.resize((std::size_t)MaxListRecords * LtmEntryBytes);
+        }
         const std::size_t count = bytes.size() / LtmEntryBytes;
-        if (count > (std::size_t)MaxListRecords)
-            p.add("%zu records, more than the %d a list holds", count, MaxListRecords);
         for (std::size_t i = 0; i < count; ++i) {
             const std::int32_t r = (std::int32_t)readLe32(&bytes[i * LtmEntryBytes]);
             if (i > 0) {
@@ -112,17 +147,35 @@ void checkLtmLists(std::vector<std::string>& problems, std::size_t records) {
 }
 
 void checkSwapFiles(std::vector<std::string>& problems) {
+    int waiting = 0;
     for (const std::string& name : listDirectory(SwapDirectory)) {
         FileProblems p{&problems, "zuzoswap.dat/" + name};
         int number = 0;
-        const std::int64_t size = pathSize(std::string(SwapDirectory) + "\\" + name);
+        const std::string path = std::string(SwapDirectory) + "\\" + name;
+        const std::int64_t size = pathSize(path);
+        bool live = false;
+        if (parsePendingSwapName(name, &live)) {
+            if (!live) p.add("left over by an interrupted swap write (the next merge removes it)");
+            continue;
+        }
         if (!parseSwapFileName(name, &number))
             p.add("not the name of a swap file");
-        else if (size < 0)
-            p.add("not a file");
+        else if (size < 0 || !fileProblem(path, false).empty())
+            p.add("cannot be merged (%s)", fileProblem(path, false).c_str());
         else if (size % RecordBytes != 0)
             p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
+        else
+            ++waiting;
     }
+    // Swap files that wait for a merge that cannot write.
+    if (waiting == 0) return;
+    for (const char* directory : {LtmDirectory, SwapDirectory})
+        if (directoryExists(directory) && !directoryWritable(directory))
+            problems.push_back(std::string(directory + 14) + ": cannot be written (" + lastFileError + "); " +
+                               std::to_string(waiting) + " swap files cannot be merged");
+    if (fileExists(StorePath) && !fileProblem(StorePath, true).empty())
+        problems.push_back("tt.dat: cannot be written (" + fileProblem(StorePath, true) + "); " +
+                           std::to_string(waiting) + " swap files cannot be merged");
 }
 
 std::int64_t directoryBytes(const char* directory) {
@@ -144,12 +197,19 @@ std::vector<std::string> checkDatabase() {
     }
     for (const char* directory : {"ltm.dat", "zuzoswap.dat"})
         if (!directoryExists(inDatabase(directory))) problems.push_back(std::string(directory) + ": missing");
+    const std::size_t before = problems.size();
     checkStore(problems);
+    // The index and the lists are checked against a store that can be read.
+    const std::int64_t storeSize = pathSize(StorePath);
+    const bool storeUsable =
+        problems.size() == before || (storeSize >= 0 && storeSize / RecordBytes <= MaxRecords);
     const std::vector<HashKey> keys = storeKeys();
-    checkKeyIndex(problems, keys);
-    if (fileExists(NewKeyIndexPath) || directoryExists(NewKeyIndexPath))
+    if (storeUsable) checkKeyIndex(problems, keys);
+    if (fileExists(NewKeyIndexPath))
         problems.push_back("tt.new: left over by an interrupted merge (the next merge removes it)");
-    checkLtmLists(problems, keys.size());
+    else if (pathExists(NewKeyIndexPath))
+        problems.push_back("tt.new: " + fileProblem(NewKeyIndexPath, false) + "; merges cannot run");
+    if (storeUsable) checkLtmLists(problems, keys.size());
     checkSwapFiles(problems);
     return problems;
 }
@@ -171,4 +231,252 @@ DatabaseStats databaseStats() {
         if (size > 0) stats.bytes += size;
     stats.bytes += directoryBytes(LtmDirectory) + directoryBytes(SwapDirectory);
     return stats;
+}
+
+namespace {
+
+std::string hex8(HashKey key) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08lx", (unsigned long)key);
+    return text;
+}
+
+std::string boundName(int bound) {
+    switch (bound) {
+    case LowerBound: return "lower";
+    case UpperBound: return "upper";
+    case ExactScore: return "exact";
+    case GamePosition: return "game";
+    default: return "bound" + std::to_string(bound);
+    }
+}
+
+// The record's move as e2e4, or 0000 when its squares are off the board.
+std::string recordMove(const CacheEntry& e) {
+    Move m{};
+    unpackMove(e, m);
+    if (m.piece == 0 || m.fromFile > 7 || m.fromRank > 7 || m.toFile > 7 || m.toRank > 7) return "0000";
+    const char text[5] = {(char)('a' + m.fromFile), (char)('1' + m.fromRank), (char)('a' + m.toFile),
+                          (char)('1' + m.toRank), 0};
+    return text;
+}
+
+std::string recordLine(const CacheEntry& e) {
+    std::uint8_t b[RecordBytes];
+    entryToBytes(e, b);
+    char raw[2 * RecordBytes + 1];
+    for (int i = 0; i < RecordBytes; ++i) std::snprintf(raw + 2 * i, 3, "%02x", b[i]);
+    char flags[4];
+    std::snprintf(flags, sizeof flags, "%02x", e.flags);
+    return hex8(entryKey(e)) + " " + recordMove(e) + " " + std::to_string(entryScore(e)) + " " +
+           std::to_string(entryDepth(e)) + " " + boundName(entryBound(e)) + " " + flags + " " + raw;
+}
+
+const CacheEntry* findRecord(const std::vector<CacheEntry>& store, const std::vector<KeyIndexEntry>& index,
+                             HashKey key) {
+    const auto at = std::lower_bound(index.begin(), index.end(), key,
+                                     [](const KeyIndexEntry& e, HashKey k) { return e.key < k; });
+    return at != index.end() && at->key == key ? &store[(std::size_t)at->record] : nullptr;
+}
+
+// A list's record numbers that fit the store; false when it cannot be read.
+bool readListNumbers(HashKey key, std::size_t records, std::vector<std::int32_t>* numbers, bool* damaged) {
+    std::vector<std::uint8_t> bytes;
+    numbers->clear();
+    *damaged = false;
+    if (!readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes)) return false;
+    for (std::size_t at = 0; at + LtmEntryBytes <= bytes.size(); at += LtmEntryBytes) {
+        const std::int32_t r = (std::int32_t)readLe32(&bytes[at]);
+        if (r >= 0 && (std::size_t)r < records)
+            numbers->push_back(r);
+        else
+            *damaged = true;
+    }
+    return true;
+}
+
+bool parseHexKey(const std::string& text, HashKey* key) {
+    if (text.empty() || text.size() > 8) return false;
+    HashKey k = 0;
+    for (char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        k = k << 4 | (HashKey)digit;
+    }
+    *key = k;
+    return true;
+}
+
+// At most 40 characters of a refused line, bytes outside printable ASCII escaped.
+std::string quoted(const std::string& line) {
+    std::string q;
+    for (std::size_t i = 0; i < line.size() && i < 40; ++i) {
+        const unsigned char c = (unsigned char)line[i];
+        if (c >= 32 && c < 127) {
+            q += (char)c;
+        } else {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", c);
+            q += esc;
+        }
+    }
+    if (line.size() > 40) q += "...";
+    return "\"" + q + "\"";
+}
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> w;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) w.push_back(line.substr(start, i - start));
+    }
+    return w;
+}
+
+// One record line back into its record; the reason when it does not read.
+bool parseRecordLine(const std::vector<std::string>& w, CacheEntry* out, std::string* reason) {
+    if (w.size() != 7) {
+        *reason = "a record line has 7 fields, this one " + std::to_string(w.size());
+        return false;
+    }
+    const std::string& raw = w[6];
+    std::uint8_t b[RecordBytes];
+    if (raw.size() != 2 * RecordBytes) {
+        *reason = "the bytes are not 24 hexadecimal digits";
+        return false;
+    }
+    for (int i = 0; i < RecordBytes; ++i) {
+        HashKey v = 0;
+        if (!parseHexKey(raw.substr(2 * (std::size_t)i, 2), &v)) {
+            *reason = "the bytes are not 24 hexadecimal digits";
+            return false;
+        }
+        b[i] = (std::uint8_t)v;
+    }
+    const CacheEntry e = entryFromBytes(b);
+    if (recordLine(e) != w[0] + " " + w[1] + " " + w[2] + " " + w[3] + " " + w[4] + " " + w[5] + " " + raw) {
+        *reason = "the fields disagree with the bytes";
+        return false;
+    }
+    *out = e;
+    return true;
+}
+
+} // namespace
+
+bool describePosition(HashKey key, std::vector<std::string>* lines, std::string* error) {
+    std::vector<CacheEntry> store;
+    std::vector<KeyIndexEntry> index;
+    lines->clear();
+    if (!readDatabase(&store, &index, error)) return false;
+    const CacheEntry* own = findRecord(store, index, key);
+    if (own)
+        lines->push_back("record: " + recordMove(*own) + " score " + std::to_string(entryScore(*own)) +
+                         " depth " + std::to_string(entryDepth(*own)) + " " + boundName(entryBound(*own)));
+    else
+        lines->push_back("record: none");
+    const std::string listName = "ltm.dat/" + ltmFileName(key);
+    std::vector<std::int32_t> numbers;
+    bool damaged = false;
+    if (!pathExists(ltmFilePath(key))) {
+        lines->push_back("list: none");
+    } else if (!readListNumbers(key, store.size(), &numbers, &damaged)) {
+        lines->push_back("list: " + listName + " " + lastFileError);
+    } else {
+        std::string line =
+            "list: " + std::to_string(numbers.size()) + " record" + (numbers.size() == 1 ? "" : "s");
+        for (std::size_t i = 0; i < numbers.size() && i < 8; ++i)
+            line += (i == 0 ? ", the first: " : " ") + recordMove(store[(std::size_t)numbers[i]]);
+        if (damaged) line += " (damaged: entries outside tt.dat left out)";
+        lines->push_back(line);
+    }
+    return true;
+}
+
+bool exportDatabase(const std::string& fullPath, int* records, int* lists, std::string* error) {
+    std::vector<CacheEntry> store;
+    std::vector<KeyIndexEntry> index;
+    *records = *lists = 0;
+    if (!readDatabase(&store, &index, error)) return false;
+    std::string text = "# morvik learning database: key move score depth bound flags bytes; "
+                       "ltm position record-keys\n";
+    for (const KeyIndexEntry& e : index) {
+        text += recordLine(store[(std::size_t)e.record]) + "\n";
+        ++*records;
+    }
+    for (const std::string& name : listDirectory(LtmDirectory)) {
+        HashKey key = 0;
+        std::vector<std::int32_t> numbers;
+        bool damaged = false;
+        if (!parseLtmFileName(name, &key) || !fileExists(ltmFilePath(key)) ||
+            !readListNumbers(key, store.size(), &numbers, &damaged))
+            continue;
+        std::string line = "ltm " + hex8(key);
+        for (std::int32_t r : numbers) line += " " + hex8(entryKey(store[(std::size_t)r]));
+        text += line + "\n";
+        ++*lists;
+    }
+    if (!writeOutsideFile(fullPath, text)) {
+        *error = fullPath + ": " + lastFileError;
+        return false;
+    }
+    return true;
+}
+
+bool importDatabase(const std::string& fullPath, int* records, int* lists, std::vector<std::string>* refused,
+                    std::string* error) {
+    *records = *lists = 0;
+    refused->clear();
+    std::string text;
+    if (!readOutsideFile(fullPath, (std::int64_t)1 << 30, &text)) {
+        *error = fullPath + ": " + lastFileError;
+        return false;
+    }
+    LearnedData data;
+    std::size_t lineNumber = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<std::string> w = splitWords(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        std::string reason;
+        if (w[0] == "ltm") {
+            HashKey position = 0;
+            std::vector<HashKey> keys;
+            bool ok = w.size() >= 2 && parseHexKey(w[1], &position);
+            if (!ok) reason = "an ltm line starts with the position's key";
+            if (ok && w.size() - 2 > (std::size_t)MaxListRecords) {
+                ok = false;
+                reason = "more than " + std::to_string(MaxListRecords) + " records in one list";
+            }
+            for (std::size_t i = 2; ok && i < w.size(); ++i) {
+                HashKey k = 0;
+                ok = parseHexKey(w[i], &k);
+                if (!ok) reason = "record key " + std::to_string(i - 1) + " is not hexadecimal";
+                keys.push_back(k);
+            }
+            if (ok) {
+                data.lists.emplace_back(position, std::move(keys));
+                ++*lists;
+                continue;
+            }
+        } else {
+            CacheEntry e{};
+            if (parseRecordLine(w, &e, &reason)) {
+                data.records.push_back(e);
+                ++*records;
+                continue;
+            }
+        }
+        refused->push_back("line " + std::to_string(lineNumber) + ": " + reason + ": " + quoted(line) +
+                           " refused");
+    }
+    return mergeLearnedData(data, error);
 }

@@ -6,7 +6,11 @@
 #include "search/learnCache.h"
 #include "search/learningFiles.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <signal.h>
+#include <unistd.h>
 #include <vector>
 
 std::int16_t swapCounter = 0;
@@ -62,6 +66,19 @@ bool parseSwapFileName(const std::string& name, int* number) {
     return true;
 }
 
+bool parsePendingSwapName(const std::string& name, bool* live) {
+    if (name.size() < 6 || name.size() > 16 || name[0] != 'w' ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return false;
+    long pid = 0;
+    for (std::size_t i = 1; i + 4 < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    *live = pid > 0 && (kill((pid_t)pid, 0) == 0 || errno == EPERM);
+    return true;
+}
+
 namespace {
 
 // The lowest (or highest) swap number of the directory; -1 when none.
@@ -90,33 +107,61 @@ void resetSwapCounter() {
     swapCounter = (std::int16_t)(highestSwapNumber() + 1);
 }
 
+namespace {
+
+void warnOnStandardError(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// The swap file being written, under a name that is no swap file's.
+std::string pendingSwapPath() {
+    char name[32];
+    std::snprintf(name, sizeof name, "w%ld.tmp", (long)getpid());
+    return std::string(SwapDirectory) + "\\" + name;
+}
+
+} // namespace
+
+void (*learningWarning)(const std::string& text) = warnOnStandardError;
+
 bool readLongTermMemory(HashKey key) {
-    // 1. and 2. The list of the position and the store.
+    // The list of the position and the store; a list that is no regular file
+    // is damage, a missing one or a missing store is nothing learnt.
     DriveFile list = openForReading(ltmFilePath(key));
-    if (!isOpen(list)) return false;
+    if (!isOpen(list)) {
+        if (pathExists(ltmFilePath(key)))
+            learningWarning(std::string(ReadLtmWarningText) + " ltm.dat/" + ltmFileName(key) + ": " +
+                            lastFileError + "; skipped");
+        return false;
+    }
     DriveFile store = openForReading(StorePath);
     if (!isOpen(store)) {
         closeFile(list);
         return false;
     }
-    // 3. Whole entries only; the merge never writes more than MaxListRecords.
+    // Whole entries only; the merge never writes more than MaxListRecords.
     std::uint8_t entries[MaxListRecords * LtmEntryBytes];
     const std::size_t count = readAt(list, 0, entries, sizeof entries) / LtmEntryBytes;
-    // 4. Each record as it was stored; one that tt.dat does not hold is fatal.
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t r = (std::int32_t)readLe32(entries + i * LtmEntryBytes);
-        std::uint8_t bytes[RecordBytes];
-        if (r < 0 ||
-            readAt(store, (std::int64_t)RecordBytes * r, bytes, RecordBytes) < (std::size_t)RecordBytes) {
-            closeFile(list);
-            closeFile(store);
-            fatalExit(ReadLtmErrorText);
-        }
-        learnLoadRecord(entryFromBytes(bytes));
+    const std::int64_t storeRecords = std::max<std::int64_t>(fileSize(store), 0) / RecordBytes;
+    // Every record is read before any is loaded: a list that names one outside
+    // the store is damaged, and nothing of it is used.
+    std::uint8_t bytes[MaxListRecords][RecordBytes];
+    std::size_t loaded = 0;
+    for (; loaded < count; ++loaded) {
+        const std::int32_t r = (std::int32_t)readLe32(entries + loaded * LtmEntryBytes);
+        if (r < 0 || r >= storeRecords ||
+            readAt(store, (std::int64_t)RecordBytes * r, bytes[loaded], RecordBytes) <
+                (std::size_t)RecordBytes)
+            break;
     }
-    // 5.
     closeFile(list);
     closeFile(store);
+    if (loaded < count) {
+        learningWarning(std::string(ReadLtmWarningText) + " ltm.dat/" + ltmFileName(key) + ": entry " +
+                        std::to_string(loaded) + " is outside tt.dat; the list is skipped");
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) learnLoadRecord(entryFromBytes(bytes[i]));
     return true;
 }
 
@@ -124,11 +169,8 @@ void writeSwapFile(HashKey key) {
     if (swapCounter < 0) return;
     // The directories may have gone since start-up; the file goes nowhere else.
     if (!ensureDatabaseSkeleton()) return;
-    // 1. and 2. The swap file by its full path.
-    DriveFile file = createFile(swapFilePath(swapCounter));
-    if (!isOpen(file)) return;
 
-    // 3. The position's own record. Game positions are the game's alone and
+    // The position's own record. Game positions are the game's alone and
     // never go to the database: when the position's slot holds one (the
     // position occurred in the game, or its slot is another game position's),
     // the search's result for it went to learnOverflow.
@@ -140,13 +182,12 @@ void writeSwapFile(HashKey key) {
         const std::int16_t index = findOverflowRecord(learnOverflow, learnLast, key);
         if (index >= 0) own = &learnOverflow[index];
     } else {
-        // Nothing of this search was learnt: the empty file's number is used again.
-        closeFile(file);
+        // Nothing of this search was learnt: no file, and the number stays free.
         return;
     }
 
-    // 4. and 5. The own record, then the other learning slots in slot order;
-    // the other records of learnOverflow stay out.
+    // The own record, then the other learning slots in slot order; the other
+    // records of learnOverflow stay out.
     std::vector<std::uint8_t> bytes;
     bytes.reserve((CacheTableSize + 1) * RecordBytes);
     auto append = [&bytes](const CacheEntry& e) {
@@ -160,10 +201,31 @@ void writeSwapFile(HashKey key) {
         if (hasLearnFlag(e) && !hasSystemFlag(e) && entryKey(e) != key) append(e);
     }
 
-    // 6. A file that was not written whole takes the number again next time.
+    // Written whole under a name of this process, then given the first free
+    // number above every swap file present: other processes writing swap
+    // files and a merge taking them see only complete files, and never two
+    // under one number. A file that was not written whole takes no number.
+    const std::string pending = pendingSwapPath();
+    deleteFile(pending); // a leftover of this process id
+    DriveFile file = createNewFile(pending);
+    if (!isOpen(file)) return;
     const bool written = bytes.empty() || writeAt(file, 0, bytes.data(), bytes.size());
     closeFile(file);
-    if (written) ++swapCounter;
+    if (written) {
+        resetSwapCounter();
+        for (int attempt = 0; attempt < 1000 && swapCounter >= 0; ++attempt) {
+            if (publishFile(pending, swapFilePath(swapCounter))) {
+                ++swapCounter;
+                return;
+            }
+            // Taken meanwhile by another process: a higher number; else a failure.
+            if (!pathExists(swapFilePath(swapCounter))) break;
+            const std::int16_t taken = swapCounter;
+            resetSwapCounter();
+            if (swapCounter >= 0 && swapCounter <= taken) swapCounter = (std::int16_t)(taken + 1);
+        }
+    }
+    deleteFile(pending);
 }
 
 bool installLearningFileOps() {

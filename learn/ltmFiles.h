@@ -56,13 +56,17 @@ std::string ltmFilePath(HashKey key);
 // "0.dat", "1.dat", ...
 std::string swapFileName(int number);
 std::string swapFilePath(int number);
+// A swap file being written: "w<process id>.tmp". *live tells whether that
+// process still runs (a leftover of one that does not is an interrupted write).
+bool parsePendingSwapName(const std::string& name, bool* live);
 // The key or number of a name these make; false for any other name.
 bool parseLtmFileName(const std::string& name, HashKey* key);
 bool parseSwapFileName(const std::string& name, int* number);
 
-// The number of the next swap file; advanced after each complete one. Negative
-// when the numbers are used up (32767 was written): then nothing is written
-// until a merge.
+// The number of the next swap file: one above the highest present when a swap
+// file is written (several processes may write into one drive). Negative when
+// the numbers are used up (32767 was written): then nothing is written until
+// a merge.
 extern std::int16_t swapCounter;
 
 // The swap file numbers present, ascending; -1 when there is none.
@@ -73,18 +77,28 @@ int highestSwapNumber();
 // start-up and after each merge.
 void resetSwapCounter();
 
+// The warning of a damaged LTM list.
+inline constexpr const char* ReadLtmWarningText = "Read LTM error !!";
+// Where warnings of the learning files go: standard error unless a mode (UCI)
+// sets its own.
+extern void (*learningWarning)(const std::string& text);
+
 // Loads the records listed for the position into the learning memory; true
-// when the list was read, false when there is none or no tt.dat. A listed record that
-// tt.dat does not hold is fatal ("Read LTM error"); entries past the first
+// when the list was read, false when there is none or no tt.dat. A list that
+// names a record tt.dat does not hold, or that is no regular file, is damaged:
+// nothing of it is loaded, one learningWarning names it, and the search goes
+// on (the merge drops the entries that do not fit). Entries past the first
 // MaxListRecords are not the merge's and are ignored.
 bool readLongTermMemory(HashKey key);
 
-// Writes the learning memory into swap file swapCounter: the position's own
+// Writes the learning memory into a new swap file: the position's own
 // record first (its slot when it holds the key, else its learnOverflow record),
 // then every other learning slot in slot order. A game position's record is
 // never written: the position's result is then taken from learnOverflow. When the position's slot holds
-// another key and is no learning slot, the file stays empty and the number is
-// used again. A file that cannot be written does not advance swapCounter.
+// another key and is no learning slot, no file is written. The file is written
+// whole under a temporary name ("w<process id>.tmp") and then given its number
+// by an exclusive create, so that concurrent writers never share a number and
+// a merge never sees half a file. A file that cannot be written takes no number.
 void writeSwapFile(HashKey key);
 
 // Start-up of the learning files on the drive (set it first, setDrive): makes

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 void loadKeyBounds(KeyIndex& index, std::int64_t storeRecords) {
     if (storeRecords == 0 || index.entries.empty()) {
@@ -22,40 +23,40 @@ void loadKeyBounds(KeyIndex& index, std::int64_t storeRecords) {
 }
 
 bool findKey(const KeyIndex& index, HashKey key, std::int32_t* record) {
-    // 1. Outside the bounds: no probe.
+    // Outside the bounds: no probe.
     if (index.lastKeyIndex == -1 || key < index.minKey || key > index.maxKey) return false;
     assert(index.lastKeyIndex < (std::int32_t)index.entries.size());
     const KeyIndexEntry* e = index.entries.data();
-    // 2.
+    // The whole index to start with.
     std::int32_t lo = 0, hi = index.lastKeyIndex;
     std::uint32_t loKey = index.minKey, hiKey = index.maxKey;
-    // 3. Each round finds the key or narrows lo..hi, and loKey <= key <= hiKey
+    // Each round finds the key or narrows lo..hi, and loKey <= key <= hiKey
     // holds throughout, so the probe stays inside.
     while (lo < hi) {
         // Only an index that does not strictly ascend could get here; the
         // merge never uses one, and this keeps a division by zero out.
         if (hiKey <= loKey) break;
-        // 3.1 The differences as unsigned 32-bit numbers, the product truncated.
+        // The probe: the differences as unsigned 32-bit numbers, the product truncated.
         const double fraction = (double)(std::uint32_t)(key - loKey) / (double)(std::uint32_t)(hiKey - loKey);
         std::int32_t probe = lo + (std::int32_t)(fraction * (double)(hi - lo));
         if (probe > hi) probe = hi; // as above: only for a damaged index
-        // 3.2
+        // Found at the probe.
         if (e[probe].key == key) {
             *record = e[probe].record;
             return true;
         }
         if (probe == lo) {
-            // 3.3
+            // The probe at the low end: the range loses its lowest entry.
             ++lo;
             loKey = e[lo].key;
             if (loKey > key) return false;
         } else if (probe == hi) {
-            // 3.4
+            // The probe at the high end: the range loses its highest entry.
             --hi;
             hiKey = e[hi].key;
             if (hiKey < key) return false;
         } else if (e[probe].key > key) {
-            // 3.5
+            // Inside: the probe becomes the bound on its side of the key.
             hi = probe;
             hiKey = e[probe].key;
         } else {
@@ -63,7 +64,7 @@ bool findKey(const KeyIndex& index, HashKey key, std::int32_t* record) {
             loKey = e[probe].key;
         }
     }
-    // 4.
+    // One entry left: it is the key or the key is absent.
     if (e[lo].key != key) return false;
     *record = e[lo].record;
     return true;
@@ -102,10 +103,10 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
     assert(!records.empty() && records.size() <= (std::size_t)MaxListRecords);
     assert(lookups.size() == records.size());
     SwapMerge merge;
-    // 2. The list is named after the first record's position.
+    // The list is named after the first record's position.
     merge.ltmKey = entryKey(records.front());
 
-    // 3. The store as this file leaves it: the records it writes, by number.
+    // The store as this file leaves it: the records it writes, by number.
     std::unordered_map<std::int32_t, CacheEntry> written;
     std::unordered_map<HashKey, std::int32_t> added; // this file's new keys
     std::int32_t next = storeRecords;
@@ -116,7 +117,7 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
         if (r < 0) {
             const auto known = added.find(k);
             if (known == added.end()) {
-                // 3.2 A new key: appended.
+                // A new key: appended.
                 r = next++;
                 written[r] = record;
                 added[k] = r;
@@ -128,15 +129,15 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
             // get it twice.
             r = known->second;
         }
-        // 3.1 A stored key: the deeper record stays (as this file left it).
+        // A stored key: the deeper record stays (as this file left it).
         const auto pending = written.find(r);
         const CacheEntry& stored = pending != written.end() ? pending->second : lookups[i].stored;
         if (replacesStored(stored, record)) written[r] = record;
-        // 3.3
+        // Every record of the file is listed, kept or replaced.
         merge.recordNumbers.push_back(r);
     }
 
-    // 4. Both lists sorted; a record listed twice is loaded once.
+    // Both lists sorted; a record listed twice is loaded once.
     std::sort(merge.recordNumbers.begin(), merge.recordNumbers.end());
     merge.recordNumbers.erase(std::unique(merge.recordNumbers.begin(), merge.recordNumbers.end()),
                               merge.recordNumbers.end());
@@ -152,7 +153,7 @@ std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, 
     std::vector<KeyIndexEntry> merged;
     merged.reserve(old.size() + newKeys.size());
     std::size_t i = 0, j = 0;
-    // 4. The smaller key first; the rest of either list when the other ends.
+    // The smaller key first; the rest of either list when the other ends.
     while (i < old.size() && j < newKeys.size()) {
         if (newKeys[j].key == old[i].key) {
             char text[64];
@@ -203,18 +204,23 @@ std::vector<HashKey> readStoreKeys(const DriveFile& store, std::int64_t records)
 }
 
 // tt.key as stored, when it can be used with the store, else rebuilt from it
-// and written back. False when the rebuilt index cannot be written.
+// and written back. It cannot be used when it does not fit the store, or when
+// records follow the last one it names: those a merge appended and stopped
+// before the index named them. False when the rebuilt index cannot be written.
 bool loadKeyIndex(const DriveFile& store, std::int64_t records, KeyIndex* index) {
     std::vector<std::uint8_t> bytes;
     const bool present = readFilePrefix(KeyIndexPath, -1, &bytes);
     index->entries.resize(bytes.size() / KeyEntryBytes);
-    for (std::size_t i = 0; i < index->entries.size(); ++i)
+    std::int64_t lastNamed = -1;
+    for (std::size_t i = 0; i < index->entries.size(); ++i) {
         index->entries[i] = keyEntryFromBytes(&bytes[i * KeyEntryBytes]);
+        lastNamed = std::max<std::int64_t>(lastNamed, index->entries[i].record);
+    }
     const std::vector<HashKey> storeKeys = readStoreKeys(store, records);
     if (storeKeys.size() != (std::size_t)records) return false;
-    const bool lost = records > 0 && index->entries.empty(); // tt.key gone, or never written whole
-    const bool fits = present && bytes.size() % KeyEntryBytes == 0 && keyIndexFits(index->entries, storeKeys);
-    if (!(fits && !lost) && (records > 0 || !bytes.empty())) {
+    const bool fits = present && bytes.size() % KeyEntryBytes == 0 && lastNamed + 1 == records &&
+                      keyIndexFits(index->entries, storeKeys);
+    if (!fits && (records > 0 || !bytes.empty())) {
         index->entries = rebuildKeyIndex(storeKeys);
         if (!writeKeyIndex(index->entries)) return false;
     }
@@ -252,75 +258,412 @@ bool writeStore(const DriveFile& store, const SwapMerge& merge) {
     return true;
 }
 
-bool writeLtmList(const SwapMerge& merge) {
-    DriveFile file = createFile(ltmFilePath(merge.ltmKey));
-    if (!isOpen(file)) return false;
-    std::vector<std::uint8_t> bytes(merge.recordNumbers.size() * LtmEntryBytes);
-    for (std::size_t i = 0; i < merge.recordNumbers.size(); ++i)
-        writeLe32(&bytes[i * LtmEntryBytes], (std::uint32_t)merge.recordNumbers[i]);
-    const bool ok = writeAt(file, 0, bytes.data(), bytes.size()) && flushFile(file);
-    closeFile(file);
-    return ok;
+std::vector<std::uint8_t> listBytes(const std::vector<std::int32_t>& numbers) {
+    std::vector<std::uint8_t> bytes(numbers.size() * LtmEntryBytes);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        writeLe32(&bytes[i * LtmEntryBytes], (std::uint32_t)numbers[i]);
+    return bytes;
 }
 
-// One swap file into the database; false when a write failed.
-bool mergeOneSwapFile(const DriveFile& store, std::int64_t* storeRecords, KeyIndex& index,
-                      const std::vector<CacheEntry>& records) {
-    // 3.1 The stored records of the keys the index knows.
+// A list replaced whole through a temporary file: a stop leaves the old list
+// or the new one.
+constexpr const char* NewListPath = "\\doveruru.dbs\\ltm.new";
+bool replaceList(HashKey key, const std::vector<std::int32_t>& numbers) {
+    DriveFile file = createFile(NewListPath);
+    if (!isOpen(file)) return false;
+    const std::vector<std::uint8_t> bytes = listBytes(numbers);
+    const bool written = bytes.empty() || writeAt(file, 0, bytes.data(), bytes.size());
+    closeFile(file);
+    return written && replaceFile(NewListPath, ltmFilePath(key));
+}
+
+// The record numbers of a list that fit a store of that many records:
+// ascending, each once, at most MaxListRecords; *damaged when any did not.
+std::vector<std::int32_t> fittingEntries(const std::vector<std::uint8_t>& bytes, std::int64_t records,
+                                         bool* damaged) {
+    std::vector<std::int32_t> numbers;
+    *damaged = bytes.size() % LtmEntryBytes != 0;
+    for (std::size_t at = 0; at + LtmEntryBytes <= bytes.size(); at += LtmEntryBytes) {
+        const std::int32_t r = (std::int32_t)readLe32(&bytes[at]);
+        if (r < 0 || r >= records || (!numbers.empty() && r <= numbers.back())) *damaged = true;
+        if (r >= 0 && r < records) numbers.push_back(r);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.size() > (std::size_t)MaxListRecords) {
+        numbers.resize((std::size_t)MaxListRecords);
+        *damaged = true;
+    }
+    return numbers;
+}
+
+} // namespace
+
+// The database open for a merge: the lock that keeps other merges out, the
+// store, the index as tt.key holds it, and the keys this run appended, which
+// reach tt.key once, at the end (or after each swap file, the way kept for
+// comparison).
+struct MergeSession {
+    DriveLock lock;
+    DriveFile store;
+    std::int64_t records = 0;
+    KeyIndex index;
+    std::unordered_map<HashKey, std::int32_t> added;
+    NewKeyList addedInOrder;
+    std::string error;
+    // Swap files merged but not yet flushed and deleted, and their lists.
+    bool batched = false;
+    std::vector<DriveFile> unflushedLists;
+    std::vector<int> unflushedSwaps;
+
+    bool fail(const std::string& what) {
+        error = what;
+        return false;
+    }
+    ~MergeSession() { closeSession(*this); }
+    static void closeSession(MergeSession& s) {
+        for (DriveFile& f : s.unflushedLists) closeFile(f);
+        s.unflushedLists.clear();
+        closeFile(s.store);
+        unlockFile(s.lock);
+    }
+};
+
+namespace {
+
+constexpr const char* MergeLockPath = "\\doveruru.dbs\\merge.lock";
+// Record numbers are signed 32-bit: no store holds more.
+constexpr std::int64_t MaxStoreRecords = INT32_MAX;
+
+// The lowest number of a swap file's name, whatever has the name (a FIFO or a
+// directory there is a swap file that cannot be merged); -1 when none.
+int lowestSwapName() {
+    int lowest = -1;
+    for (const std::string& name : listDirectory(SwapDirectory)) {
+        int n = 0;
+        if (parseSwapFileName(name, &n) && (lowest < 0 || n < lowest)) lowest = n;
+    }
+    return lowest;
+}
+
+// The checks before anything changes, the lock, the store and its index.
+bool openSession(MergeSession& s) {
+    if (pathExists(StorePath) && !fileExists(StorePath))
+        return s.fail("tt.dat: " + fileProblem(StorePath, false));
+    if (!ensureDatabaseSkeleton()) return s.fail("cannot make the learning database in " + driveRoot);
+    s.lock = lockFile(MergeLockPath, false);
+    if (s.lock.descriptor < 0)
+        return s.fail("doveruru.dbs: cannot take the merge lock (" + lastFileError + ")");
+    for (const char* directory : {LtmDirectory, SwapDirectory})
+        if (!directoryWritable(directory))
+            return s.fail(std::string(directory + 14) + ": cannot be written (" + lastFileError + ")");
+    if (pathExists(KeyIndexPath) && !fileExists(KeyIndexPath))
+        return s.fail("tt.key: " + fileProblem(KeyIndexPath, false));
+    for (const char* leftover : {NewKeyIndexPath, NewListPath}) {
+        if (!pathExists(leftover)) continue;
+        if (!fileExists(leftover) || !deleteFile(leftover))
+            return s.fail(
+                std::string(leftover + 14) + ": left over and cannot be removed (" +
+                (fileExists(leftover) ? std::string("Permission denied") : fileProblem(leftover, false)) +
+                ")");
+    }
+    // Swap files whose writer ended before it finished: never numbered, never merged.
+    for (const std::string& name : listDirectory(SwapDirectory)) {
+        bool live = true;
+        if (parsePendingSwapName(name, &live) && !live) deleteFile(std::string(SwapDirectory) + "\\" + name);
+    }
+    s.store = openForUpdate(StorePath);
+    if (!isOpen(s.store)) return s.fail("tt.dat: " + lastFileError);
+    const std::int64_t size = fileSize(s.store);
+    if (size < 0) return s.fail("tt.dat: the size cannot be read");
+    if (size / RecordBytes > MaxStoreRecords)
+        return s.fail("tt.dat: " + std::to_string(size) + " bytes, more records than the format can number");
+    s.records = size / RecordBytes;
+    if (size % RecordBytes != 0 && !truncateFile(s.store, s.records * RecordBytes))
+        return s.fail("tt.dat: the torn last record cannot be cut off (" + lastFileError + ")");
+    if (!loadKeyIndex(s.store, s.records, &s.index))
+        return s.fail("tt.key: cannot be rebuilt (" + lastFileError + ")");
+    return true;
+}
+
+// The stored record of key, from tt.key or from this run's appended keys.
+bool lookUp(const MergeSession& s, HashKey key, StoreLookup* found) {
+    std::int32_t r = -1;
+    if (!findKey(s.index, key, &r)) {
+        const auto added = s.added.find(key);
+        if (added == s.added.end()) return false;
+        r = added->second;
+    }
+    std::uint8_t b[RecordBytes];
+    if (readAt(s.store, (std::int64_t)r * RecordBytes, b, RecordBytes) != (std::size_t)RecordBytes)
+        return false;
+    *found = {r, entryFromBytes(b)};
+    assert(entryKey(found->stored) == key); // loadKeyIndex saw to it
+    return true;
+}
+
+// tt.key with this run's keys merged in.
+bool writeAddedKeys(MergeSession& s) {
+    if (s.addedInOrder.empty()) return true;
+    std::sort(s.addedInOrder.begin(), s.addedInOrder.end(),
+              [](const KeyIndexEntry& a, const KeyIndexEntry& b) { return a.key < b.key; });
+    std::vector<KeyIndexEntry> merged = mergeKeyIndex(s.index.entries, s.addedInOrder);
+    if (!writeKeyIndex(merged)) return s.fail("tt.key: cannot be written (" + lastFileError + ")");
+    s.index.entries = std::move(merged);
+    s.added.clear();
+    s.addedInOrder.clear();
+    loadKeyBounds(s.index, s.records);
+    return true;
+}
+
+// Records into the store by the merge rule; the list of a swap file when
+// ltmKey is given, opened before anything is written, so that a list that
+// cannot be written leaves the store as it was.
+bool mergeRecords(MergeSession& s, const std::vector<CacheEntry>& records, bool withList) {
     std::vector<StoreLookup> lookups(records.size(), StoreLookup{-1, CacheEntry{}});
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        std::int32_t r = -1;
-        if (!findKey(index, entryKey(records[i]), &r)) continue;
-        std::uint8_t b[RecordBytes];
-        if (readAt(store, (std::int64_t)r * RecordBytes, b, RecordBytes) != (std::size_t)RecordBytes)
-            return false;
-        lookups[i] = {r, entryFromBytes(b)};
-        assert(entryKey(lookups[i].stored) == entryKey(records[i])); // loadKeyIndex saw to it
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (!lookUp(s, entryKey(records[i]), &lookups[i])) lookups[i] = StoreLookup{-1, CacheEntry{}};
+    const SwapMerge merge = mergeSwapFile(records, lookups, (std::int32_t)s.records);
+    if (s.records + (std::int64_t)merge.newKeys.size() > MaxStoreRecords)
+        return s.fail("tt.dat: full (more records than the format can number)");
+    DriveFile list;
+    if (withList) {
+        list = createFile(ltmFilePath(merge.ltmKey));
+        if (!isOpen(list)) return s.fail("ltm.dat/" + ltmFileName(merge.ltmKey) + ": " + lastFileError);
     }
-    const SwapMerge merge = mergeSwapFile(records, lookups, (std::int32_t)*storeRecords);
-    // The store and the list reach the disk before the index names the new
-    // records; until tt.key is replaced, appended records are unused.
-    if (!merge.storeWrites.empty() && (!writeStore(store, merge) || !flushFile(store))) return false;
-    if (!writeLtmList(merge)) return false;
-    *storeRecords += (std::int64_t)merge.newKeys.size();
-    if (!merge.newKeys.empty()) {
-        // 6. mergeKeyIndex, then the bounds of the new index.
-        std::vector<KeyIndexEntry> merged = mergeKeyIndex(index.entries, merge.newKeys);
-        if (!writeKeyIndex(merged)) return false;
-        index.entries = std::move(merged);
+    // The store reaches the disk before the list names its new records, and
+    // both before the swap file goes: at once, or for a whole batch of swap
+    // files at its end (flushBatch).
+    if (!merge.storeWrites.empty() && (!writeStore(s.store, merge) || (!s.batched && !flushFile(s.store)))) {
+        closeFile(list);
+        return s.fail("tt.dat: cannot be written (" + lastFileError + ")");
     }
-    loadKeyBounds(index, *storeRecords);
+    if (withList) {
+        const std::vector<std::uint8_t> bytes = listBytes(merge.recordNumbers);
+        const bool ok = writeAt(list, 0, bytes.data(), bytes.size()) && (s.batched || flushFile(list));
+        if (ok && s.batched)
+            s.unflushedLists.push_back(list);
+        else
+            closeFile(list);
+        if (!ok)
+            return s.fail("ltm.dat/" + ltmFileName(merge.ltmKey) + ": cannot be written (" + lastFileError +
+                          ")");
+    }
+    s.records += (std::int64_t)merge.newKeys.size();
+    for (const KeyIndexEntry& e : merge.newKeys) {
+        s.added[e.key] = e.record;
+        s.addedInOrder.push_back(e);
+    }
+    return true;
+}
+
+// Every list cut down to the entries that fit the store.
+bool repairLists(MergeSession& s) {
+    for (const std::string& name : listDirectory(LtmDirectory)) {
+        HashKey key = 0;
+        if (!parseLtmFileName(name, &key) || !fileExists(ltmFilePath(key))) continue;
+        std::vector<std::uint8_t> bytes;
+        if (!readFilePrefix(ltmFilePath(key), (MaxListRecords + 1) * LtmEntryBytes, &bytes)) continue;
+        bool damaged = pathSize(ltmFilePath(key)) > (std::int64_t)MaxListRecords * LtmEntryBytes;
+        bool entriesDamaged = false;
+        const std::vector<std::int32_t> numbers = fittingEntries(bytes, s.records, &entriesDamaged);
+        if ((damaged || entriesDamaged) && !replaceList(key, numbers))
+            return s.fail("ltm.dat/" + name + ": cannot be repaired (" + lastFileError + ")");
+    }
+    return true;
+}
+
+// The swap files of a batch: the store and their lists to the disk, then the
+// files deleted; false when that fails.
+bool flushBatch(MergeSession& s, int* merged) {
+    bool ok = s.unflushedSwaps.empty() || flushFile(s.store);
+    for (DriveFile& list : s.unflushedLists) {
+        ok = ok && flushFile(list);
+        closeFile(list);
+    }
+    s.unflushedLists.clear();
+    if (!ok) return s.fail("tt.dat or a list cannot be written (" + lastFileError + ")");
+    for (int n : s.unflushedSwaps) {
+        if (!deleteFile(swapFilePath(n))) {
+            s.unflushedSwaps.clear();
+            return s.fail("zuzoswap.dat/" + swapFileName(n) + ": cannot be removed (" + lastFileError + ")");
+        }
+        ++*merged;
+    }
+    s.unflushedSwaps.clear();
+    return true;
+}
+
+// Swap files merged before their flush; each costs open lists, so not too many.
+constexpr std::size_t BatchSwapFiles = 64;
+
+} // namespace
+
+int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
+    int merged = 0;
+    MergeSession s;
+    s.batched = indexWrites == IndexWrites::OncePerRun;
+    bool ok = openSession(s);
+
+    // From the lowest swap number up to the first one missing. A merge that
+    // stopped half-way deleted the lowest numbers; so start at the lowest.
+    std::vector<CacheEntry> records;
+    for (int n = ok ? lowestSwapName() : -1; ok && n >= 0; ++n) {
+        if (!pathExists(swapFilePath(n))) break;
+        if (!readSwapFile(n, &records)) {
+            ok = s.fail("zuzoswap.dat/" + swapFileName(n) + ": cannot be merged (" + lastFileError + ")");
+            break;
+        }
+        if (!records.empty() && !mergeRecords(s, records, true)) ok = false;
+        if (ok && indexWrites == IndexWrites::EverySwapFile) ok = writeAddedKeys(s);
+        if (!ok) break;
+        s.unflushedSwaps.push_back(n);
+        if ((!s.batched || s.unflushedSwaps.size() >= BatchSwapFiles) && !flushBatch(s, &merged)) {
+            ok = false;
+            break;
+        }
+        if (n == INT16_MAX) break;
+    }
+    // The swap files merged whole before a failure count as merged.
+    if (!s.unflushedSwaps.empty()) {
+        const std::string first = s.error;
+        if (!flushBatch(s, &merged)) ok = false;
+        if (!first.empty()) s.error = first;
+    }
+    // The new keys into tt.key, even after a failure: what was appended is
+    // then found by the next merge at once.
+    if (!s.addedInOrder.empty()) {
+        const std::string first = s.error;
+        if (!writeAddedKeys(s)) ok = false;
+        if (!first.empty()) s.error = first;
+    }
+    if (ok) ok = repairLists(s);
+    MergeSession::closeSession(s);
+    resetSwapCounter();
+    if (error) *error = ok ? "" : s.error;
+    return merged;
+}
+
+namespace {
+
+// The drive root for a scope.
+struct OtherDrive {
+    std::string saved = driveRoot;
+    explicit OtherDrive(const std::string& drive) { setDrive(drive); }
+    ~OtherDrive() { setDrive(saved); }
+};
+
+// The records of a store file (whole ones) and the index that serves them.
+bool readStoreAndIndex(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index,
+                       std::string* error) {
+    const std::int64_t size = pathSize(StorePath);
+    if (size < 0) {
+        *error =
+            "tt.dat: " + (pathExists(StorePath) ? fileProblem(StorePath, false) : std::string("missing"));
+        return false;
+    }
+    if (size / RecordBytes > MaxStoreRecords) {
+        *error = "tt.dat: " + std::to_string(size) + " bytes, more records than the format can number";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!readFilePrefix(StorePath, size, &bytes)) {
+        *error = "tt.dat: " + lastFileError;
+        return false;
+    }
+    store->clear();
+    std::vector<HashKey> keys;
+    for (std::size_t at = 0; at + RecordBytes <= bytes.size(); at += RecordBytes) {
+        store->push_back(entryFromBytes(&bytes[at]));
+        keys.push_back(entryKey(store->back()));
+    }
+    std::vector<std::uint8_t> indexBytes;
+    index->clear();
+    if (readFilePrefix(KeyIndexPath, (std::int64_t)MaxStoreRecords * KeyEntryBytes, &indexBytes))
+        for (std::size_t at = 0; at + KeyEntryBytes <= indexBytes.size(); at += KeyEntryBytes)
+            index->push_back(keyEntryFromBytes(&indexBytes[at]));
+    std::int64_t lastNamed = -1;
+    for (const KeyIndexEntry& e : *index) lastNamed = std::max<std::int64_t>(lastNamed, e.record);
+    if (indexBytes.size() % KeyEntryBytes != 0 || lastNamed + 1 != (std::int64_t)keys.size() ||
+        !keyIndexFits(*index, keys))
+        *index = rebuildKeyIndex(keys);
     return true;
 }
 
 } // namespace
 
-int mergeSwapFiles() {
-    int merged = 0;
-    if (!ensureDatabaseSkeleton()) return merged;
-    // 1. The store, whole records only, and an index that fits it.
-    DriveFile store = openForUpdate(StorePath);
-    if (!isOpen(store)) return merged;
-    if (fileExists(NewKeyIndexPath)) deleteFile(NewKeyIndexPath);
-    const std::int64_t size = fileSize(store);
-    std::int64_t storeRecords = size < 0 ? 0 : size / RecordBytes;
-    bool sound = size >= 0;
-    if (sound && size % RecordBytes != 0) sound = truncateFile(store, storeRecords * RecordBytes);
-    KeyIndex index;
-    if (sound) sound = loadKeyIndex(store, storeRecords, &index);
+bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index, std::string* error) {
+    return readStoreAndIndex(store, index, error);
+}
 
-    // 2. From the lowest swap number up to the first one missing. A merge
-    // that stopped half-way deleted the lowest numbers; so start at the lowest.
-    std::vector<CacheEntry> records;
-    for (int n = lowestSwapNumber(); sound && n >= 0 && readSwapFile(n, &records); ++n) {
-        if (!records.empty() && !mergeOneSwapFile(store, &storeRecords, index, records)) break;
-        if (!deleteFile(swapFilePath(n))) break;
-        ++merged;
-        if (n == INT16_MAX) break;
+bool readLearnedData(const std::string& drive, LearnedData* data, std::string* error) {
+    OtherDrive other(drive);
+    data->records.clear();
+    data->lists.clear();
+    std::vector<CacheEntry> store;
+    std::vector<KeyIndexEntry> index;
+    if (!readStoreAndIndex(&store, &index, error)) return false;
+    for (const KeyIndexEntry& e : index) data->records.push_back(store[(std::size_t)e.record]);
+    for (const std::string& name : listDirectory(LtmDirectory)) {
+        HashKey key = 0;
+        std::vector<std::uint8_t> bytes;
+        if (!parseLtmFileName(name, &key) ||
+            !readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes))
+            continue;
+        bool damaged = false;
+        std::vector<HashKey> keys;
+        for (std::int32_t r : fittingEntries(bytes, (std::int64_t)store.size(), &damaged))
+            keys.push_back(entryKey(store[(std::size_t)r]));
+        data->lists.emplace_back(key, std::move(keys));
     }
+    return true;
+}
 
-    // 3.
-    closeFile(store);
-    resetSwapCounter();
-    return merged;
+bool mergeLearnedData(const LearnedData& data, std::string* error) {
+    MergeSession s;
+    bool ok = openSession(s);
+    // The records in pieces of at most MaxListRecords, each key once.
+    std::unordered_set<HashKey> seen;
+    std::vector<CacheEntry> piece;
+    for (std::size_t i = 0; ok && i <= data.records.size(); ++i) {
+        const bool last = i == data.records.size();
+        if (!last && seen.insert(entryKey(data.records[i])).second) piece.push_back(data.records[i]);
+        if (!piece.empty() && (last || piece.size() == (std::size_t)MaxListRecords)) {
+            ok = mergeRecords(s, piece, false);
+            piece.clear();
+        }
+    }
+    if (!s.addedInOrder.empty()) {
+        const std::string first = s.error;
+        if (!writeAddedKeys(s)) ok = false;
+        if (!first.empty()) s.error = first;
+    }
+    // Each list united with the one held, replaced whole.
+    for (std::size_t l = 0; ok && l < data.lists.size(); ++l) {
+        const HashKey key = data.lists[l].first;
+        std::vector<std::int32_t> numbers;
+        if (fileExists(ltmFilePath(key))) {
+            std::vector<std::uint8_t> bytes;
+            bool damaged = false;
+            if (readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes))
+                numbers = fittingEntries(bytes, s.records, &damaged);
+        } else if (pathExists(ltmFilePath(key))) {
+            ok = s.fail("ltm.dat/" + ltmFileName(key) + ": " + fileProblem(ltmFilePath(key), false));
+            break;
+        }
+        const std::vector<std::int32_t> held = numbers;
+        for (HashKey k : data.lists[l].second) {
+            StoreLookup found{};
+            if (numbers.size() < (std::size_t)MaxListRecords && lookUp(s, k, &found) &&
+                !std::binary_search(held.begin(), held.end(), found.record) &&
+                std::find(numbers.begin(), numbers.end(), found.record) == numbers.end())
+                numbers.push_back(found.record);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        if ((numbers != held || !fileExists(ltmFilePath(key))) && !replaceList(key, numbers))
+            ok = s.fail("ltm.dat/" + ltmFileName(key) + ": cannot be written (" + lastFileError + ")");
+    }
+    MergeSession::closeSession(s);
+    if (error) *error = ok ? "" : s.error;
+    return ok;
 }

@@ -8,6 +8,8 @@
 #include "search/cacheTable.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The keys one swap file adds to tt.dat, with their record numbers.
@@ -66,10 +68,44 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
 // equal to an old one is fatal ("Merge Keys Error !", the key on the screen).
 std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, const NewKeyList& newKeys);
 
+// When the merge writes tt.key: once at the end of the run, or after every
+// swap file that adds keys (the old way, kept as the benchmark's reference).
+// The files both leave are the same.
+enum class IndexWrites { OncePerRun, EverySwapFile };
+
 // The whole merge on the drive: swap files in number order from the lowest
-// present up to the first missing number, each deleted once merged. A tt.key
-// that does not fit tt.dat is rebuilt from it first, a torn record at the end
-// of tt.dat is cut off and a leftover tt.new removed. A file that cannot be
-// written stops the merge, leaving that swap file for the next one. Resets
-// swapCounter; returns the number of swap files merged.
-int mergeSwapFiles();
+// present up to the first missing number, each deleted once merged, under an
+// advisory lock on doveruru.dbs/merge.lock so that merges of several processes
+// never interleave. A tt.key that does not fit tt.dat, or that does not name
+// the records at its end, is rebuilt from it first, a torn record at the end
+// of tt.dat is cut off and a leftover tt.new removed; after the swap files,
+// LTM lists that name records outside tt.dat lose those entries. A file that
+// cannot be read or written stops the merge before it changes anything for
+// that swap file, leaving it for the next one, and *error gets one line
+// saying why (empty on success). Resets swapCounter; returns the number of
+// swap files merged.
+int mergeSwapFiles(std::string* error = nullptr, IndexWrites indexWrites = IndexWrites::OncePerRun);
+
+// Learned positions from elsewhere (another drive, an exported text): each
+// record's key once, and lists of the records (by key) learnt at a position.
+struct LearnedData {
+    std::vector<CacheEntry> records;
+    std::vector<std::pair<HashKey, std::vector<HashKey>>> lists;
+};
+
+// The database of another drive, read only: the records tt.key names (or
+// tt.dat's last record of each key when tt.key does not fit), and the lists
+// with their entries that name records of tt.dat. False, with a one-line
+// reason, when tt.dat cannot be read.
+bool readLearnedData(const std::string& drive, LearnedData* data, std::string* error);
+
+// Brings learned data into this drive's database: every record through the
+// swap records' rule (the deeper one stays, a key once), each list united with
+// the list the database holds for its position (without duplicates, at most
+// MaxListRecords). Crash-safe as the merge is; under the same lock. False,
+// with a one-line reason, when it cannot finish.
+bool mergeLearnedData(const LearnedData& data, std::string* error);
+
+// This drive's store (whole records) and an index that serves it: tt.key when
+// it fits, else rebuilt in memory. False, with a reason, when tt.dat cannot be read.
+bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index, std::string* error);

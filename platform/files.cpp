@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 std::string driveRoot;
 std::int64_t driveMutations = 0;
 std::int64_t driveBytesWritten = 0;
+std::string lastFileError;
 
 namespace {
 
@@ -53,10 +56,32 @@ bool flushDirectory(const std::string& fullPath) {
     return ok;
 }
 
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    return "not a regular file";
+}
+
+// Regular files only: opened without blocking (a FIFO would wait for a
+// writer), then checked, then made blocking again.
 DriveFile openFull(const std::string& fullPath, int flags) {
     DriveFile file;
-    do file.descriptor = open(fullPath.c_str(), flags | O_CLOEXEC, 0666);
+    do file.descriptor = open(fullPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     while (file.descriptor < 0 && errno == EINTR);
+    if (file.descriptor < 0) {
+        lastFileError = errno == EISDIR ? "is a directory" : std::strerror(errno);
+        return file;
+    }
+    struct stat s;
+    if (fstat(file.descriptor, &s) != 0 || !S_ISREG(s.st_mode)) {
+        lastFileError = fstat(file.descriptor, &s) != 0 ? std::strerror(errno) : kindOf(s.st_mode);
+        close(file.descriptor);
+        file.descriptor = -1;
+        return file;
+    }
+    fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);
     return file;
 }
 
@@ -116,6 +141,12 @@ DriveFile openForUpdate(const std::string& path) {
     return openFull(drivePath(path), O_RDWR);
 }
 
+DriveFile createNewFile(const std::string& path) {
+    DriveFile file = openFull(drivePath(path), O_WRONLY | O_CREAT | O_EXCL);
+    if (isOpen(file)) countMutation();
+    return file;
+}
+
 DriveFile createFile(const std::string& path) {
     DriveFile file = openFull(drivePath(path), O_WRONLY | O_CREAT | O_TRUNC);
     if (isOpen(file)) countMutation();
@@ -139,6 +170,7 @@ std::size_t readAt(const DriveFile& file, std::int64_t offset, void* buffer, std
     while (done < bytes) {
         const ssize_t n = pread(file.descriptor, (char*)buffer + done, bytes - done, (off_t)(offset + done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) lastFileError = std::strerror(errno);
         if (n <= 0) break;
         done += (std::size_t)n;
     }
@@ -152,6 +184,7 @@ bool writeAt(const DriveFile& file, std::int64_t offset, const void* buffer, std
         const ssize_t n =
             pwrite(file.descriptor, (const char*)buffer + done, bytes - done, (off_t)(offset + done));
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) lastFileError = std::strerror(errno);
         if (n <= 0) break;
         done += (std::size_t)n;
     }
@@ -163,12 +196,16 @@ bool writeAt(const DriveFile& file, std::int64_t offset, const void* buffer, std
 bool truncateFile(const DriveFile& file, std::int64_t size) {
     if (!isOpen(file) || size < 0) return false;
     const bool ok = ftruncate(file.descriptor, (off_t)size) == 0;
+    if (!ok) lastFileError = std::strerror(errno);
     countMutation();
     return ok;
 }
 
 bool flushFile(const DriveFile& file) {
-    return isOpen(file) && fsync(file.descriptor) == 0;
+    if (!isOpen(file)) return false;
+    if (fsync(file.descriptor) == 0) return true;
+    lastFileError = std::strerror(errno);
+    return false;
 }
 
 bool fileExists(const std::string& path) {
@@ -178,6 +215,11 @@ bool fileExists(const std::string& path) {
 
 bool directoryExists(const std::string& path) {
     return isDirectoryAt(drivePath(path));
+}
+
+bool pathExists(const std::string& path) {
+    struct stat s;
+    return lstat(drivePath(path).c_str(), &s) == 0;
 }
 
 std::int64_t pathSize(const std::string& path) {
@@ -195,11 +237,46 @@ bool readFilePrefix(const std::string& path, std::int64_t limit, std::vector<std
         closeFile(file);
         return false;
     }
+    if (limit < 0 && size > MaxWholeFileBytes) {
+        lastFileError = "too large (" + std::to_string(size) + " bytes)";
+        closeFile(file);
+        return false;
+    }
     if (limit >= 0) size = std::min(size, limit);
-    bytes->resize((std::size_t)size);
-    bytes->resize(readAt(file, 0, bytes->data(), bytes->size()));
+    // In pieces, so that a file that shrinks or lies about its size (a sparse
+    // one) costs no more memory than it gives.
+    constexpr std::int64_t Piece = 1 << 20;
+    lastFileError.clear();
+    for (std::int64_t at = 0; at < size;) {
+        const std::size_t want = (std::size_t)std::min(Piece, size - at);
+        bytes->resize((std::size_t)at + want);
+        const std::size_t got = readAt(file, at, bytes->data() + at, want);
+        at += (std::int64_t)got;
+        if (got < want) { // the end came early, or a read failed
+            bytes->resize((std::size_t)at);
+            break;
+        }
+    }
     closeFile(file);
-    return true;
+    return lastFileError.empty();
+}
+
+std::string fileProblem(const std::string& path, bool forWriting) {
+    DriveFile file = openFull(drivePath(path), forWriting ? O_RDWR : O_RDONLY);
+    if (!isOpen(file)) return lastFileError;
+    closeFile(file);
+    return "";
+}
+
+bool directoryWritable(const std::string& path) {
+    const std::string full = drivePath(path);
+    if (!isDirectoryAt(full)) {
+        lastFileError = "not a directory";
+        return false;
+    }
+    if (access(full.c_str(), W_OK | X_OK) == 0) return true;
+    lastFileError = std::strerror(errno);
+    return false;
 }
 
 bool deleteFile(const std::string& path) {
@@ -236,6 +313,84 @@ bool replaceFile(const std::string& from, const std::string& to) {
     if (!renamed) return false;
     countMutation();
     return flushDirectory(parentOf(toPath));
+}
+
+bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text) {
+    text->clear();
+    DriveFile file = openFull(fullPath, O_RDONLY);
+    if (!isOpen(file)) return false;
+    const std::int64_t size = fileSize(file);
+    if (size > limit) {
+        lastFileError =
+            "too large (" + std::to_string(size) + " bytes, at most " + std::to_string(limit) + ")";
+        closeFile(file);
+        return false;
+    }
+    lastFileError.clear();
+    char piece[1 << 16];
+    for (std::int64_t at = 0; at < size;) {
+        const std::size_t got = readAt(file, at, piece, sizeof piece);
+        if (got == 0) break;
+        text->append(piece, got);
+        at += (std::int64_t)got;
+    }
+    closeFile(file);
+    return lastFileError.empty();
+}
+
+bool writeOutsideFile(const std::string& fullPath, const std::string& text) {
+    const std::string temporary = fullPath + ".part";
+    DriveFile file = openFull(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!isOpen(file)) return false;
+    const bool written = text.empty() || writeAt(file, 0, text.data(), text.size());
+    const bool flushed = written && flushFile(file);
+    closeFile(file);
+    if (flushed && rename(temporary.c_str(), fullPath.c_str()) == 0) return true;
+    if (flushed) lastFileError = std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+}
+
+bool publishFile(const std::string& from, const std::string& to) {
+    const std::string fromPath = drivePath(from), toPath = drivePath(to);
+    DriveFile file = openFull(fromPath, O_RDONLY);
+    if (!isOpen(file)) return false;
+    const bool flushed = flushFile(file);
+    closeFile(file);
+    if (!flushed) return false;
+    // link never replaces an existing name: the exclusive create of the number.
+    if (link(fromPath.c_str(), toPath.c_str()) != 0) {
+        lastFileError = std::strerror(errno);
+        return false;
+    }
+    countMutation();
+    if (unlink(fromPath.c_str()) == 0) countMutation();
+    flushDirectory(parentOf(toPath));
+    return true;
+}
+
+DriveLock lockFile(const std::string& path, bool shared) {
+    DriveLock lock;
+    do lock.descriptor = open(drivePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    while (lock.descriptor < 0 && errno == EINTR);
+    if (lock.descriptor < 0) {
+        lastFileError = std::strerror(errno);
+        return lock;
+    }
+    int result;
+    do result = flock(lock.descriptor, shared ? LOCK_SH : LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        lastFileError = std::strerror(errno);
+        close(lock.descriptor);
+        lock.descriptor = -1;
+    }
+    return lock;
+}
+
+void unlockFile(DriveLock& lock) {
+    if (lock.descriptor >= 0) close(lock.descriptor);
+    lock.descriptor = -1;
 }
 
 void stopAfterMutations(std::int64_t k) {

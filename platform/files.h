@@ -42,9 +42,13 @@ struct DriveFile {
 inline bool isOpen(const DriveFile& file) {
     return file.descriptor >= 0;
 }
+// Reading: regular files only, so that a FIFO or a device in the database's
+// place never blocks; anything else fails with lastFileError set.
 DriveFile openForReading(const std::string& path);
-// Reading and writing; the file must exist.
+// Reading and writing; the file must exist and be a regular file.
 DriveFile openForUpdate(const std::string& path);
+// A new file that did not exist (O_EXCL); fails when the name is taken.
+DriveFile createNewFile(const std::string& path);
 // Created, or truncated when it exists; for writing.
 DriveFile createFile(const std::string& path);
 void closeFile(DriveFile& file);
@@ -62,20 +66,54 @@ bool flushFile(const DriveFile& file);
 
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
+// Whether anything (a file, a directory, a FIFO) has the name.
+bool pathExists(const std::string& path);
 // -1 when there is no such file.
 std::int64_t pathSize(const std::string& path);
-// Reads the first limit bytes of a file (all of it when limit is -1); false
-// when it cannot be opened or read.
+// Reads the first limit bytes of a regular file (all of it when limit is -1),
+// in bounded pieces; false when it cannot be opened or read, or when limit is
+// -1 and the file is larger than MaxWholeFileBytes.
 bool readFilePrefix(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>* bytes);
+// The largest file read whole: a key index of 2^31 entries.
+inline constexpr std::int64_t MaxWholeFileBytes = (std::int64_t)1 << 34;
+
+// Why the last open, read or write of the drive failed, in a few words
+// ("is a directory", "a FIFO, not a regular file", "Permission denied").
+extern std::string lastFileError;
+// "" when path is a regular file that can be opened for reading (and writing,
+// with forWriting); else the reason, as lastFileError gives it.
+std::string fileProblem(const std::string& path, bool forWriting);
+// Whether the directory can take new files.
+bool directoryWritable(const std::string& path);
 bool deleteFile(const std::string& path);
 bool makeDirectory(const std::string& path);
 // The names in a directory, sorted, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> listDirectory(const std::string& path);
 
+// Files outside the drive, by their full paths (an export, an import): regular
+// files only, read in bounded pieces, at most limit bytes (false beyond it).
+bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text);
+// Written whole through a temporary file beside it, then renamed into place.
+bool writeOutsideFile(const std::string& fullPath, const std::string& text);
+
 // Puts the file from in place of the file to so that a crash at any moment
 // leaves one or the other whole: from is flushed to the disk, renamed over to,
 // and the directory is flushed. Both must be in the same directory.
 bool replaceFile(const std::string& from, const std::string& to);
+
+// Gives the complete file from a new name to without ever replacing a file
+// there (a hard link, an exclusive create): false when the name is taken. from
+// is flushed first, and removed once to holds it.
+bool publishFile(const std::string& from, const std::string& to);
+
+// An advisory lock (flock) on a file of the drive, made when missing: the
+// holder excludes every other exclusive holder until unlock or exit. With
+// shared, several shared holders may hold it at once.
+struct DriveLock {
+    int descriptor = -1;
+};
+DriveLock lockFile(const std::string& path, bool shared);
+void unlockFile(DriveLock& lock);
 
 // Fault injection for tests: after the k-th further operation that changes
 // the drive the process ends at once with FaultStopStatus (no clean-up, as a

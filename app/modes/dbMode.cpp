@@ -1,6 +1,9 @@
-// morvik db check|stats|merge [--drive DIR]: the learning database tools.
+// morvik db COMMAND [--drive DIR]: the learning database tools.
 // check prints one line per problem (status 1) or a summary (status 0); stats
-// prints the figures as JSON; merge folds the waiting swap files in.
+// prints the figures as JSON; merge folds the waiting swap files in, or with
+// --from DIR another drive's database; show FEN prints what is learnt about a
+// position; export FILE and import FILE carry the database as text. check,
+// stats, show and export only read: they never make the database.
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
 
@@ -8,33 +11,61 @@
 #include "learn/merge.h"
 #include "platform/files.h"
 #include "rules/fen.h"
+#include "search/hashKey.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+namespace {
+
+int failure(const std::string& line) {
+    std::fprintf(stderr, "morvik: %s\n", line.c_str());
+    return 1;
+}
+
+} // namespace
+
 int dbMode(int argc, char** argv) {
-    if (argc < 1) return usageError("db takes check, stats or merge");
+    if (argc < 1) return usageError("db takes check, stats, merge, show, export or import");
     const std::string command = argv[0];
-    if (command != "check" && command != "stats" && command != "merge")
+    const bool takesArgument = command == "show" || command == "export" || command == "import";
+    if (command != "check" && command != "stats" && command != "merge" && !takesArgument)
         return usageError(("unknown db command " + quotedField(command)).c_str());
+    int first = 1;
+    std::string argument;
+    if (takesArgument) {
+        if (argc < 2 || !*argv[1])
+            return usageError(
+                (command == "show" ? "db show needs a FEN" : "db " + command + " needs a file").c_str());
+        argument = argv[1];
+        first = 2;
+    }
     const char* drive = nullptr;
-    for (int i = 1; i < argc; i += 2) {
-        if (std::strcmp(argv[i], "--drive") != 0)
-            return usageError(("unknown option " + quotedField(argv[i])).c_str());
-        if (i + 1 >= argc || !*argv[i + 1]) return usageError("--drive needs a directory");
-        if (drive) return usageError("--drive is given twice");
-        drive = argv[i + 1];
+    const char* from = nullptr;
+    for (int i = first; i < argc; i += 2) {
+        const bool isDrive = std::strcmp(argv[i], "--drive") == 0;
+        const bool isFrom = command == "merge" && std::strcmp(argv[i], "--from") == 0;
+        if (!isDrive && !isFrom) return usageError(("unknown option " + quotedField(argv[i])).c_str());
+        if (i + 1 >= argc || !*argv[i + 1])
+            return usageError((std::string(argv[i]) + " needs a directory").c_str());
+        const char*& slot = isDrive ? drive : from;
+        if (slot) return usageError((std::string(argv[i]) + " is given twice").c_str());
+        slot = argv[i + 1];
+    }
+    HashKey key = 0;
+    if (command == "show") {
+        FenPosition fen;
+        std::string error;
+        if (!readFen(argument.c_str(), &fen, &error)) return usageError(error.c_str());
+        key = positionKey(fen.position);
     }
     if (drive)
         setDrive(drive);
     else
         useDefaultDrive();
-    if (!ensureDatabaseSkeleton()) {
-        std::fprintf(stderr, "morvik: cannot make the learning database in %s\n", driveRoot.c_str());
-        return 1;
-    }
 
+    std::string error;
     if (command == "check") {
         const std::vector<std::string> problems = checkDatabase();
         for (const std::string& line : problems) std::printf("%s\n", line.c_str());
@@ -47,9 +78,35 @@ int dbMode(int argc, char** argv) {
         std::printf("{\"records\":%lld,\"keys\":%lld,\"ltmLists\":%lld,\"swapFiles\":%lld,\"bytes\":%lld}\n",
                     (long long)s.records, (long long)s.keys, (long long)s.ltmLists, (long long)s.swapFiles,
                     (long long)s.bytes);
-    } else {
-        const int merged = mergeSwapFiles();
+    } else if (command == "merge" && from) {
+        LearnedData data;
+        const std::string here = driveRoot;
+        if (!readLearnedData(from, &data, &error)) return failure(std::string(from) + ": " + error);
+        setDrive(here);
+        if (!mergeLearnedData(data, &error)) return failure(error);
+        std::printf("merged %zu records and %zu LTM lists from %s\n", data.records.size(), data.lists.size(),
+                    from);
+    } else if (command == "merge") {
+        const int merged = mergeSwapFiles(&error);
         std::printf("merged %d swap file%s\n", merged, merged == 1 ? "" : "s");
+        if (!error.empty()) return failure(error);
+    } else if (command == "show") {
+        std::vector<std::string> lines;
+        if (!describePosition(key, &lines, &error)) return failure(error);
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    } else if (command == "export") {
+        int records = 0, lists = 0;
+        if (!exportDatabase(argument, &records, &lists, &error)) return failure(error);
+        std::printf("exported %d records and %d LTM lists\n", records, lists);
+    } else {
+        int records = 0, lists = 0;
+        std::vector<std::string> refused;
+        const bool ok = importDatabase(argument, &records, &lists, &refused, &error);
+        for (const std::string& line : refused) std::fprintf(stderr, "morvik: %s\n", line.c_str());
+        if (!ok) return failure(error);
+        std::printf("imported %d records and %d LTM lists; %zu line%s refused\n", records, lists,
+                    refused.size(), refused.size() == 1 ? "" : "s");
+        if (!refused.empty()) return 1;
     }
     return 0;
 }

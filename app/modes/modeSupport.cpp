@@ -18,7 +18,8 @@ constexpr const char* UsageText =
     "                                           a search on a fresh table as JSON\n"
     "       morvik bench [--quick]              fixed searches: nodes and speed\n"
     "       morvik pgn FILE                     a PGN file's first game: moves and final FEN\n"
-    "       morvik db check|stats|merge [--drive DIR]\n"
+    "       morvik db check|stats|merge|show FEN|export FILE|import FILE [--drive DIR]\n"
+    "       morvik db merge --from DIR [--drive DIR]\n"
     "                                           the learning database\n";
 
 // The longest reason written whole.

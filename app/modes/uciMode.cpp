@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "game/gameRecord.h"
 #include "learn/ltmFiles.h"
+#include "learn/merge.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "rules/fen.h"
@@ -96,6 +97,16 @@ struct HeldGame {
 HeldGame held;
 std::string driveSetting;
 bool driveInstalled = false; // the learning files are installed on driveSetting
+bool autoMerge = true;       // the AutoMerge option
+
+// AutoMerge: the swap files of this drive folded in at ucinewgame and at the
+// end, when the learning mode writes them.
+void mergeIfLearning() {
+    if (!autoMerge || !driveInstalled || (learningMode != LearningOn && learningMode != OnlyStmToLtm)) return;
+    std::string error;
+    mergeSwapFiles(&error);
+    if (!error.empty()) send("info string merge: " + error);
+}
 
 // The search in progress.
 struct SearchControl {
@@ -393,6 +404,12 @@ void setOptionCommand(const std::string& line) {
             return;
         }
         learningMode = (LearningMode)mode;
+    } else if (name == "AutoMerge") {
+        if (value != "true" && value != "false") {
+            send("info string AutoMerge must be true or false");
+            return;
+        }
+        autoMerge = value == "true";
     } else if (name == "Drive") {
         std::string error;
         if (!useDriveArgument(value.c_str(), &error)) {
@@ -419,9 +436,13 @@ int uciMode(int argc, char** argv) {
     resetGameStateTo(initialPosition());
     clearCacheTables();
     driveSetting = defaultDrive();
+    learningWarning = [](const std::string& text) { send("info string " + text); };
     for (;;) {
         if (input.lines.empty()) input.fill(true);
-        if (input.lines.empty()) return 0; // end of input
+        if (input.lines.empty()) { // end of input
+            mergeIfLearning();
+            return 0;
+        }
         const std::string line = input.lines.front();
         input.lines.pop_front();
         const std::vector<std::string> w = words(line);
@@ -432,20 +453,26 @@ int uciMode(int argc, char** argv) {
             send("id author the Morvik developers");
             send("option name LearningMode type spin default 3 min 0 max 3");
             send("option name Drive type string default " + driveSetting);
+            send("option name AutoMerge type check default true");
             send("uciok");
         } else if (command == "isready") {
             send("readyok");
         } else if (command == "ucinewgame") {
+            mergeIfLearning();
             held = HeldGame{};
             startHeldGame(initialPosition());
         } else if (command == "position") {
             positionCommand(w);
         } else if (command == "go") {
             goCommand(w);
-            if (control.quitRequested) return 0;
+            if (control.quitRequested) {
+                mergeIfLearning();
+                return 0;
+            }
         } else if (command == "setoption") {
             setOptionCommand(line);
         } else if (command == "quit") {
+            mergeIfLearning();
             return 0;
         }
         // stop outside a search, and unknown commands, are ignored.

@@ -1,5 +1,6 @@
 // LTM lists: the bytes are a list and the store it names records of; the list
-// is loaded into the learning memory, written to a swap file and merged.
+// is loaded into the learning memory (or, when it names a record outside the
+// store, skipped whole with a warning), written to a swap file and merged.
 #include "learn/merge.h"
 #include "search/cacheTable.h"
 #include "search/learnCache.h"
@@ -12,7 +13,7 @@ namespace {
 constexpr HashKey RootKey = 0x2923BE84;
 
 // Whether every entry readLongTermMemory reads names a whole record of a
-// store of that size; one that does not is fatal, as its own test shows.
+// store of that size; a list with one that does not is skipped.
 bool listFitsStore(const std::uint8_t* list, std::size_t size, std::size_t storeBytes) {
     const std::size_t count = std::min(size / LtmEntryBytes, (std::size_t)MaxListRecords);
     for (std::size_t i = 0; i < count; ++i) {
@@ -35,13 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(ltmFilePath(RootKey), s.first, s.firstSize);
     fuzz::writeFile(StorePath, s.second, s.secondSize);
     checkDatabase();
-    if (!listFitsStore(s.first, s.firstSize, s.secondSize)) return 0;
-
-    if (readLongTermMemory(RootKey) != 1) std::abort();
+    learningWarning = [](const std::string&) {};
+    const bool fits = listFitsStore(s.first, s.firstSize, s.secondSize);
+    if (readLongTermMemory(RootKey) != (fits ? 1 : 0)) std::abort();
     if (!cacheTableIsOk()) std::abort();
     writeSwapFile(RootKey);
     learnClear();
     mergeSwapFiles();
-    checkDatabase();
+    // Whatever the list was, the merge leaves the database sound.
+    fuzz::expectSound();
     return 0;
 }

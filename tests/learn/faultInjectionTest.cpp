@@ -119,4 +119,79 @@ TEST_F(MergeFaults, AMergeStoppedAfterAnyChangeCompletesWhenRunAgain) {
     }
 }
 
+// Another drive's database, brought in by merge --from: records deeper,
+// shallower and new, a list of a position both hold (united) and one only the
+// other drive has; the database here has a list of its own.
+void buildOtherDrive(const std::string& other) {
+    const std::string here = driveRoot;
+    setDrive(other);
+    std::filesystem::remove_all(other + "/doveruru.dbs");
+    ASSERT_TRUE(ensureDatabaseSkeleton());
+    writeDatabase({record(0x1000, 6, ExactScore, 41), record(0x2000, 2, ExactScore, 42),
+                   record(0x0700, 3, LowerBound, 43), record(0x8000, 5, ExactScore, 44),
+                   record(0x0300, 1, UpperBound, 45)});
+    writeList(0x1000, {0, 2, 3});
+    writeList(0x0700, {2, 4});
+    setDrive(here);
+}
+
+TEST_F(MergeFaults, AMergeFromAnotherDriveStoppedAfterAnyChangeCompletesWhenRunAgain) {
+    const std::string other = (root / "other").string();
+    buildOtherDrive(other);
+    auto mergeFrom = [&] {
+        LearnedData data;
+        std::string error;
+        ASSERT_TRUE(readLearnedData(other, &data, &error)) << error;
+        ASSERT_TRUE(mergeLearnedData(data, &error)) << error;
+    };
+    auto build = [] {
+        writeDatabase({record(0x1000, 4, ExactScore, 1), record(0x2000, 4, LowerBound, 2),
+                       record(0x3000, 4, ExactScore, 3)});
+        writeList(0x1000, {1, 2});
+    };
+    std::filesystem::remove_all(root / "doveruru.dbs");
+    ASSERT_TRUE(ensureDatabaseSkeleton());
+    build();
+    const std::int64_t before = driveMutations;
+    mergeFrom();
+    const std::int64_t changes = driveMutations - before;
+    ASSERT_EQ(checkDatabase(), std::vector<std::string>{});
+    const Contents expected = contents();
+    ASSERT_EQ(expected.records.size(), 6u);
+    ASSERT_EQ(expected.lists.at("1000.ltm").size(),
+              5u); // 0x2000, 0x3000 held; 0x1000, 0x0700, 0x8000 brought
+    ASSERT_EQ(expected.lists.at("700.ltm").size(), 2u);
+    EXPECT_EQ(entryScore(storedByKey().at(0x1000)), 41); // deeper
+    EXPECT_EQ(entryScore(storedByKey().at(0x2000)), 2);  // shallower: kept
+    mergeFrom();                                         // twice changes nothing
+    EXPECT_EQ(contents().records, expected.records);
+    EXPECT_EQ(contents().lists, expected.lists);
+    EXPECT_GT(changes, 5);
+
+    for (std::int64_t k = 1; k <= changes; ++k) {
+        SCOPED_TRACE(testing::Message() << "stopped after change " << k << " of " << changes);
+        std::filesystem::remove_all(root / "doveruru.dbs");
+        ASSERT_TRUE(ensureDatabaseSkeleton());
+        build();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            stopAfterMutations(k);
+            LearnedData data;
+            std::string error;
+            readLearnedData(other, &data, &error);
+            mergeLearnedData(data, &error);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), FaultStopStatus);
+        mergeFrom();
+        EXPECT_EQ(checkDatabase(), std::vector<std::string>{});
+        EXPECT_EQ(contents().records, expected.records);
+        EXPECT_EQ(contents().lists, expected.lists);
+    }
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace {
@@ -101,32 +103,56 @@ TEST_F(LearningFiles, ReadLongTermMemoryLoadsTheListedRecordsOnly) {
     EXPECT_EQ(learningSlots(), 0);
 }
 
-TEST_F(LearningFiles, AListedRecordOutsideTheStoreIsFatal) {
+std::vector<std::string> warnings;
+void keepWarning(const std::string& text) {
+    warnings.push_back(text);
+}
+
+TEST_F(LearningFiles, ADamagedListIsSkippedWholeWithOneWarning) {
     struct Case {
         const char* what;
         std::vector<std::int32_t> list;
         std::size_t storeBytes;
+        const char* named; // in the warning
     };
     const Case cases[] = {
-        {"one past the end", {0, 2}, 2 * RecordBytes},
-        {"negative", {-1}, 2 * RecordBytes},
-        {"far beyond", {0x7FFFFFFF}, 2 * RecordBytes},
-        {"a torn last record", {2}, 2 * RecordBytes + 5},
+        {"one past the end", {0, 2}, 2 * RecordBytes, "entry 1 is outside tt.dat"},
+        {"negative", {-1}, 2 * RecordBytes, "entry 0 is outside tt.dat"},
+        {"a flipped high bit", {0, 1 | 0x40000000}, 2 * RecordBytes, "entry 1 is outside tt.dat"},
+        {"far beyond", {0x7FFFFFFF}, 2 * RecordBytes, "entry 0"},
+        {"a torn last record", {2}, 2 * RecordBytes + 5, "entry 0"},
+        {"a store of no bytes", {0}, 0, "entry 0"},
     };
+    learningWarning = keepWarning;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        warnings.clear();
+        learnClear();
         std::vector<std::uint8_t> store = recordBytes({record(1, 1, ExactScore), record(2, 1, ExactScore)});
         store.resize(c.storeBytes, 0);
         writeBytes(StorePath, store);
         writeList(7, c.list);
-        EXPECT_EXIT(
-            {
-                dup2(2, 1);
-                readLongTermMemory(7);
-                std::_Exit(0);
-            },
-            testing::ExitedWithCode(3), "^\nRead LTM error !!\n$");
+        EXPECT_EQ(readLongTermMemory(7), 0);
+        EXPECT_EQ(learningSlots(), 0); // nothing of it, not even the entries that fit
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Read LTM error !! ltm.dat/7.ltm: ", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.named), std::string::npos) << warnings[0];
     }
+    // A list that is no regular file: named, never waited on.
+    for (const char* kind : {"directory", "fifo"}) {
+        SCOPED_TRACE(kind);
+        warnings.clear();
+        std::filesystem::remove(onDisk(ltmFilePath(7)));
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo(onDisk(ltmFilePath(7)).c_str(), 0666), 0);
+        else
+            std::filesystem::create_directory(onDisk(ltmFilePath(7)));
+        EXPECT_EQ(readLongTermMemory(7), 0);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("ltm.dat/7.ltm"), std::string::npos) << warnings[0];
+    }
+    std::filesystem::remove(onDisk(ltmFilePath(7)));
+    learningWarning = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
 }
 
 TEST_F(LearningFiles, SwapFileHoldsTheRootFirstThenTheLearningSlotsInSlotOrder) {
@@ -202,12 +228,13 @@ TEST_F(LearningFiles, GamePositionsNeverReachTheSwapFile) {
     EXPECT_EQ(entryScore(second[0]), 66);
 }
 
-TEST_F(LearningFiles, RootSlotWithAPlainRecordOfAnotherKeyLeavesAnEmptyFileWhoseNumberIsUsedAgain) {
+TEST_F(LearningFiles, RootSlotWithAPlainRecordOfAnotherKeyWritesNoFileAndLeavesTheNumber) {
     const HashKey rootKey = 0x2923BE84;
     learnStore(0x00010005, 1, 9, ExactScore, pawnE2E4());
     cacheStore(rootKey ^ 0x10000000, 4, 1, ExactScore, pawnE2E4());
     writeSwapFile(rootKey);
-    EXPECT_EQ(pathSize(swapFilePath(0)), 0);
+    EXPECT_FALSE(pathExists(swapFilePath(0)));
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
     EXPECT_EQ(swapCounter, 0);
 
     learnStore(rootKey, 5, 1, ExactScore, pawnE2E4());
@@ -224,9 +251,21 @@ TEST_F(LearningFiles, SwapFileGoesIntoTheSwapDirectoryEvenWhenItWasRemoved) {
     EXPECT_EQ(swapCounter, 1);
 }
 
-TEST_F(LearningFiles, ASwapFileThatCannotBeMadeLeavesTheCounter) {
+TEST_F(LearningFiles, ANumberTakenByAnythingElseIsPassedOverAndNothingIsReplaced) {
     learnStore(1, 1, 0, ExactScore, pawnE2E4());
     std::filesystem::create_directory(onDisk(swapFilePath(0)));
+    writeSwapFile(1);
+    EXPECT_TRUE(std::filesystem::is_directory(onDisk(swapFilePath(0))));
+    EXPECT_EQ(pathSize(swapFilePath(1)), RecordBytes);
+    EXPECT_EQ(swapCounter, 2);
+    // No temporary file stays behind.
+    EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"0.dat", "1.dat"}));
+}
+
+TEST_F(LearningFiles, ASwapFileThatCannotBeWrittenTakesNoNumber) {
+    learnStore(1, 1, 0, ExactScore, pawnE2E4());
+    std::filesystem::remove_all(onDisk(SwapDirectory));
+    writeBytes("\\doveruru.dbs\\zuzoswap.dat", {1}); // a file where the directory belongs
     writeSwapFile(1);
     EXPECT_EQ(swapCounter, 0);
 }

@@ -42,14 +42,14 @@ TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
     ASSERT_TRUE(readFen(Fen, &fen, &error)) << error;
     const HashKey rootKey = positionKey(fen.position);
 
-    // 1. Learning on: swap file 0, the root's own record first.
+    // Learning on: swap file 0, the root's own record first.
     ProgramRun run = analyse(4, 0);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<CacheEntry> swap = recordsFromBytes(readBytes(swapFilePath(0)));
     ASSERT_FALSE(swap.empty());
     EXPECT_EQ(entryKey(swap[0]), rootKey);
 
-    // 2. The merge folds it in, and the database is sound.
+    // The merge folds it in, and the database is sound.
     run = db("merge");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "merged 1 swap file\n");
@@ -64,7 +64,7 @@ TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
     unpackMove(stored, move);
     const std::string storedMove = moveText(move);
 
-    // 3. The next search loads the list and starts one deeper, with the
+    // The next search loads the list and starts one deeper, with the
     // stored move; up to the stored depth nothing is left to search.
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
@@ -81,7 +81,7 @@ TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
     EXPECT_TRUE(fileExists(swapFilePath(0)));  // mode 0 writes again
     EXPECT_FALSE(fileExists(swapFilePath(2))); // mode 1 does not
 
-    // 4. A bound that is not exact is searched again at its own depth.
+    // A bound that is not exact is searched again at its own depth.
     std::vector<CacheEntry> store = readStore();
     for (const KeyIndexEntry& e : readKeys())
         if (e.key == rootKey)
@@ -91,7 +91,7 @@ TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(firstDepth(run.out), depth) << run.out;
 
-    // 5. Without learning the database is not read: a fresh search from depth 2.
+    // Without learning the database is not read: a fresh search from depth 2.
     run = analyse(depth, 3);
     EXPECT_EQ(firstDepth(run.out), 2) << run.out;
 }
