@@ -31,13 +31,9 @@ namespace {
 // The four pieces of the promotion window, in button order.
 constexpr PieceCode PromotionPieces[4] = {WhiteQueen, WhiteRook, WhiteBishop, WhiteKnight};
 
-// The piece takes the colour of the pawn: after a loaded game or auto-learn
-// the human may be moving the side that morvikPlaysWhite names as Morvik's.
 void promotionPressed(Object*, std::int16_t code, void* argument) {
     if (code != ButtonClicked) return;
-    const PieceCode white = *static_cast<const PieceCode*>(argument);
-    humanMove.promotion = humanMove.piece == WhitePawn ? white : (PieceCode)(white + 6);
-    promotionChosen();
+    promotionChosen(*static_cast<const PieceCode*>(argument));
 }
 
 const PushButtonRecord PromotionButtons[4] = {
@@ -112,7 +108,7 @@ std::int16_t matchHumanMove(Move& move) {
     move.piece = found->piece;
     move.captured = found->captured;
     move.enPassant = found->enPassant;
-    // 3.
+    // 3. A pawn reaching the last rank asks for its piece; any other move has none.
     if ((move.piece == WhitePawn && move.toRank == 7) || (move.piece == BlackPawn && move.toRank == 0)) {
         // Without a screen to ask on, the pawn becomes a queen.
         if (!promotionWindow) promotionWindow = WindowOpen(30, &PromotionRecord, WindowModal);
@@ -123,7 +119,22 @@ std::int16_t matchHumanMove(Move& move) {
     return 1;
 }
 
-void promotionChosen() {
+HumanMoveResult humanPlays(Square from, Square to) {
+    humanMove.fromFile = from.file;
+    humanMove.fromRank = from.rank;
+    humanMove.toFile = to.file;
+    humanMove.toRank = to.rank;
+    if (!matchHumanMove(humanMove)) return HumanMoveResult::Refused;
+    if (promotionWindow) return HumanMoveResult::PromotionAsked;
+    playMove(humanMove);
+    if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
+    return HumanMoveResult::Played;
+}
+
+// The piece takes the colour of the pawn: after a loaded game or auto-learn
+// the human may be moving the side that morvikPlaysWhite names as Morvik's.
+void promotionChosen(PieceCode whitePiece) {
+    humanMove.promotion = humanMove.piece == WhitePawn ? whitePiece : (PieceCode)(whitePiece + 6);
     if (promotionWindow) {
         Object* window = promotionWindow;
         promotionWindow = nullptr;

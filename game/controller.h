@@ -1,8 +1,9 @@
 // The game controller: new games, the human's move checked against the legal
 // moves of gamePosition, the promotion window, and Morvik's reply searched
 // behind the thinking window, each followed by the end-of-game tests and
-// their messages. Everything runs on the toolkit's event thread; the board
-// window calls in on clicks. Only this module writes legalMoveList.
+// their messages. It owns the order of turns: the board window only reports
+// the squares clicked, the promotion window the piece chosen. Everything runs
+// on the toolkit's event thread. Only this module writes legalMoveList.
 #pragma once
 
 #include "rules/position.h"
@@ -12,8 +13,8 @@
 
 // The legal moves of the side to move, made when the human is to move.
 extern MoveList legalMoveList;
-// The move the human is entering: the board window writes its squares,
-// matchHumanMove the rest, the promotion window the promotion.
+// The move the human is entering: humanPlays writes its squares,
+// matchHumanMove the rest, the promotion window's piece the promotion.
 extern Move humanMove;
 // The open promotion window, null otherwise.
 extern Object* promotionWindow;
@@ -45,9 +46,23 @@ std::int16_t hasLegalMoveFrom(Square square);
 // be opened); otherwise promotion is 0. 0 when no legal move has these squares.
 std::int16_t matchHumanMove(Move& move);
 
-// The promotion window's choice made: plays humanMove, lets Morvik reply and
-// readies the board unless the game has ended.
-void promotionChosen();
+// What became of a human move given by its squares.
+enum class HumanMoveResult : std::int16_t {
+    Refused,        // no legal move has these squares; nothing changed
+    PromotionAsked, // the promotion window is open; its piece completes the move
+    Played,         // played, Morvik replied (or the game ended)
+};
+
+// The human's move between two squares, as the board window reads them: the
+// matching legal move is played and Morvik replies, and the board is made
+// ready again unless the game has ended. A pawn reaching the last rank first
+// asks for its piece.
+HumanMoveResult humanPlays(Square from, Square to);
+
+// The promotion window's piece (the white code; the pawn's colour is applied):
+// plays humanMove, lets Morvik reply and readies the board unless the game
+// has ended.
+void promotionChosen(PieceCode whitePiece);
 
 // Tests for the end of the game, lets Morvik move and tests again. True when
 // the human is to move again (legalMoveList made); false when the game has

@@ -129,12 +129,10 @@ Square boardSquareAt(Point screenPoint) {
 }
 
 std::int16_t selectFromSquare(Object* window, const Event* event) {
-    // 1.
+    // 1. Only a press chooses.
     if (event->subcode != ButtonPress) return IgnoredEvent;
-    // 2.
+    // 2. The square under the pointer.
     const Square square = clickedSquare(event);
-    humanMove.fromFile = square.file;
-    humanMove.fromRank = square.rank;
     // 3. A piece with a legal move is framed; 4. anything else rings.
     if (hasLegalMoveFrom(square)) {
         squareSelected = 1;
@@ -149,26 +147,24 @@ std::int16_t selectFromSquare(Object* window, const Event* event) {
 }
 
 std::int16_t selectToSquare(Object* window, const Event* event) {
-    // 1.
+    // 1. Only a press chooses.
     if (event->subcode != ButtonPress) return IgnoredEvent;
-    // 2.
+    // 2. The square under the pointer.
     const Square square = clickedSquare(event);
-    humanMove.toFile = square.file;
-    humanMove.toRank = square.rank;
-    // 3. A legal move: played at once, or left to the promotion window. The
-    // frame's square is redrawn by the move itself.
-    if (matchHumanMove(humanMove)) {
-        squareSelected = 0;
-        if (promotionWindow) return HandledEvent;
-        playMove(humanMove);
-        if (morvikTurn()) ObjectSetState(window, BoardReady);
-    } else if (square.file == selectedFile && square.rank == selectedRank) {
+    // 3. A legal move: the game plays it (or asks for the promotion piece)
+    // and readies the board itself. The frame goes first, so that the move's
+    // own redraw of the from-square shows none; a refused move draws nothing
+    // and keeps it.
+    squareSelected = 0;
+    if (humanPlays({selectedFile, selectedRank}, square) != HumanMoveResult::Refused) return HandledEvent;
+    squareSelected = 1;
+    if (square.file == selectedFile && square.rank == selectedRank) {
         // 4. The framed square again: the choice is taken back.
         squareSelected = 0;
         redrawSquare(selectedFile, selectedRank);
         ObjectSetState(window, BoardReady);
     } else {
-        // 5.
+        // 5. Anywhere else rings; the frame stays.
         beep();
     }
     return HandledEvent;

@@ -1,8 +1,9 @@
 // The board window: gamePosition as 8 x 8 piece pictures, White at the
 // bottom, in a window of its own class (no frame, no title), and the two
 // clicks of a human move read through its state table of four rows. The
-// first click frames a square with a legal move, the second completes the
-// move through the controller, which lets Morvik reply inside the handler.
+// first click frames a square with a legal move, the second hands both
+// squares to the game (humanPlays), which plays the move and lets Morvik
+// reply inside the handler.
 #pragma once
 
 #include "rules/position.h"

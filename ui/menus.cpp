@@ -168,7 +168,7 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
     TextColorSet(14);
     WriteModeSet(WriteReplace);
     BarDraw(sideTextRect);
-    // 3.
+    // 3. The side to move, centred in the band.
     const ImageDescriptor text = {ImageText, gamePosition.whiteToMove ? "WHITE ON MOVE" : "BLACK ON MOVE",
                                   nullptr, nullptr};
     ImageDraw(sideTextRect, &text);
