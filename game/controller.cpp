@@ -7,6 +7,7 @@
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
+#include "search/learningFiles.h"
 #include "toolkit/pushButton.h"
 #include "toolkit/window.h"
 
@@ -17,6 +18,7 @@ Move humanMove = {};
 Object* promotionWindow = nullptr;
 Object* thinkingWindow = nullptr;
 void (*morvikMoveReporter)(const Move& move) = nullptr;
+GameEnd gameEnd = GameEnd::GoesOn;
 
 namespace {
 
@@ -63,9 +65,20 @@ const WindowRecord PromotionRecord = {
 
 WindowRecord thinkingRecord = {{0, 0, -1, -1}, "Morvik is thinking...", nullptr, nullptr};
 
-void endWith(const char* text, std::int16_t width) {
+void endWith(GameEnd end, const char* text, std::int16_t width) {
+    gameEnd = end;
+    displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
     displayHooks.messageOk(text, width, 20);
+}
+
+// The level caps Morvik's own moves in the game, nothing else.
+void searchAtLevel() {
+    const std::int16_t savedLimit = iterationLimit;
+    const std::int16_t cap = levelDepthLimit(playingLevel);
+    if (cap > 0 && cap < iterationLimit) iterationLimit = cap;
+    computeMove(gamePosition);
+    iterationLimit = savedLimit;
 }
 
 } // namespace
@@ -74,6 +87,7 @@ void clearGame() {
     // 1. and 2. The initial position and its copy as the base, the record and
     // the legal moves released; 4. no irreversible move, no quiet move.
     resetGameState();
+    gameEnd = GameEnd::GoesOn;
     freeMoveList(&legalMoveList);
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
@@ -146,19 +160,20 @@ void promotionChosen(PieceCode whitePiece) {
 
 bool gameHasEnded(bool morvikToMove) {
     if (isCheckmate(gamePosition)) {
-        endWith(morvikToMove ? MorvikMatedText : HumanMatedText, 250);
+        endWith(gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins,
+                morvikToMove ? MorvikMatedText : HumanMatedText, 250);
         return true;
     }
     if (isStalemate(gamePosition)) {
-        endWith(morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
+        endWith(GameEnd::Stalemate, morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
         return true;
     }
     if (quietMoveCount == 100) {
-        endWith(FiftyMovesText, 250);
+        endWith(GameEnd::FiftyMoves, FiftyMovesText, 250);
         return true;
     }
     if (isRepetition()) {
-        endWith(RepetitionText, 270);
+        endWith(GameEnd::Repetition, RepetitionText, 270);
         return true;
     }
     return false;
@@ -169,7 +184,7 @@ bool morvikTurn() {
     if (gameHasEnded(true)) return false;
     // 2. The search, behind the thinking window; it leaves its move in chosenMove.
     openThinkingWindow();
-    computeMove(gamePosition);
+    searchAtLevel();
     closeThinkingWindow();
     Move move = chosenMove;
     move.prev = move.next = nullptr;
@@ -182,6 +197,36 @@ bool morvikTurn() {
     remakeLegalMoveList();
     return true;
 }
+
+bool takeBack() {
+    if (promotionWindow || thinkingWindow) return false;
+    // With Morvik to move the game ended with the human's move: that move
+    // alone. The first move of a game Morvik opens as White is not the human's.
+    const int count = gamePosition.whiteToMove == morvikPlaysWhite ? 1 : 2;
+    if (!takeBackMoves(count)) return false;
+    gameEnd = GameEnd::GoesOn;
+    displayHooks.redrawBoard();
+    displayHooks.redrawSideToMove();
+    remakeLegalMoveList();
+    displayHooks.setBoardRow(BoardReady);
+    return true;
+}
+
+bool findHint(Move* hint) {
+    if (promotionWindow || thinkingWindow || !legalMoveList || gameEnd != GameEnd::GoesOn) return false;
+    const LearningFiles files = learningFiles;
+    learningFiles.writeSwapFile = nullptr;
+    openThinkingWindow();
+    computeMove(gamePosition);
+    closeThinkingWindow();
+    learningFiles = files;
+    *hint = chosenMove;
+    hint->prev = hint->next = nullptr;
+    assert(isLegalInGame(*hint) && "the search suggested a move that is not legal in the game");
+    return true;
+}
+
+void requestMoveNow() {}
 
 void openThinkingWindow() {
     if (thinkingWindow || !desktop) return;

@@ -74,6 +74,29 @@ bool morvikTurn();
 // game has ended: the board in BoardGameOver, the message shown, true.
 bool gameHasEnded(bool morvikToMove);
 
+// How the game ended, for the side-to-move indicator: set with the end
+// message, back to GameGoesOn with a new game, a load or a take back.
+enum class GameEnd : std::int16_t { GoesOn, WhiteWins, BlackWins, Stalemate, FiftyMoves, Repetition };
+extern GameEnd gameEnd;
+
+// Takes back the human's last move and Morvik's reply after it (only the
+// human's move when the game ended with it), so that the human is to move
+// again; repeated, it walks back to the start. The game goes on even after
+// its end. False, and nothing changes, while Morvik thinks or a promotion is
+// asked, when there is no move of the human's to take back, or when the
+// record lost a move for lack of memory.
+bool takeBack();
+
+// Morvik's suggestion for the human's move: a search of gamePosition behind
+// the thinking window with the time per move, reading the long-term memory
+// as the learning mode says but writing no swap file; the game does not
+// change. False when the human has no move to make (or Morvik is thinking).
+bool findHint(Move* hint);
+
+// Space and the "Move now" item: Morvik plays the best move found so far.
+// Acts only while Morvik thinks.
+void requestMoveNow();
+
 // The thinking window around a search; the handle is thinkingWindow.
 void openThinkingWindow();
 void closeThinkingWindow();

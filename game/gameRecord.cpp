@@ -7,12 +7,15 @@
 
 #include <cassert>
 #include <cstdint>
+#include <vector>
 
 Position gamePosition = initialPosition();
 GameRecord gameRecord = {nullptr, nullptr};
 Move* lastIrreversibleMove = nullptr;
 Position irreversibleBase = initialPosition();
 std::int16_t quietMoveCount = 0;
+Position gameStartPosition = initialPosition();
+bool recordIsWhole = true;
 
 namespace {
 
@@ -101,6 +104,25 @@ void startAfterUnrecordedMove(const Move& move) {
         ++quietMoveCount;
     lastIrreversibleMove = gameRecord.tail;
     irreversibleBase = gamePosition;
+    recordIsWhole = false;
+}
+
+// playMove's steps; show redraws the squares and the indicator and tells of
+// a full record.
+bool recordMove(const Move& move, bool show);
+// resetGameStateTo without telling the display.
+void startRecordFrom(const Position& start);
+
+// Every game position the SystemCache holds for the game leaves it: the
+// positions before each move since the base and, when the first move of the
+// game was irreversible, the start position (step 10 of playMove keeps it).
+void forgetAllGamePositions() {
+    if (!gameRecord.head) return;
+    const Move* first = lastIrreversibleMove ? lastIrreversibleMove->next : gameRecord.head;
+    if (first)
+        forgetGamePositions(irreversibleBase, first == gameRecord.tail ? nullptr : first,
+                            gameRecord.tail->prev);
+    if (isIrreversible(*gameRecord.head)) systemRemove(positionKey(gameStartPosition));
 }
 
 } // namespace
@@ -115,18 +137,40 @@ bool isWellFormedMove(const Move& m) {
 
 bool playMove(const Move& move) {
     if (!isWellFormedMove(move)) return false;
+    recordMove(move, true);
+    displayHooks.recordChanged();
+    return true;
+}
 
+bool takeBackMoves(int count) {
+    int length = 0;
+    for (const Move* m = gameRecord.head; m; m = m->next) ++length;
+    if (count < 0 || count > length || !recordIsWhole) return false;
+    std::vector<Move> kept;
+    kept.reserve((std::size_t)(length - count));
+    for (const Move* m = gameRecord.head; m && (int)kept.size() < length - count; m = m->next)
+        kept.push_back(*m);
+    forgetAllGamePositions();
+    startRecordFrom(gameStartPosition);
+    for (const Move& m : kept) recordMove(m, false);
+    displayHooks.recordChanged();
+    return true;
+}
+
+namespace {
+
+bool recordMove(const Move& move, bool show) {
     // 1. The position before the move is a game position from now on.
     systemStore(positionKey(gamePosition), MaxEntryDepth, 0, GamePosition, move);
 
     // 2. to 7. The board, the en passant state, the rights, the side to move.
-    applyGameMove(gamePosition, move, true);
-    displayHooks.redrawSideToMove();
+    applyGameMove(gamePosition, move, show);
+    if (show) displayHooks.redrawSideToMove();
 
     // 8. A copy of the move goes to the end of the record.
     Move* node = tryAcquireMove();
     if (!node) {
-        displayHooks.messageOk(EndOfMemoryText, 270, 20);
+        if (show) displayHooks.messageOk(EndOfMemoryText, 270, 20);
         startAfterUnrecordedMove(move);
         assert(gameStateIsOk());
         return true;
@@ -164,6 +208,8 @@ bool playMove(const Move& move) {
     assert(gameStateIsOk());
     return true;
 }
+
+} // namespace
 
 std::int16_t isRepetition() {
     // 1. Fewer than two moves: nothing can have come back.
@@ -208,15 +254,26 @@ void resetGameState() {
 }
 
 void resetGameStateTo(const Position& start) {
+    startRecordFrom(start);
+    displayHooks.recordChanged();
+}
+
+namespace {
+
+void startRecordFrom(const Position& start) {
     gamePosition = start;
     if (gamePosition.enPassantFlag == 0) gamePosition.enPassantFile = 8;
     irreversibleBase = gamePosition;
+    gameStartPosition = gamePosition;
+    recordIsWhole = true;
     freeMoveList(&gameRecord.head);
     gameRecord.tail = nullptr;
     lastIrreversibleMove = nullptr;
     quietMoveCount = 0;
     assert(gameStateIsOk());
 }
+
+} // namespace
 
 bool gameStateIsOk() {
     if (gamePosition.enPassantFlag == 0 && gamePosition.enPassantFile != 8) return false;

@@ -25,6 +25,11 @@ extern Move* lastIrreversibleMove;
 extern Position irreversibleBase;
 // Half-moves of both sides since the last capture or pawn move; 100 is a draw.
 extern std::int16_t quietMoveCount;
+// The position the record starts from (the start position, or the engine
+// protocol's own), and whether the record holds every move since: false
+// after a move that could not be recorded.
+extern Position gameStartPosition;
+extern bool recordIsWhole;
 
 inline constexpr const char* EndOfMemoryText = "End of memory! You better stop playing!";
 
@@ -40,6 +45,13 @@ bool isWellFormedMove(const Move& move);
 // the user is told, the move is applied all the same and the game goes on
 // from it as from a new base (true).
 bool playMove(const Move& move);
+
+// Takes the last count moves out of the game: gamePosition, the record, the
+// game positions in the SystemCache, lastIrreversibleMove, irreversibleBase
+// and quietMoveCount become those of the game played without them (it is
+// replayed from gameStartPosition). Redraws nothing but tells recordChanged.
+// False, and nothing changes, when the record holds fewer moves or is not whole.
+bool takeBackMoves(int count);
 
 // 1 when gamePosition occurs for the third time since the last irreversible
 // move, counting irreversibleBase and the positions rebuilt from the record by

@@ -15,6 +15,7 @@ Object* hover = nullptr;
 Object* capture = nullptr;
 Object* focus = nullptr;
 void (*closeRequestFunction)() = nullptr;
+void (*shortcutFunction)(std::int16_t key) = nullptr;
 
 bool takePosted(Event& e) {
     if (postedCount == 0) return false;
@@ -64,7 +65,11 @@ void pressKey(std::int16_t key) {
         return;
     }
     if (focus && deliverMessage(focus, e) == HandledEvent) return;
-    if (Object* modal = modalWindow()) deliverMessage(modal, e);
+    if (Object* modal = modalWindow()) {
+        deliverMessage(modal, e);
+        return;
+    }
+    if (shortcutFunction) shortcutFunction(key);
 }
 
 void dispatch(const Event& e) {
@@ -87,6 +92,11 @@ void dispatch(const Event& e) {
         }
         break;
     case KeyPressed: pressKey(e.key); break;
+    case WheelTurned:
+        if (capture) break;
+        if (Object* target = objectAt(pointer.x, pointer.y))
+            deliverMessage(target, message(WheelMessage, e.subcode));
+        break;
     case CloseRequest:
         if (closeRequestFunction) {
             closeRequestFunction();
@@ -120,6 +130,10 @@ void EventPost(const Event* event) {
 
 void setCloseRequestFunction(void (*function)()) {
     closeRequestFunction = function;
+}
+
+void setShortcutFunction(void (*function)(std::int16_t key)) {
+    shortcutFunction = function;
 }
 
 void setCapture(Object* object) {

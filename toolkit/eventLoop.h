@@ -2,7 +2,8 @@
 // finds its target (what holds the pointer capture, the text field being
 // edited, the modal window, else the object under the pointer) and delivers
 // it through the target's state table, until the terminate event. It also
-// sends pointer enter and leave to the object under the pointer.
+// sends pointer enter and leave to the object under the pointer. A turn of the
+// wheel goes to the object under the pointer.
 #pragma once
 
 #include "toolkit/event.h"
@@ -18,6 +19,9 @@ void EventPost(const Event* event);
 // What the window's close button does: the function, or with none the
 // terminate event.
 void setCloseRequestFunction(void (*function)());
+// Where a key goes that no capture, text field or modal window takes: the
+// program's shortcuts (none: the key is dropped).
+void setShortcutFunction(void (*function)(std::int16_t key));
 
 // For the controls: pointer capture (pointer moves as PointerMove, button
 // messages and keys go to it) and the keyboard focus of a text field.

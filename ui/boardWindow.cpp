@@ -18,6 +18,14 @@ constexpr std::int16_t BackgroundColor = 14;
 constexpr std::int16_t DarkSquareColor = 14; // file + rank even: a1 is dark
 constexpr std::int16_t LightSquareColor = 15;
 constexpr std::int16_t GridColor = 0;
+
+// A mark: from- and to-square of a move, shown while set.
+struct SquareMark {
+    bool shown;
+    Square from, to;
+};
+SquareMark lastMoveMark = {};
+SquareMark hintMark = {};
 constexpr std::uint8_t SolidPattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 std::int16_t pointerInIdle(Object* window, const Event* event) {
@@ -55,14 +63,42 @@ void dropSelection() {
     redrawSquare(selectedFile, selectedRank);
 }
 
+void redrawMark(const SquareMark& mark) {
+    if (!mark.shown) return;
+    redrawSquare(mark.from.file, mark.from.rank);
+    redrawSquare(mark.to.file, mark.to.rank);
+}
+
+// A frame of the given width inside the square's interior.
+void frameSquare(Square square, std::int16_t color, int width) {
+    if (square.file < 0 || square.file > 7 || square.rank < 0 || square.rank > 7) return;
+    WriteModeSet(WriteReplace);
+    LineColorSet(color);
+    LineStyleSet(LineSolid);
+    const Rect f = squareInterior(square.file, square.rank);
+    for (int k = 0; k < width; ++k)
+        drawFrame({(std::int16_t)(f.x0 + k), (std::int16_t)(f.y0 + k), (std::int16_t)(f.x1 - k),
+                   (std::int16_t)(f.y1 - k)});
+}
+
+void drawMark(const SquareMark& mark, std::int16_t color, int width) {
+    if (!mark.shown) return;
+    frameSquare(mark.from, color, width);
+    frameSquare(mark.to, color, width);
+}
+
 } // namespace
 
 void openBoardWindow() {
     Object* window = nullptr;
     if (!ObjectOpen(desktop, &BoardWindowClass, BoardIdle, &window, BoardWindowId, nullptr)) return;
     squareSelected = 0;
+    boardFlipped = false;
+    hintMark.shown = false;
+    lastMoveMark.shown = false;
     setBoardWindow(window);
     ObjectSize(window, {0, (std::int16_t)(2 * layoutMargin + 1), boardExtent, screenMaxY});
+    followLastMove();
     ObjectDraw(window, DrawWhole);
     ObjectSetState(window, BoardIdle);
 }
@@ -106,16 +142,12 @@ std::int16_t drawBoard(Object*, void*) {
                 PictureDraw(&piecePictures[piecePictureIndex(code, dark)]);
         }
 
-    // 5. The selection: a two-pixel black frame inside the square.
-    if (squareSelected) {
-        WriteModeSet(WriteReplace);
-        LineColorSet(GridColor);
-        LineStyleSet(LineSolid);
-        const Rect f = squareInterior(selectedFile, selectedRank);
-        drawFrame(f);
-        drawFrame({(std::int16_t)(f.x0 + 1), (std::int16_t)(f.y0 + 1), (std::int16_t)(f.x1 - 1),
-                   (std::int16_t)(f.y1 - 1)});
-    }
+    // 5. The marks under the selection: the last move, then a hint.
+    drawMark(lastMoveMark, LastMoveColor, 1);
+    drawMark(hintMark, HintColor, 2);
+
+    // 6. The selection: a two-pixel black frame inside the square.
+    if (squareSelected) frameSquare({selectedFile, selectedRank}, SelectionColor, 2);
     return 1;
 }
 
@@ -123,14 +155,16 @@ Square boardSquareAt(Point screenPoint) {
     Point local = {};
     ObjectLocalCord(boardWindow, screenPoint, &local);
     const std::uint16_t o = boardOrigin(), step = (std::uint16_t)(squareSize() + 1);
-    const std::uint16_t file = (std::uint16_t)((std::uint16_t)(local.x - o) / step);
+    const std::uint16_t column = (std::uint16_t)((std::uint16_t)(local.x - o) / step);
     const std::uint16_t row = (std::uint16_t)((std::uint16_t)(local.y - o) / step);
-    return {(std::int16_t)file, (std::int16_t)(7 - row)};
+    if (boardFlipped) return {(std::int16_t)(7 - column), (std::int16_t)row};
+    return {(std::int16_t)column, (std::int16_t)(7 - row)};
 }
 
 std::int16_t selectFromSquare(Object* window, const Event* event) {
-    // 1. Only a press chooses.
+    // 1. Only a press chooses; it takes a hint away.
     if (event->subcode != ButtonPress) return IgnoredEvent;
+    clearHint();
     // 2. The square under the pointer.
     const Square square = clickedSquare(event);
     // 3. A piece with a legal move is framed; 4. anything else rings.
@@ -147,8 +181,9 @@ std::int16_t selectFromSquare(Object* window, const Event* event) {
 }
 
 std::int16_t selectToSquare(Object* window, const Event* event) {
-    // 1. Only a press chooses.
+    // 1. Only a press chooses; it takes a hint away.
     if (event->subcode != ButtonPress) return IgnoredEvent;
+    clearHint();
     // 2. The square under the pointer.
     const Square square = clickedSquare(event);
     // 3. A legal move: the game plays it (or asks for the promotion piece)
@@ -184,4 +219,35 @@ void redrawBoard() {
     if (!boardWindowIsOpen()) return;
     squareSelected = 0;
     ObjectDraw(boardWindow, DrawWhole);
+}
+
+void followLastMove() {
+    clearHint();
+    const SquareMark old = lastMoveMark;
+    lastMoveMark.shown = gameRecord.tail != nullptr;
+    if (gameRecord.tail) {
+        lastMoveMark.from = {gameRecord.tail->fromFile, gameRecord.tail->fromRank};
+        lastMoveMark.to = {gameRecord.tail->toFile, gameRecord.tail->toRank};
+    }
+    if (!boardWindowIsOpen()) return;
+    redrawMark(old);
+    redrawMark(lastMoveMark);
+}
+
+void showHint(const Move& move) {
+    clearHint();
+    hintMark = {true, {move.fromFile, move.fromRank}, {move.toFile, move.toRank}};
+    if (boardWindowIsOpen()) redrawMark(hintMark);
+}
+
+void clearHint() {
+    const SquareMark old = hintMark;
+    hintMark.shown = false;
+    if (boardWindowIsOpen()) redrawMark(old);
+}
+
+void setBoardFlipped(bool flipped) {
+    if (boardFlipped == flipped) return;
+    boardFlipped = flipped;
+    if (boardWindowIsOpen()) ObjectDraw(boardWindow, DrawWhole);
 }

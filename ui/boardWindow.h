@@ -16,6 +16,13 @@
 extern std::int16_t squareSelected;
 extern std::int16_t selectedFile, selectedRank;
 
+// The marks beside the selection, each a frame inside the square in a colour
+// of its own: the last move of the record (one pixel), and a hint's two
+// squares (two pixels) until the next click on the board or change of the game.
+inline constexpr std::int16_t SelectionColor = 0;
+inline constexpr std::int16_t LastMoveColor = 12;
+inline constexpr std::int16_t HintColor = 2;
+
 // Opens boardWindow under the indicator, draws it and leaves it in BoardIdle.
 void openBoardWindow();
 
@@ -42,3 +49,13 @@ void beep();
 void setBoardRow(std::int16_t row);
 // The whole board drawn again; a framed selection is dropped first.
 void redrawBoard();
+
+// The last-move frame moves to the record's last move (the game's
+// recordChanged hook); a hint goes.
+void followLastMove();
+// Frames the hint's squares; clearHint removes them.
+void showHint(const Move& move);
+void clearHint();
+// Turns the board (Black at the bottom when flipped) and draws it again,
+// keeping a framed selection.
+void setBoardFlipped(bool flipped);

@@ -4,6 +4,7 @@
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
+#include "rules/legality.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/fileSelector.h"
@@ -21,6 +22,7 @@ Object* menuBar = nullptr;
 Object* playOptions = nullptr;
 Object* learnOptions = nullptr;
 Object* screenOptions = nullptr;
+Object* levelOptions = nullptr;
 
 const char* const AboutText = "            Morvik Chess\n\n"
                               "A chess program that learns from\n"
@@ -47,14 +49,18 @@ const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Screen...", screenCommand, nullptr}};
 const MenuItem LearnItems[] = {{"Merge swap data", mergeMenuCommand, nullptr},
                                {"Auto-Learn", autoLearnMenuCommand, nullptr}};
+const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, "Bksp Ctrl+Z"},
+                              {"Hint", hintCommand, nullptr, "H"},
+                              {"Move now", moveNowCommand, nullptr, "Space"},
+                              {"Flip board", flipCommand, nullptr, "F"},
+                              {"Level...", levelCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 10, FileItems, 4, {}},
-    {"Options", 10, OptionItems, 3, {}},
-    {"DoveRuru", 15, LearnItems, 2, {}},
-    {"About", 0, AboutItems, 1, {}},
+    {"File", 10, FileItems, 4, {}},      {"Options", 10, OptionItems, 3, {}}, {"Game", 22, GameItems, 5, {}},
+    {"DoveRuru", 15, LearnItems, 2, {}}, {"About", 0, AboutItems, 1, {}},
 };
-MenuRecord menuRecord = {menuEntries, 4};
+constexpr int AboutEntry = 4;
+MenuRecord menuRecord = {menuEntries, 5};
 
 // --- The side-to-move indicator ---
 
@@ -79,12 +85,19 @@ const PushButtonRecord ScreenOk = {"OK", closeDialog, &screenOptions};
 const WindowRecord PlayOptionsRecord = {{200, 120, 510, 230}, "PLAY OPTIONS", playOptionsProc, nullptr};
 const WindowRecord LearnOptionsRecord = {{230, 120, 480, 260}, "LEARN OPTIONS", learnOptionsProc, nullptr};
 const WindowRecord ScreenOptionsRecord = {{230, 120, 480, 260}, "SCREEN OPTIONS", screenOptionsProc, nullptr};
+const PushButtonRecord LevelOk = {"OK", closeDialog, &levelOptions};
+const WindowRecord LevelOptionsRecord = {{200, 95, 510, 295}, "LEVEL", levelOptionsProc, nullptr};
 
 char timeText[4] = "1";
 TextBufferRecord timeField = {"Time per move ( sec. )    : ", 28, 3, 3, timeText, acceptTime};
 
+// The board turns with the side: the human's pieces at the bottom.
 void sideChosen(std::int16_t now, std::int16_t, void*) {
     morvikPlaysWhite = now == 0 ? 1 : 0;
+    setBoardFlipped(morvikPlaysWhite == 1);
+}
+void levelChosen(std::int16_t now, std::int16_t, void*) {
+    playingLevel = (std::int16_t)(now + 1);
 }
 void learningChosen(std::int16_t now, std::int16_t, void*) {
     learningMode = now;
@@ -103,6 +116,16 @@ SwitchRecord learningSwitches[4] = {{SwitchBoxFace, nullptr, 0},
 SwitchGroupRecord learningGroup = {FirstSwitchId, 4, learningSwitches, 0, learningChosen, nullptr};
 SwitchRecord displaySwitches[2] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
+SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
+                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
+                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
+SwitchGroupRecord levelGroup = {FirstSwitchId, LevelCount, levelSwitches, 0, levelChosen, nullptr};
+
+// Each level by its depth and its rough rating on the engine-rating scale of
+// the match runs (docs/benchmarks.md).
+constexpr const char* LevelLabels[LevelCount] = {
+    " : 1  depth 2", " : 2  depth 3", " : 3  depth 4", " : 4  depth 5", " : 5  depth 6", " : Full",
+};
 
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {
@@ -143,7 +166,7 @@ Object* exitQuestion = nullptr;
 void openMenuBar() {
     menuBar = MenuWindowOpen(MenuBarId, desktop, &menuRecord);
     if (!menuBar) return;
-    menuEntries[3].rect = {550, 0, screenMaxX, layoutMargin};
+    menuEntries[AboutEntry].rect = {550, 0, screenMaxX, layoutMargin};
     ObjectSize(menuBar, {0, 0, screenMaxX, layoutMargin});
     ObjectDraw(menuBar, DrawWhole);
 }
@@ -169,10 +192,23 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
     WriteModeSet(WriteReplace);
     BarDraw(sideTextRect);
     // 3. The side to move, centred in the band.
-    const ImageDescriptor text = {ImageText, gamePosition.whiteToMove ? "WHITE ON MOVE" : "BLACK ON MOVE",
-                                  nullptr, nullptr};
+    const ImageDescriptor text = {ImageText, sideToMoveText(), nullptr, nullptr};
     ImageDraw(sideTextRect, &text);
     return 1;
+}
+
+const char* sideToMoveText() {
+    switch (gameEnd) {
+    case GameEnd::WhiteWins: return "CHECKMATE - WHITE WINS";
+    case GameEnd::BlackWins: return "CHECKMATE - BLACK WINS";
+    case GameEnd::Stalemate: return "STALEMATE - DRAW";
+    case GameEnd::FiftyMoves: return "FIFTY MOVES - DRAW";
+    case GameEnd::Repetition: return "REPETITION - DRAW";
+    case GameEnd::GoesOn: break;
+    }
+    if (kingAttacked(gamePosition))
+        return gamePosition.whiteToMove ? "WHITE ON MOVE - CHECK" : "BLACK ON MOVE - CHECK";
+    return gamePosition.whiteToMove ? "WHITE ON MOVE" : "BLACK ON MOVE";
 }
 
 void newCommand(const MenuItem*, void*) {
@@ -224,6 +260,43 @@ void autoLearnMenuCommand(const MenuItem*, void*) {
 
 void aboutCommand(const MenuItem*, void*) {
     MessageOk(AboutText, 300, 100);
+}
+
+void takeBackCommand(const MenuItem*, void*) {
+    if (!takeBack()) beep();
+}
+
+void hintCommand(const MenuItem*, void*) {
+    Move hint{};
+    if (findHint(&hint))
+        showHint(hint);
+    else
+        beep();
+}
+
+void moveNowCommand(const MenuItem*, void*) {
+    requestMoveNow();
+}
+
+void flipCommand(const MenuItem*, void*) {
+    setBoardFlipped(!boardFlipped);
+}
+
+void levelCommand(const MenuItem*, void*) {
+    if (!levelOptions) levelOptions = WindowOpen(DialogId, &LevelOptionsRecord, WindowModal);
+}
+
+void gameShortcut(std::int16_t key) {
+    switch (key) {
+    case KeyBackspace:
+    case KeyCtrlZ: takeBackCommand(nullptr, nullptr); break;
+    case 'h':
+    case 'H': hintCommand(nullptr, nullptr); break;
+    case ' ': moveNowCommand(nullptr, nullptr); break;
+    case 'f':
+    case 'F': flipCommand(nullptr, nullptr); break;
+    default: break;
+    }
 }
 
 std::int16_t acceptTime(const char* text) {
@@ -310,4 +383,29 @@ std::int16_t screenOptionsProc(Object* window, std::int16_t type, void*) {
         drawLabel(d, 60, 81, 260, 97, " : Full information");
     }
     return 1;
+}
+
+std::int16_t levelOptionsProc(Object* window, std::int16_t type, void*) {
+    if (type == WindowOpened) {
+        selectSwitch(levelGroup, (std::int16_t)(playingLevel - 1));
+        SwitchGroupOpen(window, &levelGroup);
+        PushButtonOpen(OkButtonId, window, &LevelOk);
+    } else if (type == WindowSizing) {
+        const Rect q = ObjectClientRect(window);
+        const int w = q.x1 - q.x0, h = q.y1 - q.y0;
+        for (int k = 0; k < LevelCount; ++k)
+            ChildSize(window, (std::int16_t)(FirstSwitchId + k), at(q, 35, 10 + 25 * k, 55, 30 + 25 * k));
+        ChildSize(window, OkButtonId, at(q, w / 2 - 35, h - 25, w / 2 + 35, h - 5));
+    } else if (type == WindowDrawing) {
+        drawDialogGround();
+        const Rect d = drawingArea(window);
+        FontSet("NORMAL.FNT", 0, 0, AlignLeft);
+        for (int k = 0; k < LevelCount; ++k)
+            drawLabel(d, 60, 36 + 25 * k, d.x1 - d.x0 - 10, 52 + 25 * k, LevelLabels[k]);
+    }
+    return 1;
+}
+
+const char* levelLabel(std::int16_t level) {
+    return level >= 1 && level <= LevelCount ? LevelLabels[level - 1] : "";
 }

@@ -1,7 +1,8 @@
 // The program's command surface: the menu bar and its commands, the
-// side-to-move indicator, the three option dialogs that change the settings
-// as soon as a switch is picked ("OK" only closes), the exit confirmation and
-// the About message. Records given to the toolkit live here for the run.
+// keyboard shortcuts of the "Game" menu, the side-to-move indicator, the
+// option dialogs and the level dialog that change the settings as soon as a
+// switch is picked ("OK" only closes), the exit confirmation and the About
+// message. Records given to the toolkit live here for the run.
 #pragma once
 
 #include "toolkit/menu.h"
@@ -15,6 +16,7 @@ extern Object* menuBar;
 extern Object* playOptions;
 extern Object* learnOptions;
 extern Object* screenOptions;
+extern Object* levelOptions;
 
 inline constexpr const char* ExitQuestion = "Exit Morvik ?";
 extern const char* const AboutText;
@@ -36,6 +38,20 @@ void screenCommand(const MenuItem* item, void* argument);
 void mergeMenuCommand(const MenuItem* item, void* argument);
 void autoLearnMenuCommand(const MenuItem* item, void* argument);
 void aboutCommand(const MenuItem* item, void* argument);
+void takeBackCommand(const MenuItem* item, void* argument);
+void hintCommand(const MenuItem* item, void* argument);
+void moveNowCommand(const MenuItem* item, void* argument);
+void flipCommand(const MenuItem* item, void* argument);
+void levelCommand(const MenuItem* item, void* argument);
+
+// The keys of the "Game" menu, wherever the pointer is and whatever the row
+// of the board (the toolkit's shortcut function): Backspace and Ctrl+Z take
+// back, H hints, Space moves now, F flips. A command that cannot act rings.
+void gameShortcut(std::int16_t key);
+
+// What the side-to-move indicator reads: the side to move, "CHECK" after it
+// when that side is in check, and how the game ended once it has.
+const char* sideToMoveText();
 
 // The window's close button: asks as File / Exit does, once at a time.
 void exitRequest();
@@ -50,3 +66,7 @@ std::int16_t acceptTime(const char* text);
 std::int16_t playOptionsProc(Object* window, std::int16_t type, void* argument);
 std::int16_t learnOptionsProc(Object* window, std::int16_t type, void* argument);
 std::int16_t screenOptionsProc(Object* window, std::int16_t type, void* argument);
+std::int16_t levelOptionsProc(Object* window, std::int16_t type, void* argument);
+
+// The level dialog's label of each level, 1 to LevelCount.
+const char* levelLabel(std::int16_t level);

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The board's last-move frame and the move list follow the game record.
+void followRecord() {
+    followLastMove();
+}
+
 void showMessageOk(const char* text, std::int16_t width, std::int16_t height) {
     MessageOk(text, width, height);
 }
@@ -25,10 +30,12 @@ void installUserInterface() {
     hooks.thinkingProcedure = drawThinking;
     hooks.thinkingClientRect = thinkingClientRect;
     hooks.openScreen = openScreen;
+    hooks.recordChanged = followRecord;
     setDisplayHooks(hooks);
     setThinkingRepaint(repaintThinking);
     searchMoveReporter = showSearchMove;
     setCloseRequestFunction(exitRequest);
+    setShortcutFunction(gameShortcut);
 }
 
 void removeUserInterface() {
@@ -36,10 +43,11 @@ void removeUserInterface() {
     setThinkingRepaint(nullptr);
     searchMoveReporter = nullptr;
     setCloseRequestFunction(nullptr);
+    setShortcutFunction(nullptr);
 }
 
 void openScreen() {
-    menuBar = playOptions = learnOptions = screenOptions = nullptr;
+    menuBar = playOptions = learnOptions = screenOptions = levelOptions = nullptr;
     setBoardWindow(nullptr);
     setSideIndicator(nullptr);
     computeLayout();
