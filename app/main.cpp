@@ -32,7 +32,7 @@ struct ModeEntry {
 
 constexpr ModeEntry Modes[] = {
     {"perft", perftMode},     {"moves", movesMode}, {"eval", evalMode}, {"db", dbMode},
-    {"analyse", analyseMode}, {"bench", benchMode}, {"uci", uciMode},
+    {"analyse", analyseMode}, {"bench", benchMode}, {"uci", uciMode},   {"pgn", pgnMode},
 };
 
 void traceLine(const std::string& line) {

@@ -104,6 +104,14 @@ void newGame() {
     if (morvikPlaysWhite == 1) morvikTurn();
 }
 
+void setUpGame(const Position& start, int halfmoveClock, int fullmoveNumber) {
+    clearGame();
+    resetGameStateTo(start, halfmoveClock, fullmoveNumber);
+    displayHooks.redrawBoard();
+    displayHooks.redrawSideToMove();
+    remakeLegalMoveList();
+}
+
 std::int16_t hasLegalMoveFrom(Square square) {
     for (const Move* m = legalMoveList; m; m = m->next)
         if (m->fromFile == square.file && m->fromRank == square.rank) return 1;

@@ -36,6 +36,9 @@ void newGame();
 // newGame without Morvik's first move: the human is to move whichever side
 // Morvik plays (loading a saved game starts here).
 void clearGame();
+// clearGame from a set-up position with its FEN counters (a pasted FEN, an
+// imported PGN): the human is to move, whoever that is.
+void setUpGame(const Position& start, int halfmoveClock, int fullmoveNumber);
 
 // 1 when some move of legalMoveList starts on the square.
 std::int16_t hasLegalMoveFrom(Square square);

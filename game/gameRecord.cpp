@@ -16,6 +16,8 @@ Position irreversibleBase = initialPosition();
 std::int16_t quietMoveCount = 0;
 Position gameStartPosition = initialPosition();
 bool recordIsWhole = true;
+int gameStartHalfmoveClock = 0;
+int gameStartFullmoveNumber = 1;
 
 namespace {
 
@@ -111,7 +113,7 @@ void startAfterUnrecordedMove(const Move& move) {
 // a full record.
 bool recordMove(const Move& move, bool show);
 // resetGameStateTo without telling the display.
-void startRecordFrom(const Position& start);
+void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumber);
 
 // Every game position the SystemCache holds for the game leaves it: the
 // positions before each move since the base and, when the first move of the
@@ -151,7 +153,7 @@ bool takeBackMoves(int count) {
     for (const Move* m = gameRecord.head; m && (int)kept.size() < length - count; m = m->next)
         kept.push_back(*m);
     forgetAllGamePositions();
-    startRecordFrom(gameStartPosition);
+    startRecordFrom(gameStartPosition, gameStartHalfmoveClock, gameStartFullmoveNumber);
     for (const Move& m : kept) recordMove(m, false);
     displayHooks.recordChanged();
     return true;
@@ -253,23 +255,25 @@ void resetGameState() {
     resetGameStateTo(initialPosition());
 }
 
-void resetGameStateTo(const Position& start) {
-    startRecordFrom(start);
+void resetGameStateTo(const Position& start, int halfmoveClock, int fullmoveNumber) {
+    startRecordFrom(start, halfmoveClock, fullmoveNumber);
     displayHooks.recordChanged();
 }
 
 namespace {
 
-void startRecordFrom(const Position& start) {
+void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumber) {
     gamePosition = start;
     if (gamePosition.enPassantFlag == 0) gamePosition.enPassantFile = 8;
     irreversibleBase = gamePosition;
     gameStartPosition = gamePosition;
     recordIsWhole = true;
+    gameStartHalfmoveClock = halfmoveClock < 0 ? 0 : halfmoveClock;
+    gameStartFullmoveNumber = fullmoveNumber < 1 ? 1 : fullmoveNumber;
     freeMoveList(&gameRecord.head);
     gameRecord.tail = nullptr;
     lastIrreversibleMove = nullptr;
-    quietMoveCount = 0;
+    quietMoveCount = (std::int16_t)(gameStartHalfmoveClock < 100 ? gameStartHalfmoveClock : 100);
     assert(gameStateIsOk());
 }
 

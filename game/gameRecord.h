@@ -25,10 +25,13 @@ extern Move* lastIrreversibleMove;
 extern Position irreversibleBase;
 // Half-moves of both sides since the last capture or pawn move; 100 is a draw.
 extern std::int16_t quietMoveCount;
-// The position the record starts from (the start position, or the engine
-// protocol's own), and whether the record holds every move since: false
-// after a move that could not be recorded.
+// The position the game started from, with the move counters given with it:
+// the initial position, 0 and 1 unless the game was set up from a FEN.
 extern Position gameStartPosition;
+extern int gameStartHalfmoveClock;
+extern int gameStartFullmoveNumber;
+// Whether the record holds every move since: false after a move that could
+// not be recorded.
 extern bool recordIsWhole;
 
 inline constexpr const char* EndOfMemoryText = "End of memory! You better stop playing!";
@@ -69,8 +72,10 @@ void forgetGamePositions(const Position& base, const Move* first, const Move* la
 // quietMoveCount 0. The cache table is not touched: newGame clears it. Also
 // what shutdown uses to release the record.
 void resetGameState();
-// The same from another position (the engine protocol's "position fen").
-void resetGameStateTo(const Position& start);
+// The same from another position (the engine protocol's "position fen", a
+// pasted FEN, an imported PGN) with its FEN counters; the halfmove clock is
+// where quietMoveCount starts.
+void resetGameStateTo(const Position& start, int halfmoveClock = 0, int fullmoveNumber = 1);
 
 // Links of the record sound, lastIrreversibleMove one of its nodes or null,
 // enPassantFile 8 whenever the flag is 0.

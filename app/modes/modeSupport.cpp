@@ -17,6 +17,7 @@ constexpr const char* UsageText =
     "       morvik analyse FEN --depth D [--time S] [--mode M] [--drive DIR]\n"
     "                                           a search on a fresh table as JSON\n"
     "       morvik bench [--quick]              fixed searches: nodes and speed\n"
+    "       morvik pgn FILE                     a PGN file's first game: moves and final FEN\n"
     "       morvik db check|stats|merge [--drive DIR]\n"
     "                                           the learning database\n";
 

@@ -12,3 +12,4 @@ int dbMode(int argc, char** argv);
 int analyseMode(int argc, char** argv);
 int benchMode(int argc, char** argv);
 int uciMode(int argc, char** argv);
+int pgnMode(int argc, char** argv);

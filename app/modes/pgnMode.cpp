@@ -1,0 +1,25 @@
+#include "app/modes/modeSupport.h"
+#include "app/modes/modes.h"
+
+#include "game/pgn.h"
+#include "rules/fen.h"
+
+#include <cstdio>
+#include <string>
+
+int pgnMode(int argc, char** argv) {
+    if (argc != 1) return usageError("pgn takes one PGN file");
+    PgnGame game;
+    std::string error;
+    if (!readPgnFile(argv[0], &game, &error)) {
+        const std::string name = argv[0];
+        const std::string shown = name.size() <= 60 ? name : "..." + name.substr(name.size() - 57);
+        std::fprintf(stderr, "morvik: %s: %s\n", shown.c_str(), error.c_str());
+        return UsageStatus;
+    }
+    // One line of moves (empty for a game without moves), then the final FEN.
+    std::string moves;
+    for (const Move& move : game.moves) moves += (moves.empty() ? "" : " ") + moveText(move);
+    std::printf("%s\n%s\n", moves.c_str(), finalFen(game).c_str());
+    return 0;
+}

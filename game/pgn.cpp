@@ -1,0 +1,434 @@
+#include "game/pgn.h"
+
+#include "core/settings.h"
+#include "game/controller.h"
+#include "game/displayHooks.h"
+#include "game/gameRecord.h"
+#include "rules/fen.h"
+#include "rules/legality.h"
+#include "rules/san.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// The seven tag roster, in the order export format writes it.
+constexpr const char* RosterTags[7] = {"Event", "Site", "Date", "Round", "White", "Black", "Result"};
+constexpr int MaxLineWidth = 79;
+
+bool isResultToken(const std::string& t) {
+    return t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*";
+}
+
+// A PGN symbol: a letter or digit, then letters, digits and "_+#=:-/".
+bool isSymbolStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+bool isSymbolChar(char c) {
+    return isSymbolStart(c) || c == '_' || c == '+' || c == '#' || c == '=' || c == ':' || c == '-' ||
+           c == '/';
+}
+
+std::string excerpt(const std::string& s) {
+    return s.size() <= 20 ? s : s.substr(0, 20) + "...";
+}
+
+// The reader walks the text once; line counts the line ends passed.
+struct PgnReader {
+    const char* p;
+    const char* end;
+    int line = 1;
+    std::string error;
+
+    bool fail(const std::string& what) {
+        error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    }
+    void advance() {
+        if (*p == '\n') ++line;
+        ++p;
+    }
+    bool atLineStart(const char* at, const char* begin) const { return at == begin || at[-1] == '\n'; }
+
+    // Blanks, line ends, comments and "%" escape lines.
+    bool skipSpaceAndComments(const char* begin) {
+        while (p < end) {
+            const char c = *p;
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+                advance();
+            } else if (c == ';' || (c == '%' && atLineStart(p, begin))) {
+                while (p < end && *p != '\n') ++p;
+            } else if (c == '{') {
+                const int opened = line;
+                while (p < end && *p != '}') advance();
+                if (p == end) {
+                    line = opened;
+                    return fail("comment in braces not closed");
+                }
+                ++p;
+            } else {
+                break;
+            }
+        }
+        return true;
+    }
+
+    // [Name "value"], the value with \" and \\ escapes.
+    bool readTag(PgnTag* tag) {
+        ++p; // '['
+        while (p < end && (*p == ' ' || *p == '\t')) ++p;
+        const char* nameStart = p;
+        while (p < end && isSymbolChar(*p)) ++p;
+        if (p == nameStart) return fail("bad tag: no name");
+        tag->name.assign(nameStart, p);
+        while (p < end && (*p == ' ' || *p == '\t')) ++p;
+        if (p == end || *p != '"') return fail("bad tag " + excerpt(tag->name) + ": no value in quotes");
+        ++p;
+        tag->value.clear();
+        for (;;) {
+            if (p == end || *p == '\n' || *p == '\r')
+                return fail("bad tag " + excerpt(tag->name) + ": value not closed");
+            if (*p == '\\' && p + 1 < end && (p[1] == '"' || p[1] == '\\'))
+                ++p;
+            else if (*p == '"')
+                break;
+            tag->value += *p++;
+        }
+        ++p; // '"'
+        while (p < end && (*p == ' ' || *p == '\t')) ++p;
+        if (p == end || *p != ']') return fail("bad tag " + excerpt(tag->name) + ": no closing ]");
+        ++p;
+        return true;
+    }
+
+    // A variation and everything nested in it, comments included.
+    bool skipVariation(const char* begin) {
+        const int opened = line;
+        int depth = 0;
+        while (p < end) {
+            if (!skipSpaceAndComments(begin)) return false;
+            if (p == end) break;
+            if (*p == '(') ++depth;
+            if (*p == ')' && --depth == 0) {
+                ++p;
+                return true;
+            }
+            advance();
+        }
+        line = opened;
+        return fail("variation in parentheses not closed");
+    }
+};
+
+std::string moveNumberText(int fullmove, bool white) {
+    return std::to_string(fullmove) + (white ? "." : "...");
+}
+
+std::string escaped(const std::string& value) {
+    std::string s;
+    for (char c : value) {
+        if (c == '"' || c == '\\') s += '\\';
+        s += c;
+    }
+    return s;
+}
+
+const std::string* findTag(const PgnGame& game, const char* name) {
+    for (const PgnTag& t : game.tags)
+        if (t.name == name) return &t.value;
+    return nullptr;
+}
+
+// Splits text into lines of at most width characters at its blanks.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::string out, line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = text.find(' ', i);
+        if (j == std::string::npos) j = text.size();
+        const std::string word = text.substr(i, j - i);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        i = j + 1;
+    }
+    if (!line.empty()) out += line + "\n";
+    return out;
+}
+
+// A message window's lines are short: the reason goes on lines of its own.
+std::string messageText(const std::string& head, const std::string& reason) {
+    return head + "\n\n" + wrapped(reason, 36);
+}
+
+void showMessage(const std::string& text) {
+    int lines = 1;
+    for (char c : text) lines += c == '\n';
+    displayHooks.messageOk(text.c_str(), 300, (std::int16_t)(14 * lines + 6));
+}
+
+} // namespace
+
+bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error) {
+    PgnReader r{text, text + size, 1, {}};
+    const char* begin = text;
+    PgnGame game;
+    game.start = initialPosition();
+    const auto failWith = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    // 1. A byte order mark is skipped.
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) r.p += 3;
+
+    // 2. The tag pairs.
+    if (!r.skipSpaceAndComments(begin)) return failWith(r.error);
+    if (r.p == r.end) return failWith("no game in the file");
+    while (r.p < r.end && *r.p == '[') {
+        PgnTag tag;
+        if (!r.readTag(&tag)) return failWith(r.error);
+        game.tags.push_back(tag);
+        if (!r.skipSpaceAndComments(begin)) return failWith(r.error);
+    }
+    if (const std::string* fen = findTag(game, "FEN")) {
+        FenPosition start;
+        std::string reason;
+        if (!readFen(fen->c_str(), &start, &reason)) return failWith("FEN tag: " + reason);
+        game.start = start.position;
+        if (game.start.enPassantFlag == 0) game.start.enPassantFile = 8;
+        game.halfmoveClock = start.halfmoveClock;
+        game.fullmoveNumber = start.fullmoveNumber;
+        game.setUp = true;
+    }
+
+    // 3. The movetext, up to the result or the next game's tags.
+    Position position = game.start;
+    int fullmove = game.fullmoveNumber;
+    bool resultSeen = false;
+    while (!resultSeen) {
+        if (!r.skipSpaceAndComments(begin)) return failWith(r.error);
+        if (r.p == r.end || *r.p == '[') break;
+        const char c = *r.p;
+        if (c == '(') {
+            if (!r.skipVariation(begin)) return failWith(r.error);
+        } else if (c == ')') {
+            r.fail(") without its (");
+            return failWith(r.error);
+        } else if (c == '.' || c == '!' || c == '?') {
+            ++r.p; // move-number dots and annotation glyphs
+        } else if (c == '$') {
+            ++r.p;
+            while (r.p < r.end && *r.p >= '0' && *r.p <= '9') ++r.p;
+        } else if (c == '*') {
+            ++r.p;
+            game.result = "*";
+            resultSeen = true;
+        } else if (isSymbolStart(c)) {
+            const char* start = r.p;
+            while (r.p < r.end && isSymbolChar(*r.p)) ++r.p;
+            const std::string token(start, r.p);
+            if (isResultToken(token)) {
+                game.result = token;
+                resultSeen = true;
+                continue;
+            }
+            if (token.find_first_not_of("0123456789") == std::string::npos) continue; // a move number
+            // Glyphs written onto the move ("e4!?") belong to it.
+            std::string san = token;
+            while (r.p < r.end && (*r.p == '!' || *r.p == '?')) ++r.p;
+            const bool white = position.whiteToMove != 0;
+            const std::string named = "move " + moveNumberText(fullmove, white) + " " + excerpt(san);
+            Move move;
+            std::string reason;
+            if (!readSan(position, san.c_str(), &move, &reason)) return failWith(named + ": " + reason);
+            Position* after = makeMove(position, move);
+            position = *after;
+            releasePosition(after);
+            if (position.enPassantFlag == 0) position.enPassantFile = 8;
+            game.moves.push_back(move);
+            game.san.push_back(san);
+            if (!white) ++fullmove;
+        } else {
+            std::string shown(1, c);
+            if ((unsigned char)c < 32 || (unsigned char)c > 126) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", (unsigned)(unsigned char)c);
+                shown = hex;
+            }
+            r.fail("unexpected character " + shown);
+            return failWith(r.error);
+        }
+    }
+    *out = game;
+    return true;
+}
+
+bool readPgnFile(const char* path, PgnGame* out, std::string* error) {
+    const auto failWith = [&](const char* message) {
+        if (error) *error = message;
+        return false;
+    };
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return failWith("cannot open the file");
+    // One byte past the limit tells a file that is too large.
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n = 0;
+    bool failed = false;
+    while (bytes.size() <= PgnFileLimit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return failWith("cannot read the file");
+    if (bytes.size() > PgnFileLimit) return failWith("file too large (over 16 MB)");
+    return readPgn(bytes.data(), bytes.size(), out, error);
+}
+
+std::string finalFen(const PgnGame& game) {
+    Position position = game.start;
+    int halfmove = game.halfmoveClock, fullmove = game.fullmoveNumber;
+    for (const Move& move : game.moves) {
+        const bool pawnOrCapture = (move.piece - 1) % 6 == 5 ||
+                                   position.squares[move.toFile][move.toRank] != Empty || move.enPassant;
+        halfmove = pawnOrCapture ? 0 : halfmove + 1;
+        if (!position.whiteToMove) ++fullmove;
+        Position* after = makeMove(position, move);
+        position = *after;
+        releasePosition(after);
+    }
+    return writeFen(position, halfmove, fullmove);
+}
+
+std::string writePgn(const PgnGame& game) {
+    // 1. The roster, then the set-up tags, then the rest in their order.
+    std::string s;
+    for (const char* name : RosterTags) {
+        const std::string* value = findTag(game, name);
+        const std::string shown = std::strcmp(name, "Result") == 0 ? game.result : value ? *value : "?";
+        s += std::string("[") + name + " \"" + escaped(shown) + "\"]\n";
+    }
+    if (game.setUp) {
+        s += "[SetUp \"1\"]\n";
+        s += "[FEN \"" + writeFen(game.start, game.halfmoveClock, game.fullmoveNumber) + "\"]\n";
+    }
+    for (const PgnTag& t : game.tags) {
+        bool known = t.name == "SetUp" || t.name == "FEN";
+        for (const char* name : RosterTags) known = known || t.name == name;
+        if (!known) s += "[" + t.name + " \"" + escaped(t.value) + "\"]\n";
+    }
+    s += "\n";
+
+    // 2. The moves, a number before each White move and before a first
+    // Black move, then the result.
+    std::string movetext;
+    Position position = game.start;
+    int fullmove = game.fullmoveNumber;
+    bool first = true;
+    for (const Move& move : game.moves) {
+        const bool white = position.whiteToMove != 0;
+        if (white || first) movetext += moveNumberText(fullmove, white) + " ";
+        movetext += sanText(position, move) + " ";
+        Position* after = makeMove(position, move);
+        position = *after;
+        releasePosition(after);
+        if (!white) ++fullmove;
+        first = false;
+    }
+    movetext += game.result;
+    return s + wrapped(movetext, MaxLineWidth);
+}
+
+bool gameIsSetUp() {
+    const Position initial = initialPosition();
+    return !samePosition(&gameStartPosition, &initial);
+}
+
+std::string currentGameFen() {
+    int plies = gameStartPosition.whiteToMove ? 0 : 1;
+    for (const Move* m = gameRecord.head; m; m = m->next) ++plies;
+    return writeFen(gamePosition, quietMoveCount, gameStartFullmoveNumber + plies / 2);
+}
+
+bool startGameFromFen(const char* text, std::string* error) {
+    FenPosition fen;
+    if (!readFen(text, &fen, error)) return false;
+    setUpGame(fen.position, fen.halfmoveClock, fen.fullmoveNumber);
+    if (gamePosition.whiteToMove == morvikPlaysWhite) {
+        if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
+    } else if (!gameHasEnded(false)) {
+        displayHooks.setBoardRow(BoardReady);
+    }
+    return true;
+}
+
+const char* currentGameResult() {
+    if (isCheckmate(gamePosition)) return gamePosition.whiteToMove ? "0-1" : "1-0";
+    if (isStalemate(gamePosition) || quietMoveCount >= 100 || isRepetition()) return "1/2-1/2";
+    return "*";
+}
+
+PgnGame pgnOfCurrentGame() {
+    PgnGame game;
+    char date[16] = "????.??.??";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y.%m.%d", &local);
+    const bool morvikWhite = morvikPlaysWhite == 1;
+    game.tags = {{"Event", "Morvik game"},
+                 {"Site", "?"},
+                 {"Date", date},
+                 {"Round", "-"},
+                 {"White", morvikWhite ? "Morvik" : "Player"},
+                 {"Black", morvikWhite ? "Player" : "Morvik"}};
+    game.start = gameStartPosition;
+    game.halfmoveClock = gameStartHalfmoveClock;
+    game.fullmoveNumber = gameStartFullmoveNumber;
+    game.setUp = gameIsSetUp();
+    for (const Move* m = gameRecord.head; m; m = m->next) {
+        Move copy = *m;
+        copy.prev = copy.next = nullptr;
+        game.moves.push_back(copy);
+    }
+    game.result = currentGameResult();
+    return game;
+}
+
+std::int16_t exportPgn(const char* path) {
+    const std::string text = writePgn(pgnOfCurrentGame());
+    // Written beside the target and renamed over it: a failed export leaves
+    // an older file whole.
+    const std::string temporary = std::string(path) + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                   std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    if (file) written = std::fclose(file) == 0 && written;
+    if (written) written = std::rename(temporary.c_str(), path) == 0;
+    if (!written) {
+        std::remove(temporary.c_str());
+        showMessage(messageText("The game could not be exported:", "cannot write " + excerpt(path)));
+    }
+    return 1;
+}
+
+std::int16_t importPgn(const char* path) {
+    PgnGame game;
+    std::string error;
+    if (!readPgnFile(path, &game, &error)) {
+        showMessage(messageText("The PGN file was not imported:", error));
+        return 1;
+    }
+    // A loaded game goes on with the human to move, whichever side that is.
+    setUpGame(game.start, game.halfmoveClock, game.fullmoveNumber);
+    for (const Move& move : game.moves) playMove(move);
+    remakeLegalMoveList();
+    displayHooks.redrawBoard();
+    displayHooks.redrawSideToMove();
+    displayHooks.setBoardRow(BoardReady);
+    return 1;
+}

@@ -1,0 +1,77 @@
+// PGN, the text in which chess programs exchange games: reading the first
+// game of a file into a PgnGame checked move by move against the legal moves,
+// writing a PgnGame in export format, and the game's own export and import.
+// readPgn never touches the game; importPgn changes it only when the whole
+// file has been read without fault.
+#pragma once
+
+#include "rules/position.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct PgnTag {
+    std::string name;
+    std::string value;
+};
+
+struct PgnGame {
+    std::vector<PgnTag> tags;     // in file order; writePgn puts the seven roster tags first
+    Position start;               // the FEN tag's position, else the initial position
+    int halfmoveClock = 0;        // the FEN tag's counters
+    int fullmoveNumber = 1;       //
+    bool setUp = false;           // a FEN tag was read (written as SetUp "1" and FEN)
+    std::vector<Move> moves;      // legal in turn from start, links null
+    std::vector<std::string> san; // each move as the file wrote it (reading only)
+    std::string result = "*";     // "1-0", "0-1", "1/2-1/2" or "*"
+};
+
+// Files larger than this are refused before reading.
+inline constexpr std::size_t PgnFileLimit = 16u << 20;
+
+// Reads the first game of text: tags, movetext with move numbers, comments
+// in braces and after ";", "%" escape lines, variations in parentheses
+// (skipped, nested to any depth), annotation glyphs ("$12", "!?") and the
+// result token; reading stops at the result or where the next game's tags
+// begin. On a fault returns false with *error one line naming the line, or
+// the move's number and text ("move 12... Nd2: ambiguous: Nbd2 or Nfd2"),
+// and leaves *out as it was.
+bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error);
+// The same for a file; a file that cannot be read is a fault too.
+bool readPgnFile(const char* path, PgnGame* out, std::string* error);
+
+// The position after the game's moves, as FEN with its counters.
+std::string finalFen(const PgnGame& game);
+
+// Export format: the seven tag roster in its order (a missing tag as "?",
+// Result from game.result), SetUp and FEN when set up, the other tags, a
+// blank line, then the moves in SAN with move numbers and the result, lines
+// under 80 columns, each ending in "\n".
+std::string writePgn(const PgnGame& game);
+
+// The game being played as a PgnGame: the roster's Event "Morvik game", Site
+// "?", today's Date, Round "-", White and Black "Morvik" and "Player" as the
+// settings give the sides, and the result of the game if it has ended.
+PgnGame pgnOfCurrentGame();
+// The result token of gamePosition as the end tests read it ("*" while the
+// game goes on).
+const char* currentGameResult();
+
+// 1 when the game started from a position other than the initial one.
+bool gameIsSetUp();
+
+// The FEN of gamePosition, its counters from the game's start and record.
+std::string currentGameFen();
+// Starts a game from a FEN, as a pasted position does: refused (false, *error
+// the FEN reader's reason, the game kept) or set up with the human to move;
+// Morvik moves at once when the position gives it the move, and a position
+// already at its end shows its message.
+bool startGameFromFen(const char* text, std::string* error);
+
+// The file selector's callbacks (1 in every case). exportPgn writes the game
+// to path; importPgn replaces the game by the file's first game, replayed
+// through playMove with no first move of Morvik's. Faults are shown in a
+// message window, and the game on the screen stays as it was.
+std::int16_t exportPgn(const char* path);
+std::int16_t importPgn(const char* path);
