@@ -246,6 +246,11 @@ void clearHint() {
     if (boardWindowIsOpen()) redrawMark(old);
 }
 
+bool hintShown(Square* from, Square* to) {
+    if (hintMark.shown) *from = hintMark.from, *to = hintMark.to;
+    return hintMark.shown;
+}
+
 void setBoardFlipped(bool flipped) {
     if (boardFlipped == flipped) return;
     boardFlipped = flipped;

@@ -56,6 +56,8 @@ void followLastMove();
 // Frames the hint's squares; clearHint removes them.
 void showHint(const Move& move);
 void clearHint();
+// Whether a hint is framed, and its squares.
+bool hintShown(Square* from, Square* to);
 // Turns the board (Black at the bottom when flipped) and draws it again,
 // keeping a framed selection.
 void setBoardFlipped(bool flipped);

@@ -7,6 +7,7 @@
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
+#include "ui/moveList.h"
 #include "ui/progressFeed.h"
 #include "ui/thinkingDisplay.h"
 
@@ -15,6 +16,7 @@ namespace {
 // The board's last-move frame and the move list follow the game record.
 void followRecord() {
     followLastMove();
+    followMoveList();
 }
 
 void showMessageOk(const char* text, std::int16_t width, std::int16_t height) {
@@ -54,6 +56,7 @@ void openScreen() {
     openMenuBar();
     openSideIndicator();
     openBoardWindow();
+    openMoveList();
 }
 
 Rect thinkingClientRect() {

@@ -296,6 +296,9 @@ void goCommand(const std::vector<std::string>& w) {
         timePerMove = 100000000; // depth or infinite: until stopped
     }
     iterationLimit = (std::int16_t)(depth > 0 ? depth : MaxSearchDepth);
+    // The playing level caps the depth as in the game.
+    const std::int16_t levelCap = levelDepthLimit(playingLevel);
+    if (levelCap > 0 && levelCap < iterationLimit) iterationLimit = levelCap;
 
     // Learning works on the drive of the Drive option, the default one unless set.
     if (learningMode != LearningOff && !driveInstalled) {
@@ -362,6 +365,13 @@ void setOptionCommand(const std::string& line) {
             return;
         }
         learningMode = (LearningMode)mode;
+    } else if (name == "Level") {
+        int level = 0;
+        if (!parseInt(value.c_str(), 1, LevelCount, &level)) {
+            send("info string Level must be 1 to " + std::to_string(LevelCount));
+            return;
+        }
+        playingLevel = (std::int16_t)level;
     } else if (name == "Drive") {
         std::string error;
         if (!useDriveArgument(value.c_str(), &error)) {
@@ -396,6 +406,8 @@ int uciMode(int argc, char** argv) {
             send("id name Morvik");
             send("id author the Morvik developers");
             send("option name LearningMode type spin default 3 min 0 max 3");
+            send("option name Level type spin default " + std::to_string(FullLevel) + " min 1 max " +
+                 std::to_string(LevelCount));
             send("option name Drive type string default " + driveSetting);
             send("uciok");
         } else if (command == "isready") {
