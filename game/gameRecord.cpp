@@ -109,8 +109,9 @@ void startAfterUnrecordedMove(const Move& move) {
     recordIsWhole = false;
 }
 
-// playMove's steps; show redraws the squares and the indicator and tells of
-// a full record.
+// playMove's steps 1 to 10. With show the changed squares and the indicator
+// are redrawn and a full record is told to the user; a take back replays
+// without it.
 bool recordMove(const Move& move, bool show);
 // resetGameStateTo without telling the display.
 void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumber);
