@@ -109,7 +109,7 @@ int gameMode(int argc, char** argv) {
     if (trace) {
         morvikMoveReporter = traceMorvikMove;
         setCloseRequestFunction(traceExitRequest);
-        setShortcutFunction(traceShortcut);
+        setKeyFunction(traceShortcut);
     }
     runGame(trace ? traceReady : nullptr);
     return 0;

@@ -148,9 +148,14 @@ HumanMoveResult humanPlays(Square from, Square to) {
     humanMove.toRank = to.rank;
     if (!matchHumanMove(humanMove)) return HumanMoveResult::Refused;
     if (promotionWindow) return HumanMoveResult::PromotionAsked;
+    humanPlaysMove(humanMove);
+    return HumanMoveResult::Played;
+}
+
+void humanPlaysMove(const Move& move) {
+    humanMove = move;
     playMove(humanMove);
     if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
-    return HumanMoveResult::Played;
 }
 
 // The piece takes the colour of the pawn: after a loaded game or auto-learn
@@ -162,8 +167,7 @@ void promotionChosen(PieceCode whitePiece) {
         promotionWindow = nullptr;
         ObjectClose(window);
     }
-    playMove(humanMove);
-    if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
+    humanPlaysMove(humanMove);
 }
 
 bool gameHasEnded(bool morvikToMove) {

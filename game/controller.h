@@ -62,6 +62,10 @@ enum class HumanMoveResult : std::int16_t {
 // asks for its piece.
 HumanMoveResult humanPlays(Square from, Square to);
 
+// A whole legal move of the human's (a typed one, promotion filled in):
+// played, Morvik replies, and the board is made ready unless the game ended.
+void humanPlaysMove(const Move& move);
+
 // The promotion window's piece (the white code; the pawn's colour is applied):
 // plays humanMove, lets Morvik reply and readies the board unless the game
 // has ended.

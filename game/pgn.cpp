@@ -175,7 +175,7 @@ void showMessage(const std::string& text) {
 
 } // namespace
 
-bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error) {
+bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error, std::size_t* end) {
     PgnReader r{text, text + size, 1, {}};
     const char* begin = text;
     PgnGame game;
@@ -266,6 +266,7 @@ bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* erro
         }
     }
     *out = game;
+    if (end) *end = (std::size_t)(r.p - text);
     return true;
 }
 

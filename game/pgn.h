@@ -36,8 +36,10 @@ inline constexpr std::size_t PgnFileLimit = 16u << 20;
 // result token; reading stops at the result or where the next game's tags
 // begin. On a fault returns false with *error one line naming the line, or
 // the move's number and text ("move 12... Nd2: ambiguous: Nbd2 or Nfd2"),
-// and leaves *out as it was.
-bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error);
+// and leaves *out as it was. *end, when given, is set to the offset where the
+// reading stopped, so that the next game can be read from there.
+bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error,
+             std::size_t* end = nullptr);
 // The same for a file; a file that cannot be read is a fault too.
 bool readPgnFile(const char* path, PgnGame* out, std::string* error);
 

@@ -243,7 +243,7 @@ bool readLongAlgebraic(const Position& position, const char* text, Move* out, st
     }
     const PieceCode piece = position.squares[q.fromFile][q.fromRank];
     if (piece == Empty || (isWhitePiece(piece) != 0) != (position.whiteToMove != 0)) {
-        if (error) *error = "illegal: no piece of the side to move on " + s.substr(0, 2);
+        if (error) *error = "illegal: nothing to move on " + s.substr(0, 2);
         return false;
     }
     return resolve(position, q, out, error);

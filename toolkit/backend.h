@@ -1,5 +1,5 @@
 // The back-end interface: the only virtual functions of the program. A back
-// end shows frames, delivers input and sounds the bell; the toolkit owns the
+// end shows frames, delivers input, sounds the bell and holds the clipboard; the toolkit owns the
 // active one. Programs pick one at start-up (useSdl2Backend, useHeadlessBackend)
 // before VideoModeSet and GraphicsOpen. The defaults do nothing, so a
 // program without a back end runs and draws into the framebuffer unseen.
@@ -7,6 +7,8 @@
 
 #include "toolkit/event.h"
 #include "toolkit/framebuffer.h"
+
+#include <string>
 
 class Backend {
   public:
@@ -20,6 +22,10 @@ class Backend {
     // returns TerminateEvent instead of blocking.
     virtual void waitEvent(Event& event) { event = Event{TerminateEvent, 0, 0, 0, 0}; }
     virtual void bell() {}
+    // The system clipboard: its text (false when it holds none), and text put
+    // on it (false when it cannot be).
+    virtual bool clipboardText(std::string&) { return false; }
+    virtual bool setClipboardText(const std::string&) { return false; }
 
   protected:
     ~Backend() = default;

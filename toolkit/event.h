@@ -40,7 +40,6 @@ inline constexpr std::int16_t WheelTurned = 106;  // subcode WheelUp or WheelDow
 // Keys that are not characters.
 inline constexpr std::int16_t KeyBackspace = 8;
 inline constexpr std::int16_t KeyTab = 9;
-inline constexpr std::int16_t KeyCtrlZ = 26; // the control character Ctrl+Z types
 inline constexpr std::int16_t KeyEnter = 13;
 inline constexpr std::int16_t KeyEscape = 27;
 inline constexpr std::int16_t KeyLeft = 256;
@@ -52,3 +51,8 @@ inline constexpr std::int16_t KeyEnd = 261;
 inline constexpr std::int16_t KeyDelete = 262;
 inline constexpr std::int16_t KeyPageUp = 263;
 inline constexpr std::int16_t KeyPageDown = 264;
+// A letter typed with Ctrl held arrives as its control code (Ctrl+A 1 ..
+// Ctrl+Z 26).
+inline constexpr std::int16_t KeyCtrlC = 3;
+inline constexpr std::int16_t KeyCtrlV = 22;
+inline constexpr std::int16_t KeyCtrlZ = 26;

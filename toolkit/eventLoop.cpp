@@ -15,7 +15,7 @@ Object* hover = nullptr;
 Object* capture = nullptr;
 Object* focus = nullptr;
 void (*closeRequestFunction)() = nullptr;
-void (*shortcutFunction)(std::int16_t key) = nullptr;
+void (*keyFunction)(std::int16_t key) = nullptr;
 
 bool takePosted(Event& e) {
     if (postedCount == 0) return false;
@@ -69,7 +69,7 @@ void pressKey(std::int16_t key) {
         deliverMessage(modal, e);
         return;
     }
-    if (shortcutFunction) shortcutFunction(key);
+    if (keyFunction) keyFunction(key);
 }
 
 void dispatch(const Event& e) {
@@ -128,12 +128,12 @@ void EventPost(const Event* event) {
     ++postedCount;
 }
 
-void setCloseRequestFunction(void (*function)()) {
-    closeRequestFunction = function;
+void setKeyFunction(void (*function)(std::int16_t key)) {
+    keyFunction = function;
 }
 
-void setShortcutFunction(void (*function)(std::int16_t key)) {
-    shortcutFunction = function;
+void setCloseRequestFunction(void (*function)()) {
+    closeRequestFunction = function;
 }
 
 void setCapture(Object* object) {

@@ -19,9 +19,9 @@ void EventPost(const Event* event);
 // What the window's close button does: the function, or with none the
 // terminate event.
 void setCloseRequestFunction(void (*function)());
-// Where a key goes that no capture, text field or modal window takes: the
-// program's shortcuts (none: the key is dropped).
-void setShortcutFunction(void (*function)(std::int16_t key));
+// What a key does that no text field being edited and no modal window takes
+// (none: nothing).
+void setKeyFunction(void (*function)(std::int16_t key));
 
 // For the controls: pointer capture (pointer moves as PointerMove, button
 // messages and keys go to it) and the keyboard focus of a text field.

@@ -4,6 +4,7 @@
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
+#include "game/pgn.h"
 #include "rules/legality.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
@@ -14,6 +15,7 @@
 #include "toolkit/window.h"
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
+#include "ui/moveEntry.h"
 #include "ui/savedGame.h"
 
 #include <cstdio>
@@ -43,7 +45,10 @@ constexpr std::int16_t SideIndicatorId = 40;
 const MenuItem FileItems[] = {{"New", newCommand, nullptr},
                               {"Load...", loadCommand, nullptr},
                               {"Save...", saveCommand, nullptr},
-                              {"Exit...", exitCommand, nullptr}};
+                              {"Exit...", exitCommand, nullptr},
+                              // Below the specified four, which keep their places.
+                              {"Export PGN...", exportPgnCommand, nullptr},
+                              {"Import PGN...", importPgnCommand, nullptr}};
 const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Learn...", learnCommand, nullptr},
                                 {"Screen...", screenCommand, nullptr}};
@@ -56,7 +61,7 @@ const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, "Bksp Ctrl
                               {"Level...", levelCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 10, FileItems, 4, {}},      {"Options", 10, OptionItems, 3, {}}, {"Game", 22, GameItems, 5, {}},
+    {"File", 14, FileItems, 6, {}},      {"Options", 10, OptionItems, 3, {}}, {"Game", 22, GameItems, 5, {}},
     {"DoveRuru", 15, LearnItems, 2, {}}, {"About", 0, AboutItems, 1, {}},
 };
 constexpr int AboutEntry = 4;
@@ -220,7 +225,19 @@ void loadCommand(const MenuItem*, void*) {
 }
 
 void saveCommand(const MenuItem*, void*) {
+    if (gameIsSetUp()) {
+        MessageOk(SetUpGameSaveText, 300, 64);
+        return;
+    }
     FileSelect("Save game", FileSelectSave, "*.GAM", saveGame);
+}
+
+void exportPgnCommand(const MenuItem*, void*) {
+    FileSelect("Export PGN", FileSelectSave, "*.PGN", exportPgn);
+}
+
+void importPgnCommand(const MenuItem*, void*) {
+    FileSelect("Import PGN", FileSelectLoad, "*.PGN", importPgn);
 }
 
 void exitCommand(const MenuItem*, void*) {
@@ -287,16 +304,22 @@ void levelCommand(const MenuItem*, void*) {
 }
 
 void gameShortcut(std::int16_t key) {
+    // Keys no move contains act at once; the clipboard's go to the move entry.
     switch (key) {
-    case KeyBackspace:
-    case KeyCtrlZ: takeBackCommand(nullptr, nullptr); break;
-    case 'h':
-    case 'H': hintCommand(nullptr, nullptr); break;
-    case ' ': moveNowCommand(nullptr, nullptr); break;
-    case 'f':
-    case 'F': flipCommand(nullptr, nullptr); break;
+    case KeyCtrlZ: takeBackCommand(nullptr, nullptr); return;
+    case 'H': hintCommand(nullptr, nullptr); return;
+    case ' ': moveNowCommand(nullptr, nullptr); return;
+    case 'F': flipCommand(nullptr, nullptr); return;
+    case KeyCtrlC:
+    case KeyCtrlV: gameKeyPressed(key); return;
     default: break;
     }
+    // A move being typed takes its keys (h and f are files, Backspace edits);
+    // what it leaves are the menu's keys.
+    if (typedMoveKey(key)) return;
+    if (key == KeyBackspace) takeBackCommand(nullptr, nullptr);
+    if (key == 'h') hintCommand(nullptr, nullptr);
+    if (key == 'f') flipCommand(nullptr, nullptr);
 }
 
 std::int16_t acceptTime(const char* text) {

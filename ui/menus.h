@@ -19,6 +19,10 @@ extern Object* screenOptions;
 extern Object* levelOptions;
 
 inline constexpr const char* ExitQuestion = "Exit Morvik ?";
+inline constexpr const char* SetUpGameSaveText = "This game starts from a set-up\n"
+                                                 "position; a .GAM file holds only\n"
+                                                 "games from the initial position.\n"
+                                                 "Use File / Export PGN... instead.";
 extern const char* const AboutText;
 
 // The bar across the top, "About" at the right end; start-up, first.
@@ -30,7 +34,12 @@ std::int16_t drawSideIndicator(Object* panel, std::int16_t type, void* argument)
 // Menu operations; both arguments are ignored.
 void newCommand(const MenuItem* item, void* argument);
 void loadCommand(const MenuItem* item, void* argument);
+// A game from a set-up position is refused with SetUpGameSaveText: the
+// saved-game file replays from the initial position.
 void saveCommand(const MenuItem* item, void* argument);
+// The file selector on "*.PGN" for exportPgn and importPgn.
+void exportPgnCommand(const MenuItem* item, void* argument);
+void importPgnCommand(const MenuItem* item, void* argument);
 void exitCommand(const MenuItem* item, void* argument);
 void playCommand(const MenuItem* item, void* argument);
 void learnCommand(const MenuItem* item, void* argument);
@@ -44,9 +53,12 @@ void moveNowCommand(const MenuItem* item, void* argument);
 void flipCommand(const MenuItem* item, void* argument);
 void levelCommand(const MenuItem* item, void* argument);
 
-// The keys of the "Game" menu, wherever the pointer is and whatever the row
-// of the board (the toolkit's shortcut function): Backspace and Ctrl+Z take
-// back, H hints, Space moves now, F flips. A command that cannot act rings.
+// The keys of the game that no text field or modal window takes (the event
+// loop's key function): Ctrl+Z takes back, Shift+H hints, Space moves now,
+// Shift+F flips, wherever the pointer is; Ctrl+C and Ctrl+V and the keys of a
+// typed move go to the move entry, and what it leaves of Backspace, h and f
+// (no move being typed, or the human not to move) takes back, hints and
+// flips. A command that cannot act rings.
 void gameShortcut(std::int16_t key);
 
 // What the side-to-move indicator reads: the side to move, "CHECK" after it

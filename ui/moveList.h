@@ -12,11 +12,12 @@
 
 // The panel on the screen (screen coordinates) and its arrow boxes, the
 // upper scrolling back, the lower forward (panel-local coordinates).
-inline constexpr Rect MoveListRect = {317, 180, 631, 345};
+// The typed-move field keeps the foot of the free area below it.
+inline constexpr Rect MoveListRect = {317, 180, 631, 305};
 inline constexpr Rect MoveListUpArrow = {294, 1, 313, 20};
-inline constexpr Rect MoveListDownArrow = {294, 145, 313, 164};
+inline constexpr Rect MoveListDownArrow = {294, 105, 313, 124};
 inline constexpr int MoveListLineHeight = 14;
-inline constexpr int MoveListVisibleLines = 11;
+inline constexpr int MoveListVisibleLines = 8;
 
 // Opens the panel (start-up, after the board window).
 void openMoveList();

@@ -7,6 +7,7 @@
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
+#include "ui/moveEntry.h"
 #include "ui/moveList.h"
 #include "ui/progressFeed.h"
 #include "ui/thinkingDisplay.h"
@@ -37,7 +38,7 @@ void installUserInterface() {
     setThinkingRepaint(repaintThinking);
     searchMoveReporter = showSearchMove;
     setCloseRequestFunction(exitRequest);
-    setShortcutFunction(gameShortcut);
+    setKeyFunction(gameShortcut);
 }
 
 void removeUserInterface() {
@@ -45,11 +46,12 @@ void removeUserInterface() {
     setThinkingRepaint(nullptr);
     searchMoveReporter = nullptr;
     setCloseRequestFunction(nullptr);
-    setShortcutFunction(nullptr);
+    setKeyFunction(nullptr);
 }
 
 void openScreen() {
     menuBar = playOptions = learnOptions = screenOptions = levelOptions = nullptr;
+    moveEntryField = nullptr;
     setBoardWindow(nullptr);
     setSideIndicator(nullptr);
     computeLayout();

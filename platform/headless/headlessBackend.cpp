@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <string>
 
 namespace {
 
@@ -29,6 +30,17 @@ struct HeadlessBackend final : Backend {
         if (!pollEvent(e)) e = Event{TerminateEvent, 0, 0, 0, 0};
     }
     void bell() override { ++bells; }
+    // The clipboard is a string of this process; empty holds nothing.
+    std::string clipboard;
+    bool clipboardText(std::string& text) override {
+        if (clipboard.empty()) return false;
+        text = clipboard;
+        return true;
+    }
+    bool setClipboardText(const std::string& text) override {
+        clipboard = text;
+        return true;
+    }
 };
 
 HeadlessBackend headless;
@@ -38,6 +50,7 @@ HeadlessBackend headless;
 void useHeadlessBackend() {
     headless.head = headless.count = 0;
     headless.presents = headless.bells = 0;
+    headless.clipboard.clear();
     std::memset(&headless.frame, 0, sizeof headless.frame);
     setBackend(&headless);
 }

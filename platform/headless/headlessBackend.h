@@ -1,5 +1,6 @@
 // The headless back end: frames kept in memory, input from an injected
-// queue, the bell counted, and PNG files written and read with libpng. It
+// queue, the bell counted, the clipboard a string (emptied when installed),
+// and PNG files written and read with libpng. It
 // never blocks: waiting on an empty queue gives the terminate event, so a
 // scripted test runs its events and the event loop returns. Used by the
 // tests and by programs rendering screenshots.

@@ -67,6 +67,19 @@ struct Sdl2Backend final : Backend {
         if (audio) toneLeft = ToneRate * ToneMilliseconds / 1000;
     }
 
+    bool clipboardText(std::string& text) override {
+        if (!SDL_HasClipboardText()) return false;
+        char* t = SDL_GetClipboardText();
+        if (!t) return false;
+        text = t;
+        SDL_free(t);
+        return true;
+    }
+
+    bool setClipboardText(const std::string& text) override {
+        return SDL_SetClipboardText(text.c_str()) == 0;
+    }
+
     // Where the frame goes in the window: whole-number scale when it fits.
     SDL_Rect imageRect() const {
         int w = 0, h = 0;
@@ -172,10 +185,12 @@ struct Sdl2Backend final : Backend {
             case SDLK_DELETE: key = KeyDelete; break;
             case SDLK_PAGEUP: key = KeyPageUp; break;
             case SDLK_PAGEDOWN: key = KeyPageDown; break;
-            case SDLK_z:
-                if (s.key.keysym.mod & KMOD_CTRL) key = KeyCtrlZ;
+            default:
+                // Ctrl with a letter: its control code (no text input comes with it).
+                if ((s.key.keysym.mod & KMOD_CTRL) && s.key.keysym.sym >= SDLK_a &&
+                    s.key.keysym.sym <= SDLK_z)
+                    key = (std::int16_t)(s.key.keysym.sym - SDLK_a + 1);
                 break;
-            default: break;
             }
             if (key) pushKey(key, s.key.timestamp);
             break;

@@ -163,8 +163,8 @@ TEST(ReadTypedMove, TakesLongAlgebraicOrSan) {
         {Promotions, "a7b8n", "a7b8n", nullptr},
         {Promotions, "a7a8", nullptr, "needs a promotion piece"},
         {StartFen, "e2e5", nullptr, "no such move"},
-        {StartFen, "e7e5", nullptr, "no piece of the side to move on e7"},
-        {StartFen, "e4e5", nullptr, "no piece of the side to move on e4"},
+        {StartFen, "e7e5", nullptr, "nothing to move on e7"},
+        {StartFen, "e4e5", nullptr, "nothing to move on e4"},
         {StartFen, "e2e4x", nullptr, "not a move"},
         {TwoKnights, "nd2", nullptr, "ambiguous"},
     };

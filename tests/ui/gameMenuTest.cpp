@@ -8,6 +8,7 @@
 #include "tests/support/golden.h"
 #include "ui/boardWindow.h"
 #include "ui/menus.h"
+#include "ui/moveEntry.h"
 #include "ui/moveList.h"
 
 #include <sstream>
@@ -128,7 +129,7 @@ TEST_F(GameMenuTest, TheLastMoveIsFramedUntilTheNextMove) {
 TEST_F(GameMenuTest, AHintFramesTwoSquaresUntilTheNextClick) {
     playClicks("e2e4");
     const std::string record = recordText();
-    press('h');
+    press('H');
     Square from{}, to{};
     ASSERT_TRUE(hintShown(&from, &to));
     EXPECT_EQ(recordText(), record) << "a hint never plays";
@@ -151,7 +152,13 @@ TEST_F(GameMenuTest, AHintFramesTwoSquaresUntilTheNextClick) {
 }
 
 TEST_F(GameMenuTest, TheFlippedBoardTakesClicksOnTheSquaresItShows) {
+    // A lowercase f starts a typed move (a pawn on the f-file) while the
+    // human is to move; Shift+F flips.
     press('f');
+    EXPECT_FALSE(boardFlipped);
+    EXPECT_EQ(typedMove, "f");
+    press(KeyEscape);
+    press('F');
     ASSERT_TRUE(boardFlipped);
     expectGolden("flipped");
     // e2 now stands in column 3, row 1 from the top; e4 in column 3, row 3.
@@ -207,14 +214,14 @@ TEST_F(GameMenuTest, TheMoveListFollowsTheGameAndScrolls) {
     headlessWheel(panel.x0 + 100, panel.y0 + 50, WheelUp);
     headlessWheel(panel.x0 + 100, panel.y0 + 50, WheelUp);
     run();
-    EXPECT_EQ(moveListTopLine(), 4);
+    EXPECT_EQ(moveListTopLine(), 7);
     clickScreen(onScreen(MoveListUpArrow, panel));
-    EXPECT_EQ(moveListTopLine(), 3);
-    for (int i = 0; i < 5; ++i) headlessWheel(panel.x0 + 100, panel.y0 + 50, WheelUp);
+    EXPECT_EQ(moveListTopLine(), 6);
+    for (int i = 0; i < 8; ++i) headlessWheel(panel.x0 + 100, panel.y0 + 50, WheelUp);
     run();
     EXPECT_EQ(moveListTopLine(), 0) << "no further than the first move";
-    for (int i = 0; i < 9; ++i) clickScreen(onScreen(MoveListDownArrow, panel));
-    EXPECT_EQ(moveListTopLine(), 6) << "no further than the last";
+    for (int i = 0; i < 12; ++i) clickScreen(onScreen(MoveListDownArrow, panel));
+    EXPECT_EQ(moveListTopLine(), 9) << "no further than the last";
 
     // A take back shortens it, a new game empties it.
     ASSERT_TRUE(takeBack()) << "after the mate, the mating move alone";
