@@ -210,6 +210,16 @@ bool morvikTurn() {
     return true;
 }
 
+void noteMateOrStalemate() {
+    if (isCheckmate(gamePosition))
+        gameEnd = gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
+    else if (isStalemate(gamePosition))
+        gameEnd = GameEnd::Stalemate;
+    else
+        return;
+    displayHooks.redrawSideToMove();
+}
+
 bool takeBack() {
     if (promotionWindow || thinkingWindow) return false;
     // With Morvik to move the game ended with the human's move: that move

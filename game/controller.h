@@ -86,6 +86,10 @@ bool gameHasEnded(bool morvikToMove);
 enum class GameEnd : std::int16_t { GoesOn, WhiteWins, BlackWins, Stalemate, FiftyMoves, Repetition };
 extern GameEnd gameEnd;
 
+// A loaded game that ended in mate or stalemate: gameEnd says so, without a
+// message (the board takes no move anyway: none is legal).
+void noteMateOrStalemate();
+
 // Takes back the human's last move and Morvik's reply after it (only the
 // human's move when the game ended with it), so that the human is to move
 // again; repeated, it walks back to the start. The game goes on even after
