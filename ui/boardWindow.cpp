@@ -18,6 +18,7 @@ constexpr std::int16_t BackgroundColor = 14;
 constexpr std::int16_t DarkSquareColor = 14; // file + rank even: a1 is dark
 constexpr std::int16_t LightSquareColor = 15;
 constexpr std::int16_t GridColor = 0;
+constexpr std::uint8_t SolidPattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // A mark: from- and to-square of a move, shown while set.
 struct SquareMark {
@@ -26,7 +27,6 @@ struct SquareMark {
 };
 SquareMark lastMoveMark = {};
 SquareMark hintMark = {};
-constexpr std::uint8_t SolidPattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 std::int16_t pointerInIdle(Object* window, const Event* event) {
     if (event->subcode != PointerEnter) return IgnoredEvent;
