@@ -1,17 +1,21 @@
 // morvik: with no mode, the game in a window; otherwise one of the text modes
 // for people and programs around it. The game reads only --drive DIR (else
 // the default drive). A hidden --trace makes it print "ready" once the board
-// is up, "morvik <move>" for each move Morvik plays and "exit question: yes
-// at X,Y" when it asks "Exit Morvik ?", for the smoke test that clicks it.
+// is up, "morvik <move>" for each move Morvik plays, "exit question: yes
+// at X,Y" when it asks "Exit Morvik ?", and after each shortcut key "key K:
+// moves N flipped F hint H", for the smoke test that clicks and types.
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
 #include "game/controller.h"
+#include "game/gameRecord.h"
 #include "game/startup.h"
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
 #include "rules/fen.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/object.h"
+#include "ui/boardWindow.h"
+#include "ui/layout.h"
 #include "ui/menus.h"
 #include "ui/userInterface.h"
 
@@ -47,6 +51,22 @@ void traceReady() {
 
 void traceMorvikMove(const Move& move) {
     traceLine("morvik " + moveText(move));
+}
+
+void traceShortcut(std::int16_t key) {
+    gameShortcut(key);
+    int moves = 0;
+    for (const Move* m = gameRecord.head; m; m = m->next) ++moves;
+    Square from{}, to{};
+    std::string hint = "-";
+    if (hintShown(&from, &to)) {
+        char f[3], t[3];
+        squareText(from.file, from.rank, f);
+        squareText(to.file, to.rank, t);
+        hint = std::string(f) + t;
+    }
+    traceLine("key " + std::to_string(key) + ": moves " + std::to_string(moves) + " flipped " +
+              std::to_string(boardFlipped ? 1 : 0) + " hint " + hint);
 }
 
 // The exit question's "Yes" is its first button.
@@ -98,6 +118,7 @@ int gameMode(int argc, char** argv) {
     if (trace) {
         morvikMoveReporter = traceMorvikMove;
         setCloseRequestFunction(traceExitRequest);
+        setKeyFunction(traceShortcut);
     }
     runGame(trace ? traceReady : nullptr);
     return 0;

@@ -18,5 +18,19 @@ extern std::int16_t morvikPlaysWhite; // 1 Morvik plays White, 0 Black (start)
 extern LearningMode learningMode;     // 3 at start
 extern std::int16_t thinkingDisplay;  // 0 short information, 1 full (start)
 
+// The playing level, 1 to LevelCount: each caps the iterative deepening of
+// Morvik's moves in the game (and in the engine protocol) at a depth; the
+// last, Full, caps nothing and is the start value. Hints and auto-learn
+// always search in full.
+inline constexpr std::int16_t LevelCount = 6;
+inline constexpr std::int16_t FullLevel = LevelCount;
+extern std::int16_t playingLevel;
+// The deepest iteration of the level; 0 for none. Depth 2 is the least: the
+// search always completes its depth-2 iteration.
+inline constexpr std::int16_t levelDepthLimit(std::int16_t level) {
+    constexpr std::int16_t Depths[LevelCount] = {2, 3, 4, 5, 6, 0};
+    return level >= 1 && level <= LevelCount ? Depths[level - 1] : 0;
+}
+
 // Back to the values every run starts with.
 void resetSettings();

@@ -18,6 +18,7 @@ Move humanMove = {};
 Object* promotionWindow = nullptr;
 Object* thinkingWindow = nullptr;
 void (*morvikMoveReporter)(const Move& move) = nullptr;
+GameEnd gameEnd = GameEnd::GoesOn;
 
 namespace {
 
@@ -34,13 +35,9 @@ constexpr std::int16_t PromotionWindowId = 30, FirstPromotionButtonId = 31, Thin
 // The four pieces of the promotion window, in button order.
 constexpr PieceCode PromotionPieces[4] = {WhiteQueen, WhiteRook, WhiteBishop, WhiteKnight};
 
-// The piece takes the colour of the pawn: after a loaded game or auto-learn
-// the human may be moving the side that morvikPlaysWhite names as Morvik's.
 void promotionPressed(Object*, std::int16_t code, void* argument) {
     if (code != ButtonClicked) return;
-    const PieceCode white = *static_cast<const PieceCode*>(argument);
-    humanMove.promotion = humanMove.piece == WhitePawn ? white : (PieceCode)(white + 6);
-    promotionChosen();
+    promotionChosen(*static_cast<const PieceCode*>(argument));
 }
 
 const PushButtonRecord PromotionButtons[4] = {
@@ -70,7 +67,9 @@ const WindowRecord PromotionRecord = {
 
 WindowRecord thinkingRecord = {{0, 0, -1, -1}, "Morvik is thinking...", nullptr, nullptr};
 
-void endWith(const char* text, std::int16_t width) {
+void endWith(GameEnd end, const char* text, std::int16_t width) {
+    gameEnd = end;
+    displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
     displayHooks.messageOk(text, width, 20);
 }
@@ -81,6 +80,7 @@ void clearGame() {
     // 1. and 2. The initial position and its copy as the base, the record and
     // the legal moves released; 4. no irreversible move, no quiet move.
     resetGameState();
+    gameEnd = GameEnd::GoesOn;
     freeMoveList(&legalMoveList);
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
@@ -123,7 +123,7 @@ bool matchHumanMove(Move& move) {
     move.piece = found->piece;
     move.captured = found->captured;
     move.enPassant = found->enPassant;
-    // 3.
+    // 3. A pawn reaching the last rank asks for its piece; any other move has none.
     if ((move.piece == WhitePawn && move.toRank == 7) || (move.piece == BlackPawn && move.toRank == 0)) {
         // Without a screen to ask on, the pawn becomes a queen.
         if (!promotionWindow) promotionWindow = WindowOpen(PromotionWindowId, &PromotionRecord, WindowModal);
@@ -134,31 +134,51 @@ bool matchHumanMove(Move& move) {
     return true;
 }
 
-void promotionChosen() {
+HumanMoveResult humanPlays(Square from, Square to) {
+    humanMove.fromFile = from.file;
+    humanMove.fromRank = from.rank;
+    humanMove.toFile = to.file;
+    humanMove.toRank = to.rank;
+    if (!matchHumanMove(humanMove)) return HumanMoveResult::Refused;
+    if (promotionWindow) return HumanMoveResult::PromotionAsked;
+    humanPlaysMove(humanMove);
+    return HumanMoveResult::Played;
+}
+
+void humanPlaysMove(const Move& move) {
+    humanMove = move;
+    playMove(humanMove);
+    if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
+}
+
+// The piece takes the colour of the pawn: after a loaded game or auto-learn
+// the human may be moving the side that morvikPlaysWhite names as Morvik's.
+void promotionChosen(PieceCode whitePiece) {
+    humanMove.promotion = humanMove.piece == WhitePawn ? whitePiece : (PieceCode)(whitePiece + 6);
     if (promotionWindow) {
         Object* window = promotionWindow;
         promotionWindow = nullptr;
         ObjectClose(window);
     }
-    playMove(humanMove);
-    if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
+    humanPlaysMove(humanMove);
 }
 
 bool gameHasEnded(bool morvikToMove) {
     if (isCheckmate(gamePosition)) {
-        endWith(morvikToMove ? MorvikMatedText : HumanMatedText, 250);
+        endWith(gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins,
+                morvikToMove ? MorvikMatedText : HumanMatedText, 250);
         return true;
     }
     if (isStalemate(gamePosition)) {
-        endWith(morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
+        endWith(GameEnd::Stalemate, morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
         return true;
     }
     if (quietMoveCount == 100) {
-        endWith(FiftyMovesText, 250);
+        endWith(GameEnd::FiftyMoves, FiftyMovesText, 250);
         return true;
     }
     if (isRepetition()) {
-        endWith(RepetitionText, 270);
+        endWith(GameEnd::Repetition, RepetitionText, 270);
         return true;
     }
     return false;
@@ -169,7 +189,8 @@ bool morvikTurn() {
     if (gameHasEnded(true)) return false;
     // 2. The search, behind the thinking window; move now can end it.
     openThinkingWindow();
-    Move move = computeGameMove(gamePosition);
+    // The playing level caps Morvik's own moves in the game, nothing else.
+    Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true});
     closeThinkingWindow();
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     playMove(move);
@@ -180,6 +201,43 @@ bool morvikTurn() {
     remakeLegalMoveList();
     return true;
 }
+
+void noteMateOrStalemate() {
+    if (isCheckmate(gamePosition))
+        gameEnd = gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
+    else if (isStalemate(gamePosition))
+        gameEnd = GameEnd::Stalemate;
+    else
+        return;
+    displayHooks.redrawSideToMove();
+}
+
+bool takeBack() {
+    if (promotionWindow || thinkingWindow) return false;
+    // With Morvik to move the game ended with the human's move: that move
+    // alone. The first move of a game Morvik opens as White is not the human's.
+    const int count = gamePosition.whiteToMove == morvikPlaysWhite ? 1 : 2;
+    if (!takeBackMoves(count)) return false;
+    gameEnd = GameEnd::GoesOn;
+    displayHooks.redrawBoard();
+    displayHooks.redrawSideToMove();
+    remakeLegalMoveList();
+    displayHooks.setBoardRow(BoardReady);
+    return true;
+}
+
+bool findHint(Move* hint) {
+    if (promotionWindow || thinkingWindow || !legalMoveList || gameEnd != GameEnd::GoesOn) return false;
+    // The learning mode's reading rules, but no swap file: the player's
+    // position is not Morvik's move.
+    openThinkingWindow();
+    *hint = computeGameMove(gamePosition, {0, false});
+    closeThinkingWindow();
+    assert(isLegalInGame(*hint) && "the search suggested a move that is not legal in the game");
+    return true;
+}
+
+void requestMoveNow() {}
 
 void openThinkingWindow() {
     if (thinkingWindow || !desktop) return;

@@ -1,8 +1,9 @@
 // The game controller: new games, the human's move checked against the legal
 // moves of gamePosition, the promotion window, and Morvik's reply searched
 // behind the thinking window, each followed by the end-of-game tests and
-// their messages. Everything runs on the toolkit's event thread; the board
-// window calls in on clicks. Only this module writes legalMoveList.
+// their messages. It owns the order of turns: the board window only reports
+// the squares clicked, the promotion window the piece chosen. Everything runs
+// on the toolkit's event thread. Only this module writes legalMoveList.
 #pragma once
 
 #include "rules/position.h"
@@ -12,8 +13,8 @@
 
 // The legal moves of the side to move, made when the human is to move.
 extern MoveList legalMoveList;
-// The move the human is entering: the board window writes its squares,
-// matchHumanMove the rest, the promotion window the promotion.
+// The move the human is entering: humanPlays writes its squares,
+// matchHumanMove the rest, the promotion window's piece the promotion.
 extern Move humanMove;
 // The open promotion window, null otherwise.
 extern Object* promotionWindow;
@@ -48,9 +49,27 @@ bool hasLegalMoveFrom(Square square);
 // be opened); otherwise promotion is 0. False when no legal move has these squares.
 bool matchHumanMove(Move& move);
 
-// The promotion window's choice made: plays humanMove, lets Morvik reply and
-// readies the board unless the game has ended.
-void promotionChosen();
+// What became of a human move given by its squares.
+enum class HumanMoveResult : std::int16_t {
+    Refused,        // no legal move has these squares; nothing changed
+    PromotionAsked, // the promotion window is open; its piece completes the move
+    Played,         // played, Morvik replied (or the game ended)
+};
+
+// The human's move between two squares, as the board window reads them: the
+// matching legal move is played and Morvik replies, and the board is made
+// ready again unless the game has ended. A pawn reaching the last rank first
+// asks for its piece.
+HumanMoveResult humanPlays(Square from, Square to);
+
+// A whole legal move of the human's (a typed one, promotion filled in):
+// played, Morvik replies, and the board is made ready unless the game ended.
+void humanPlaysMove(const Move& move);
+
+// The promotion window's piece (the white code; the pawn's colour is applied):
+// plays humanMove, lets Morvik reply and readies the board unless the game
+// has ended.
+void promotionChosen(PieceCode whitePiece);
 
 // Tests for the end of the game, lets Morvik move and tests again. True when
 // the human is to move again (legalMoveList made); false when the game has
@@ -61,6 +80,33 @@ bool morvikTurn();
 // to move ("I am checkmated") or the human ("You are checkmated"). When the
 // game has ended: the board in BoardGameOver, the message shown, true.
 bool gameHasEnded(bool morvikToMove);
+
+// How the game ended, for the side-to-move indicator: set with the end
+// message, back to GameGoesOn with a new game, a load or a take back.
+enum class GameEnd : std::int16_t { GoesOn, WhiteWins, BlackWins, Stalemate, FiftyMoves, Repetition };
+extern GameEnd gameEnd;
+
+// A loaded game that ended in mate or stalemate: gameEnd says so, without a
+// message (the board takes no move anyway: none is legal).
+void noteMateOrStalemate();
+
+// Takes back the human's last move and Morvik's reply after it (only the
+// human's move when the game ended with it), so that the human is to move
+// again; repeated, it walks back to the start. The game goes on even after
+// its end. False, and nothing changes, while Morvik thinks or a promotion is
+// asked, when there is no move of the human's to take back, or when the
+// record lost a move for lack of memory.
+bool takeBack();
+
+// Morvik's suggestion for the human's move: a search of gamePosition behind
+// the thinking window with the time per move, reading the long-term memory
+// as the learning mode says but writing no swap file; the game does not
+// change. False when the human has no move to make (or Morvik is thinking).
+bool findHint(Move* hint);
+
+// Space and the "Move now" item: Morvik plays the best move found so far.
+// Acts only while Morvik thinks.
+void requestMoveNow();
 
 // The thinking window around a search; the handle is thinkingWindow.
 void openThinkingWindow();

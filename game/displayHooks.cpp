@@ -12,9 +12,10 @@ Rect defaultThinkingRect() {
     return {319, 70, 629, 170};
 }
 void noScreen() {}
+void noRecordChange() {}
 
-constexpr DisplayHooks NoHooks = {noSquare,      noSideToMove, noMessage,           noBoardRow,
-                                  noBoardRedraw, nullptr,      defaultThinkingRect, noScreen};
+constexpr DisplayHooks NoHooks = {noSquare, noSideToMove,        noMessage, noBoardRow,    noBoardRedraw,
+                                  nullptr,  defaultThinkingRect, noScreen,  noRecordChange};
 
 } // namespace
 
@@ -31,6 +32,7 @@ void setDisplayHooks(const DisplayHooks& hooks) {
     displayHooks.thinkingClientRect =
         hooks.thinkingClientRect ? hooks.thinkingClientRect : NoHooks.thinkingClientRect;
     displayHooks.openScreen = hooks.openScreen ? hooks.openScreen : NoHooks.openScreen;
+    displayHooks.recordChanged = hooks.recordChanged ? hooks.recordChanged : NoHooks.recordChanged;
 }
 
 void resetDisplayHooks() {

@@ -32,6 +32,9 @@ struct DisplayHooks {
     // Start-up, once the desktop is open: the layout, the menu bar, the
     // side-to-move indicator and the board window.
     void (*openScreen)() = nullptr;
+    // The game record changed (a move, a take back, a new start): the marks
+    // on the board and the move list follow it.
+    void (*recordChanged)() = nullptr;
 };
 
 // Never null, but for thinkingProcedure: unset members are functions that do

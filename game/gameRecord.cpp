@@ -7,6 +7,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <vector>
 
 Position gamePosition = initialPosition();
 GameRecord gameRecord = {nullptr, nullptr};
@@ -14,6 +15,7 @@ Move* lastIrreversibleMove = nullptr;
 Position irreversibleBase = initialPosition();
 std::int16_t quietMoveCount = 0;
 Position gameStartPosition = initialPosition();
+bool recordIsWhole = true;
 int gameStartHalfmoveClock = 0;
 int gameStartFullmoveNumber = 1;
 
@@ -104,6 +106,26 @@ void startAfterUnrecordedMove(const Move& move) {
         ++quietMoveCount;
     lastIrreversibleMove = gameRecord.tail;
     irreversibleBase = gamePosition;
+    recordIsWhole = false;
+}
+
+// playMove's steps 1 to 10. With show the changed squares and the indicator
+// are redrawn and a full record is told to the user; a take back replays
+// without it.
+bool recordMove(const Move& move, bool show);
+// resetGameStateTo without telling the display.
+void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumber);
+
+// Every game position the SystemCache holds for the game leaves it: the
+// positions before each move since the base and, when the first move of the
+// game was irreversible, the start position (step 10 of playMove keeps it).
+void forgetAllGamePositions() {
+    if (!gameRecord.head) return;
+    const Move* first = lastIrreversibleMove ? lastIrreversibleMove->next : gameRecord.head;
+    if (first)
+        forgetGamePositions(irreversibleBase, first == gameRecord.tail ? nullptr : first,
+                            gameRecord.tail->prev);
+    if (isIrreversible(*gameRecord.head)) systemRemove(positionKey(gameStartPosition));
 }
 
 } // namespace
@@ -118,18 +140,40 @@ bool isWellFormedMove(const Move& m) {
 
 bool playMove(const Move& move) {
     if (!isWellFormedMove(move)) return false;
+    recordMove(move, true);
+    displayHooks.recordChanged();
+    return true;
+}
 
+bool takeBackMoves(int count) {
+    int length = 0;
+    for (const Move* m = gameRecord.head; m; m = m->next) ++length;
+    if (count < 0 || count > length || !recordIsWhole) return false;
+    std::vector<Move> kept;
+    kept.reserve((std::size_t)(length - count));
+    for (const Move* m = gameRecord.head; m && (int)kept.size() < length - count; m = m->next)
+        kept.push_back(*m);
+    forgetAllGamePositions();
+    startRecordFrom(gameStartPosition, gameStartHalfmoveClock, gameStartFullmoveNumber);
+    for (const Move& m : kept) recordMove(m, false);
+    displayHooks.recordChanged();
+    return true;
+}
+
+namespace {
+
+bool recordMove(const Move& move, bool show) {
     // 1. The position before the move is a game position from now on.
     systemStore(positionKey(gamePosition), MaxEntryDepth, 0, GamePosition, move);
 
     // 2. to 7. The board, the en passant state, the rights, the side to move.
-    applyGameMove(gamePosition, move, true);
-    displayHooks.redrawSideToMove();
+    applyGameMove(gamePosition, move, show);
+    if (show) displayHooks.redrawSideToMove();
 
     // 8. A copy of the move goes to the end of the record.
     Move* node = tryAcquireMove();
     if (!node) {
-        displayHooks.messageOk(EndOfMemoryText, 270, 20);
+        if (show) displayHooks.messageOk(EndOfMemoryText, 270, 20);
         startAfterUnrecordedMove(move);
         assert(gameStateIsOk());
         return true;
@@ -167,6 +211,8 @@ bool playMove(const Move& move) {
     assert(gameStateIsOk());
     return true;
 }
+
+} // namespace
 
 bool isRepetition() {
     // 1. Fewer than two moves: nothing can have come back.
@@ -211,10 +257,18 @@ void resetGameState() {
 }
 
 void resetGameStateTo(const Position& start, int halfmoveClock, int fullmoveNumber) {
+    startRecordFrom(start, halfmoveClock, fullmoveNumber);
+    displayHooks.recordChanged();
+}
+
+namespace {
+
+void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumber) {
     gamePosition = start;
     if (gamePosition.enPassantFlag == 0) gamePosition.enPassantFile = 8;
     irreversibleBase = gamePosition;
     gameStartPosition = gamePosition;
+    recordIsWhole = true;
     gameStartHalfmoveClock = halfmoveClock < 0 ? 0 : halfmoveClock;
     gameStartFullmoveNumber = fullmoveNumber < 1 ? 1 : fullmoveNumber;
     freeMoveList(&gameRecord.head);
@@ -223,6 +277,8 @@ void resetGameStateTo(const Position& start, int halfmoveClock, int fullmoveNumb
     quietMoveCount = (std::int16_t)(gameStartHalfmoveClock < 100 ? gameStartHalfmoveClock : 100);
     assert(gameStateIsOk());
 }
+
+} // namespace
 
 bool gameStateIsOk() {
     if (gamePosition.enPassantFlag == 0 && gamePosition.enPassantFile != 8) return false;

@@ -30,6 +30,9 @@ extern std::int16_t quietMoveCount;
 extern Position gameStartPosition;
 extern int gameStartHalfmoveClock;
 extern int gameStartFullmoveNumber;
+// Whether the record holds every move since: false after a move that could
+// not be recorded.
+extern bool recordIsWhole;
 
 inline constexpr const char* EndOfMemoryText = "End of memory! You better stop playing!";
 
@@ -45,6 +48,13 @@ bool isWellFormedMove(const Move& move);
 // the user is told, the move is applied all the same and the game goes on
 // from it as from a new base (true).
 bool playMove(const Move& move);
+
+// Takes the last count moves out of the game: gamePosition, the record, the
+// game positions in the SystemCache, lastIrreversibleMove, irreversibleBase
+// and quietMoveCount become those of the game played without them (it is
+// replayed from gameStartPosition). Redraws nothing but tells recordChanged.
+// False, and nothing changes, when the record holds fewer moves or is not whole.
+bool takeBackMoves(int count);
 
 // True when gamePosition occurs for the third time since the last irreversible
 // move, counting irreversibleBase and the positions rebuilt from the record by

@@ -45,13 +45,15 @@ bool moveNowAsked(void*) {
 
 } // namespace
 
-Move computeGameMove(const Position& position) {
+Move computeGameMove(const Position& position, GameSearchOptions options) {
     state.reads = 0;
     state.requested = state.closeRequested = false;
     clearInterrupt();
     setInterruptTest(endsTheSearch);
     SearchLimits limits = gameSearchLimits();
     limits.interrupted = moveNowAsked;
+    if (options.depthCap > 0 && options.depthCap < limits.depth) limits.depth = options.depthCap;
+    limits.writesSwapFile = options.writesSwapFile;
     const Move move = deepen(position, limits).move;
     setInterruptTest(nullptr);
     return move;

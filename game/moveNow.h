@@ -7,8 +7,17 @@
 
 #include "rules/position.h"
 
+#include <cstdint>
+
+// What a game search does beyond the game's limits: a depth cap (0: none;
+// the playing level), and whether it writes its swap file (not for a hint).
+struct GameSearchOptions {
+    std::int16_t depthCap = 0;
+    bool writesSwapFile = true;
+};
+
 // Morvik's move in position, searched with the game's limits and move now.
-Move computeGameMove(const Position& position);
+Move computeGameMove(const Position& position, GameSearchOptions options = {});
 
 // About the last computeGameMove: whether move now ended it early, and
 // whether the close button was among what did (the close request itself is

@@ -24,7 +24,8 @@ void startUp() {
 void runGame(void (*started)()) {
     startUp();
     if (started) started();
-    // 7. to 9.
+    // 7. to 9. The event loop until the exit is confirmed, then the screen
+    // closed and everything released.
     ApplicationRun(GameEndCode);
     GraphicsClose();
     shutdown();

@@ -177,7 +177,8 @@ int computeMove(const Position& position) {
     releaseEvalState();
     // 6. Learning after the search.
     if (learningMode == LearningOn || learningMode == OnlyStmToLtm) {
-        if (learningFiles.writeSwapFile) learningFiles.writeSwapFile(key);
+        if (learningFiles.writeSwapFile && (!activeLimits || activeLimits->writesSwapFile))
+            learningFiles.writeSwapFile(key);
         learnClear();
     } else if (learningMode == OnlyLtmToStm) {
         learnClear();

@@ -35,6 +35,9 @@ struct SearchLimits {
     void* context = nullptr;
     // Called after each completed iteration with the result so far.
     void (*iterationDone)(const SearchResult& soFar, void* context) = nullptr;
+    // False: the learning mode's reading rules only, no swap file after the
+    // search (a hint for the player).
+    bool writesSwapFile = true;
 };
 
 // How the root position stands: the side to move may have no legal move.

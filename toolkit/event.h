@@ -17,6 +17,7 @@ struct Event {
 inline constexpr std::int16_t ButtonMessage = 19;  // subcode 1 press, 2 release
 inline constexpr std::int16_t PointerMessage = 22; // subcode 1 enter, 2 move (captured), 4 leave
 inline constexpr std::int16_t KeyMessage = 24;     // key in Event::key
+inline constexpr std::int16_t WheelMessage = 25;   // subcode WheelUp or WheelDown
 inline constexpr std::int16_t TerminateEvent = 59;
 
 inline constexpr std::int16_t ButtonPress = 1;
@@ -24,6 +25,8 @@ inline constexpr std::int16_t ButtonRelease = 2;
 inline constexpr std::int16_t PointerEnter = 1;
 inline constexpr std::int16_t PointerMove = 2;
 inline constexpr std::int16_t PointerLeave = 4;
+inline constexpr std::int16_t WheelUp = 1; // away from the user: earlier lines
+inline constexpr std::int16_t WheelDown = 2;
 
 // Input from the back ends. A pointer outside the screen is reported at (-1, -1).
 inline constexpr std::int16_t NoEvent = 0;
@@ -32,6 +35,7 @@ inline constexpr std::int16_t ButtonDown = 102; // the left button, at (x, y)
 inline constexpr std::int16_t ButtonUp = 103;
 inline constexpr std::int16_t KeyPressed = 104;
 inline constexpr std::int16_t CloseRequest = 105; // the window's close button
+inline constexpr std::int16_t WheelTurned = 106;  // subcode WheelUp or WheelDown, at the pointer
 
 // Keys that are not characters.
 inline constexpr std::int16_t KeyBackspace = 8;
@@ -51,3 +55,4 @@ inline constexpr std::int16_t KeyPageDown = 264;
 // Ctrl+Z 26).
 inline constexpr std::int16_t KeyCtrlC = 3;
 inline constexpr std::int16_t KeyCtrlV = 22;
+inline constexpr std::int16_t KeyCtrlZ = 26;

@@ -169,6 +169,11 @@ void dispatch(const Event& e) {
         }
         break;
     case KeyPressed: pressKey(e.key); break;
+    case WheelTurned:
+        if (capture) break;
+        if (Object* target = objectAt(pointer.x, pointer.y))
+            deliverMessage(target, message(WheelMessage, e.subcode));
+        break;
     case CloseRequest:
         if (closeRequestFunction) {
             closeRequestFunction();

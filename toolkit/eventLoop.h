@@ -2,7 +2,8 @@
 // finds its target (what holds the pointer capture, the text field being
 // edited, the modal window, else the object under the pointer) and delivers
 // it through the target's state table, until the terminate event. It also
-// sends pointer enter and leave to the object under the pointer.
+// sends pointer enter and leave to the object under the pointer. A turn of the
+// wheel goes to the object under the pointer.
 #pragma once
 
 #include "toolkit/event.h"

@@ -56,6 +56,11 @@ std::int16_t drawPullDown(Object* p, void* record) {
         TextColorSet(lit ? 15 : 0);
         TextDraw({8, (std::int16_t)(y + 1), (std::int16_t)(w - 3), (std::int16_t)(y + ItemHeight - 1)},
                  entry.items[i].text);
+        if (const char* shortcut = entry.items[i].shortcut) {
+            const std::int16_t x = (std::int16_t)(w - 8 - 8 * (std::int16_t)std::strlen(shortcut));
+            TextDraw({x, (std::int16_t)(y + 1), (std::int16_t)(w - 3), (std::int16_t)(y + ItemHeight - 1)},
+                     shortcut);
+        }
     }
     // A one-pixel shadow on the right and at the bottom.
     LineColorSet(8);

@@ -16,6 +16,7 @@ struct MenuItem {
     const char* text;
     MenuFn function;
     void* argument;
+    const char* shortcut = nullptr; // shown at the item's right edge; the caller makes the key work
 };
 
 struct MenuEntry {

@@ -20,6 +20,14 @@ constexpr std::int16_t LightSquareColor = 15;
 constexpr std::int16_t GridColor = 0;
 constexpr std::uint8_t SolidPattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
+// A mark: from- and to-square of a move, shown while set.
+struct SquareMark {
+    bool shown;
+    Square from, to;
+};
+SquareMark lastMoveMark = {};
+SquareMark hintMark = {};
+
 std::int16_t pointerInIdle(Object* window, const Event* event) {
     if (event->subcode != PointerEnter) return IgnoredEvent;
     ObjectSetState(window, BoardReady);
@@ -55,14 +63,42 @@ void dropSelection() {
     redrawSquare({selectedFile, selectedRank});
 }
 
+void redrawMark(const SquareMark& mark) {
+    if (!mark.shown) return;
+    redrawSquare(mark.from);
+    redrawSquare(mark.to);
+}
+
+// A frame of the given width inside the square's interior.
+void frameSquare(Square square, std::int16_t color, int width) {
+    if (square.file < 0 || square.file > 7 || square.rank < 0 || square.rank > 7) return;
+    WriteModeSet(WriteReplace);
+    LineColorSet(color);
+    LineStyleSet(LineSolid);
+    const Rect f = squareInterior(square);
+    for (int k = 0; k < width; ++k)
+        drawFrame({(std::int16_t)(f.x0 + k), (std::int16_t)(f.y0 + k), (std::int16_t)(f.x1 - k),
+                   (std::int16_t)(f.y1 - k)});
+}
+
+void drawMark(const SquareMark& mark, std::int16_t color, int width) {
+    if (!mark.shown) return;
+    frameSquare(mark.from, color, width);
+    frameSquare(mark.to, color, width);
+}
+
 } // namespace
 
 void openBoardWindow() {
     Object* window = nullptr;
     if (!ObjectOpen(desktop, &BoardWindowClass, BoardIdle, &window, BoardWindowId, nullptr)) return;
     squareSelected = 0;
+    boardFlipped = false;
+    hintMark.shown = false;
+    lastMoveMark.shown = false;
     setBoardWindow(window);
     ObjectSize(window, {0, (std::int16_t)(2 * layoutMargin + 1), boardExtent, screenMaxY});
+    followLastMove();
     ObjectDraw(window, DrawWhole);
     ObjectSetState(window, BoardIdle);
 }
@@ -106,16 +142,12 @@ std::int16_t drawBoard(Object*, void*) {
                 PictureDraw(&piecePictures[piecePictureIndex(code, dark)]);
         }
 
-    // 5. The selection: a two-pixel black frame inside the square.
-    if (squareSelected) {
-        WriteModeSet(WriteReplace);
-        LineColorSet(GridColor);
-        LineStyleSet(LineSolid);
-        const Rect f = squareInterior({selectedFile, selectedRank});
-        drawFrame(f);
-        drawFrame({(std::int16_t)(f.x0 + 1), (std::int16_t)(f.y0 + 1), (std::int16_t)(f.x1 - 1),
-                   (std::int16_t)(f.y1 - 1)});
-    }
+    // 5. The marks under the selection: the last move, then a hint.
+    drawMark(lastMoveMark, LastMoveColor, 1);
+    drawMark(hintMark, HintColor, 2);
+
+    // 6. The selection: a two-pixel black frame inside the square.
+    if (squareSelected) frameSquare({selectedFile, selectedRank}, SelectionColor, 2);
     return 1;
 }
 
@@ -123,18 +155,18 @@ Square boardSquareAt(Point screenPoint) {
     Point local = {};
     ObjectLocalCord(boardWindow, screenPoint, &local);
     const std::uint16_t o = boardOrigin(), step = (std::uint16_t)(squareSize() + 1);
-    const std::uint16_t file = (std::uint16_t)((std::uint16_t)(local.x - o) / step);
+    const std::uint16_t column = (std::uint16_t)((std::uint16_t)(local.x - o) / step);
     const std::uint16_t row = (std::uint16_t)((std::uint16_t)(local.y - o) / step);
-    return {(std::int16_t)file, (std::int16_t)(7 - row)};
+    if (boardFlipped) return {(std::int16_t)(7 - column), (std::int16_t)row};
+    return {(std::int16_t)column, (std::int16_t)(7 - row)};
 }
 
 std::int16_t selectFromSquare(Object* window, const Event* event) {
-    // 1.
+    // 1. Only a press chooses; it takes a hint away.
     if (event->subcode != ButtonPress) return IgnoredEvent;
-    // 2.
+    clearHint();
+    // 2. The square under the pointer.
     const Square square = clickedSquare(event);
-    humanMove.fromFile = square.file;
-    humanMove.fromRank = square.rank;
     // 3. A piece with a legal move is framed; 4. anything else rings.
     if (hasLegalMoveFrom(square)) {
         squareSelected = 1;
@@ -149,26 +181,25 @@ std::int16_t selectFromSquare(Object* window, const Event* event) {
 }
 
 std::int16_t selectToSquare(Object* window, const Event* event) {
-    // 1.
+    // 1. Only a press chooses; it takes a hint away.
     if (event->subcode != ButtonPress) return IgnoredEvent;
-    // 2.
+    clearHint();
+    // 2. The square under the pointer.
     const Square square = clickedSquare(event);
-    humanMove.toFile = square.file;
-    humanMove.toRank = square.rank;
-    // 3. A legal move: played at once, or left to the promotion window. The
-    // frame's square is redrawn by the move itself.
-    if (matchHumanMove(humanMove)) {
-        squareSelected = 0;
-        if (promotionWindow) return HandledEvent;
-        playMove(humanMove);
-        if (morvikTurn()) ObjectSetState(window, BoardReady);
-    } else if (square.file == selectedFile && square.rank == selectedRank) {
+    // 3. A legal move: the game plays it (or asks for the promotion piece)
+    // and readies the board itself. The frame goes first, so that the move's
+    // own redraw of the from-square shows none; a refused move draws nothing
+    // and keeps it.
+    squareSelected = 0;
+    if (humanPlays({selectedFile, selectedRank}, square) != HumanMoveResult::Refused) return HandledEvent;
+    squareSelected = 1;
+    if (square.file == selectedFile && square.rank == selectedRank) {
         // 4. The framed square again: the choice is taken back.
         squareSelected = 0;
         redrawSquare({selectedFile, selectedRank});
         ObjectSetState(window, BoardReady);
     } else {
-        // 5.
+        // 5. Anywhere else rings; the frame stays.
         beep();
     }
     return HandledEvent;
@@ -188,4 +219,40 @@ void redrawBoard() {
     if (!boardWindowIsOpen()) return;
     squareSelected = 0;
     ObjectDraw(boardWindow, DrawWhole);
+}
+
+void followLastMove() {
+    clearHint();
+    const SquareMark old = lastMoveMark;
+    lastMoveMark.shown = gameRecord.tail != nullptr;
+    if (gameRecord.tail) {
+        lastMoveMark.from = {gameRecord.tail->fromFile, gameRecord.tail->fromRank};
+        lastMoveMark.to = {gameRecord.tail->toFile, gameRecord.tail->toRank};
+    }
+    if (!boardWindowIsOpen()) return;
+    redrawMark(old);
+    redrawMark(lastMoveMark);
+}
+
+void showHint(const Move& move) {
+    clearHint();
+    hintMark = {true, {move.fromFile, move.fromRank}, {move.toFile, move.toRank}};
+    if (boardWindowIsOpen()) redrawMark(hintMark);
+}
+
+void clearHint() {
+    const SquareMark old = hintMark;
+    hintMark.shown = false;
+    if (boardWindowIsOpen()) redrawMark(old);
+}
+
+bool hintShown(Square* from, Square* to) {
+    if (hintMark.shown) *from = hintMark.from, *to = hintMark.to;
+    return hintMark.shown;
+}
+
+void setBoardFlipped(bool flipped) {
+    if (boardFlipped == flipped) return;
+    boardFlipped = flipped;
+    if (boardWindowIsOpen()) ObjectDraw(boardWindow, DrawWhole);
 }

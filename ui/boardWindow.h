@@ -1,8 +1,9 @@
 // The board window: gamePosition as 8 x 8 piece pictures, White at the
 // bottom, in a window of its own class (no frame, no title), and the two
 // clicks of a human move read through its state table of four rows. The
-// first click frames a square with a legal move, the second completes the
-// move through the controller, which lets Morvik reply inside the handler.
+// first click frames a square with a legal move, the second hands both
+// squares to the game (humanPlays), which plays the move and lets Morvik
+// reply inside the handler.
 #pragma once
 
 #include "rules/position.h"
@@ -14,6 +15,13 @@
 // The from-square chosen by the first click, framed while squareSelected is set.
 extern std::int16_t squareSelected;
 extern std::int16_t selectedFile, selectedRank;
+
+// The marks beside the selection, each a frame inside the square in a colour
+// of its own: the last move of the record (one pixel), and a hint's two
+// squares (two pixels) until the next click on the board or change of the game.
+inline constexpr std::int16_t SelectionColor = 0;
+inline constexpr std::int16_t LastMoveColor = 12;
+inline constexpr std::int16_t HintColor = 2;
 
 // Opens boardWindow under the indicator, draws it and leaves it in BoardIdle.
 void openBoardWindow();
@@ -41,3 +49,15 @@ void beep();
 void setBoardRow(std::int16_t row);
 // The whole board drawn again; a framed selection is dropped first.
 void redrawBoard();
+
+// The last-move frame moves to the record's last move (the game's
+// recordChanged hook); a hint goes.
+void followLastMove();
+// Frames the hint's squares; clearHint removes them.
+void showHint(const Move& move);
+void clearHint();
+// Whether a hint is framed, and its squares.
+bool hintShown(Square* from, Square* to);
+// Turns the board (Black at the bottom when flipped) and draws it again,
+// keeping a framed selection.
+void setBoardFlipped(bool flipped);

@@ -8,6 +8,7 @@ std::int16_t boardExtent = 309;
 Object* boardWindow = nullptr;
 Object* sideIndicator = nullptr;
 Rect sideTextRect = {310, 0, 639, 20};
+bool boardFlipped = false;
 
 namespace {
 
@@ -16,6 +17,14 @@ std::uint32_t indicatorSerial = 0;
 
 std::uint16_t gridLine(int k) {
     return (std::uint16_t)(boardOrigin() + k * (squareSize() + 1));
+}
+
+// Grid column and row of a square, 0 at the left and at the top.
+int columnOf(int file) {
+    return boardFlipped ? 7 - file : file;
+}
+int rowOf(int rank) {
+    return boardFlipped ? rank : 7 - rank;
 }
 
 } // namespace
@@ -38,15 +47,15 @@ std::uint16_t boardOrigin() {
 
 Rect squareInterior(Square square) {
     const std::uint16_t s = squareSize();
-    const std::int16_t x0 = (std::int16_t)(boardOrigin() + 1 + square.file * (s + 1));
-    const std::int16_t y0 = (std::int16_t)(boardOrigin() + 1 + (7 - square.rank) * (s + 1));
+    const std::int16_t x0 = (std::int16_t)(boardOrigin() + 1 + columnOf(square.file) * (s + 1));
+    const std::int16_t y0 = (std::int16_t)(boardOrigin() + 1 + rowOf(square.rank) * (s + 1));
     return {x0, y0, (std::int16_t)(x0 + s - 1), (std::int16_t)(y0 + s - 1)};
 }
 
 Rect squareWithGrid(Square square) {
-    const int file = square.file, rank = square.rank;
-    return {(std::int16_t)gridLine(file), (std::int16_t)gridLine(7 - rank), (std::int16_t)gridLine(file + 1),
-            (std::int16_t)gridLine(8 - rank)};
+    const int column = columnOf(square.file), row = rowOf(square.rank);
+    return {(std::int16_t)gridLine(column), (std::int16_t)gridLine(row), (std::int16_t)gridLine(column + 1),
+            (std::int16_t)gridLine(row + 1)};
 }
 
 bool boardWindowIsOpen() {

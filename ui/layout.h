@@ -1,7 +1,7 @@
 // The screen's division, computed once at start-up from the screen size: the
-// layout metrics, the board geometry inside the board window (White always
-// at the bottom), the two permanent objects the game redraws after every
-// move, and redrawSquare. The formulas fit the 640 x 350 screen; the piece
+// layout metrics, the board geometry inside the board window (White at the
+// bottom unless the board is flipped), the two permanent objects the game
+// redraws after every move, and redrawSquare. The formulas fit the 640 x 350 screen; the piece
 // pictures are 36 x 36 whatever they give.
 #pragma once
 
@@ -25,7 +25,11 @@ void computeLayout();
 // apart from the origin O = 10 (x and y alike).
 std::uint16_t squareSize();
 std::uint16_t boardOrigin();
-// The square's interior, S x S inside its grid lines.
+// Black at the bottom (file h at the left) while set; false at start.
+extern bool boardFlipped;
+
+// The square's interior, S x S inside its grid lines, where the board's
+// orientation puts the square.
 Rect squareInterior(Square square);
 // The square with its four grid lines.
 Rect squareWithGrid(Square square);

@@ -5,6 +5,7 @@
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
 #include "game/pgn.h"
+#include "rules/legality.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/fileSelector.h"
@@ -23,6 +24,7 @@ Object* menuBar = nullptr;
 Object* playOptions = nullptr;
 Object* learnOptions = nullptr;
 Object* screenOptions = nullptr;
+Object* levelOptions = nullptr;
 
 const char* const AboutText = "            Morvik Chess\n\n"
                               "A chess program that learns from\n"
@@ -52,14 +54,18 @@ const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Screen...", screenCommand, nullptr}};
 const MenuItem LearnItems[] = {{"Merge swap data", mergeMenuCommand, nullptr},
                                {"Auto-Learn", autoLearnMenuCommand, nullptr}};
+const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, "Bksp Ctrl+Z"},
+                              {"Hint", hintCommand, nullptr, "H"},
+                              {"Move now", moveNowCommand, nullptr, "Space"},
+                              {"Flip board", flipCommand, nullptr, "F"},
+                              {"Level...", levelCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 14, FileItems, 6, {}},
-    {"Options", 10, OptionItems, 3, {}},
-    {"DoveRuru", 15, LearnItems, 2, {}},
-    {"About", 0, AboutItems, 1, {}},
+    {"File", 14, FileItems, 6, {}},      {"Options", 10, OptionItems, 3, {}}, {"Game", 22, GameItems, 5, {}},
+    {"DoveRuru", 15, LearnItems, 2, {}}, {"About", 0, AboutItems, 1, {}},
 };
-MenuRecord menuRecord = {menuEntries, 4};
+constexpr int AboutEntry = 4;
+MenuRecord menuRecord = {menuEntries, 5};
 
 // A half-typed move belongs to the game it was typed in.
 std::int16_t importChosenPgn(const char* path) {
@@ -86,8 +92,13 @@ void closeDialog(Object*, std::int16_t code, void* argument) {
 char timeText[4] = "1";
 TextBufferRecord timeField = {"Time per move ( sec. )    : ", 28, 3, 3, timeText, acceptTime};
 
+// The board turns with the side: the human's pieces at the bottom.
 void sideChosen(std::int16_t now, std::int16_t, void*) {
     morvikPlaysWhite = now == 0 ? 1 : 0;
+    setBoardFlipped(morvikPlaysWhite == 1);
+}
+void levelChosen(std::int16_t now, std::int16_t, void*) {
+    playingLevel = (std::int16_t)(now + 1);
 }
 void learningChosen(std::int16_t now, std::int16_t, void*) {
     learningMode = now;
@@ -106,6 +117,16 @@ SwitchRecord learningSwitches[4] = {{SwitchBoxFace, nullptr, 0},
 SwitchGroupRecord learningGroup = {FirstSwitchId, 4, learningSwitches, 0, learningChosen, nullptr};
 SwitchRecord displaySwitches[2] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
+SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
+                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
+                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
+SwitchGroupRecord levelGroup = {FirstSwitchId, LevelCount, levelSwitches, 0, levelChosen, nullptr};
+
+// Each level by its depth and its rough rating on the engine-rating scale of
+// the match runs (docs/benchmarks.md).
+constexpr const char* LevelLabels[LevelCount] = {
+    " : 1  depth 2", " : 2  depth 3", " : 3  depth 4", " : 4  depth 5", " : 5  depth 6", " : Full",
+};
 
 std::int16_t sideOn() {
     return morvikPlaysWhite == 1 ? 0 : 1;
@@ -115,6 +136,9 @@ std::int16_t learningOn() {
 }
 std::int16_t displayOn() {
     return thinkingDisplay;
+}
+std::int16_t levelOn() {
+    return (std::int16_t)(playingLevel - 1);
 }
 
 void fillTimeText() {
@@ -201,6 +225,21 @@ OptionDialog screenDialog = {
     .labels = ScreenLabels,
     .labelCount = 3,
     .ok = {"OK", closeDialog, &screenOptions}};
+const DialogLabel LevelDialogLabels[LevelCount] = {
+    {{60, 36, 300, 52}, LevelLabels[0]},   {{60, 61, 300, 77}, LevelLabels[1]},
+    {{60, 86, 300, 102}, LevelLabels[2]},  {{60, 111, 300, 127}, LevelLabels[3]},
+    {{60, 136, 300, 152}, LevelLabels[4]}, {{60, 161, 300, 177}, LevelLabels[5]}};
+OptionDialog levelDialog = {.window = {{200, 95, 510, 295}, "LEVEL", optionDialogProc, &levelDialog},
+                            .handle = &levelOptions,
+                            .group = &levelGroup,
+                            .switchOn = levelOn,
+                            .firstSwitch = {35, 10, 55, 30},
+                            .switchStep = 25,
+                            .okX0 = 110,
+                            .okX1 = 180,
+                            .labels = LevelDialogLabels,
+                            .labelCount = LevelCount,
+                            .ok = {"OK", closeDialog, &levelOptions}};
 
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {
@@ -262,7 +301,7 @@ Object* exitQuestion = nullptr;
 void openMenuBar() {
     menuBar = MenuWindowOpen(MenuBarId, desktop, &menuRecord);
     if (!menuBar) return;
-    menuEntries[3].rect = {550, 0, screenMaxX, layoutMargin};
+    menuEntries[AboutEntry].rect = {550, 0, screenMaxX, layoutMargin};
     ObjectSize(menuBar, {0, 0, screenMaxX, layoutMargin});
     ObjectDraw(menuBar, DrawWhole);
 }
@@ -287,11 +326,24 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
     TextColorSet(14);
     WriteModeSet(WriteReplace);
     BarDraw(sideTextRect);
-    // 3.
-    const ImageDescriptor text = {ImageText, gamePosition.whiteToMove ? "WHITE ON MOVE" : "BLACK ON MOVE",
-                                  nullptr, nullptr};
+    // 3. The side to move, centred in the band.
+    const ImageDescriptor text = {ImageText, sideToMoveText(), nullptr, nullptr};
     ImageDraw(sideTextRect, &text);
     return 1;
+}
+
+const char* sideToMoveText() {
+    switch (gameEnd) {
+    case GameEnd::WhiteWins: return "CHECKMATE - WHITE WINS";
+    case GameEnd::BlackWins: return "CHECKMATE - BLACK WINS";
+    case GameEnd::Stalemate: return "STALEMATE - DRAW";
+    case GameEnd::FiftyMoves: return "FIFTY MOVES - DRAW";
+    case GameEnd::Repetition: return "REPETITION - DRAW";
+    case GameEnd::GoesOn: break;
+    }
+    if (kingAttacked(gamePosition))
+        return gamePosition.whiteToMove ? "WHITE ON MOVE - CHECK" : "BLACK ON MOVE - CHECK";
+    return gamePosition.whiteToMove ? "WHITE ON MOVE" : "BLACK ON MOVE";
 }
 
 void newCommand(const MenuItem*, void*) {
@@ -366,6 +418,49 @@ void aboutCommand(const MenuItem*, void*) {
     MessageOk(AboutText, 300, 100);
 }
 
+void takeBackCommand(const MenuItem*, void*) {
+    if (!takeBack()) beep();
+}
+
+void hintCommand(const MenuItem*, void*) {
+    Move hint{};
+    if (findHint(&hint))
+        showHint(hint);
+    else
+        beep();
+}
+
+void moveNowCommand(const MenuItem*, void*) {
+    requestMoveNow();
+}
+
+void flipCommand(const MenuItem*, void*) {
+    setBoardFlipped(!boardFlipped);
+}
+
+void levelCommand(const MenuItem*, void*) {
+    openOptionDialog(levelDialog);
+}
+
+void gameShortcut(std::int16_t key) {
+    // Keys no move contains act at once; the clipboard's go to the move entry.
+    switch (key) {
+    case KeyCtrlZ: takeBackCommand(nullptr, nullptr); return;
+    case 'H': hintCommand(nullptr, nullptr); return;
+    case ' ': moveNowCommand(nullptr, nullptr); return;
+    case 'F': flipCommand(nullptr, nullptr); return;
+    case KeyCtrlC:
+    case KeyCtrlV: gameKeyPressed(key); return;
+    default: break;
+    }
+    // A move being typed takes its keys (h and f are files, Backspace edits);
+    // what it leaves are the menu's keys.
+    if (typedMoveKey(key)) return;
+    if (key == KeyBackspace) takeBackCommand(nullptr, nullptr);
+    if (key == 'h') hintCommand(nullptr, nullptr);
+    if (key == 'f') flipCommand(nullptr, nullptr);
+}
+
 std::int16_t acceptTime(const char* text) {
     const char* p = text;
     while (*p == ' ' || *p == '\t') ++p;
@@ -379,4 +474,8 @@ std::int16_t acceptTime(const char* text) {
     if (value < 1 || value > 999) return 0;
     timePerMove = (std::int32_t)value;
     return 1;
+}
+
+const char* levelLabel(std::int16_t level) {
+    return level >= 1 && level <= LevelCount ? LevelLabels[level - 1] : "";
 }

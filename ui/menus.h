@@ -1,7 +1,8 @@
 // The program's command surface: the menu bar and its commands, the
-// side-to-move indicator, the three option dialogs that change the settings
-// as soon as a switch is picked ("OK" only closes), the exit confirmation and
-// the About message. Records given to the toolkit live here for the run.
+// keyboard shortcuts of the "Game" menu, the side-to-move indicator, the
+// option dialogs and the level dialog that change the settings as soon as a
+// switch is picked ("OK" only closes), the exit confirmation and the About
+// message. Records given to the toolkit live here for the run.
 #pragma once
 
 #include "toolkit/menu.h"
@@ -15,6 +16,7 @@ extern Object* menuBar;
 extern Object* playOptions;
 extern Object* learnOptions;
 extern Object* screenOptions;
+extern Object* levelOptions;
 
 inline constexpr const char* ExitQuestion = "Exit Morvik ?";
 inline constexpr const char* SetUpGameSaveText = "This game starts from a set-up\n"
@@ -48,6 +50,23 @@ void screenCommand(const MenuItem* item, void* argument);
 void mergeMenuCommand(const MenuItem* item, void* argument);
 void autoLearnMenuCommand(const MenuItem* item, void* argument);
 void aboutCommand(const MenuItem* item, void* argument);
+void takeBackCommand(const MenuItem* item, void* argument);
+void hintCommand(const MenuItem* item, void* argument);
+void moveNowCommand(const MenuItem* item, void* argument);
+void flipCommand(const MenuItem* item, void* argument);
+void levelCommand(const MenuItem* item, void* argument);
+
+// The keys of the game that no text field or modal window takes (the event
+// loop's key function): Ctrl+Z takes back, Shift+H hints, Space moves now,
+// Shift+F flips, wherever the pointer is; Ctrl+C and Ctrl+V and the keys of a
+// typed move go to the move entry, and what it leaves of Backspace, h and f
+// (no move being typed, or the human not to move) takes back, hints and
+// flips. A command that cannot act rings.
+void gameShortcut(std::int16_t key);
+
+// What the side-to-move indicator reads: the side to move, "CHECK" after it
+// when that side is in check, and how the game ended once it has.
+const char* sideToMoveText();
 
 // The window's close button: asks as File / Exit does, once at a time.
 void exitRequest();
@@ -58,3 +77,6 @@ void quitApplication();
 // skipped, an optional sign, digits up to the first other character; none
 // gives 0) from 1 to 999 becomes timePerMove (1); anything else is refused (0).
 std::int16_t acceptTime(const char* text);
+
+// The level dialog's label of each level, 1 to LevelCount.
+const char* levelLabel(std::int16_t level);

@@ -98,8 +98,7 @@ void playTyped() {
     // As a second click would: the framed square dropped, the move played,
     // Morvik's reply, the board readied.
     setBoardRow(BoardReady);
-    humanMove = move;
-    promotionChosen();
+    humanPlaysMove(move);
 }
 
 std::string trimmed(const std::string& s) {

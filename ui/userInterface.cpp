@@ -8,10 +8,17 @@
 #include "ui/layout.h"
 #include "ui/menus.h"
 #include "ui/moveEntry.h"
+#include "ui/moveList.h"
 #include "ui/progressFeed.h"
 #include "ui/thinkingDisplay.h"
 
 namespace {
+
+// The board's last-move frame and the move list follow the game record.
+void followRecord() {
+    followLastMove();
+    followMoveList();
+}
 
 void showMessageOk(const char* text, std::int16_t width, std::int16_t height) {
     MessageOk(text, width, height);
@@ -26,11 +33,12 @@ void installUserInterface() {
     hooks.thinkingProcedure = drawThinking;
     hooks.thinkingClientRect = thinkingClientRect;
     hooks.openScreen = openScreen;
+    hooks.recordChanged = followRecord;
     setDisplayHooks(hooks);
     setThinkingRepaint(repaintThinking);
     setSearchMoveReporter(showSearchMove);
     setCloseRequestFunction(exitRequest);
-    setKeyFunction(gameKeyPressed);
+    setKeyFunction(gameShortcut);
 }
 
 void removeUserInterface() {
@@ -42,7 +50,7 @@ void removeUserInterface() {
 }
 
 void openScreen() {
-    menuBar = playOptions = learnOptions = screenOptions = nullptr;
+    menuBar = playOptions = learnOptions = screenOptions = levelOptions = nullptr;
     moveEntryField = nullptr;
     setBoardWindow(nullptr);
     setSideIndicator(nullptr);
@@ -50,6 +58,7 @@ void openScreen() {
     openMenuBar();
     openSideIndicator();
     openBoardWindow();
+    openMoveList();
 }
 
 Rect thinkingClientRect() {

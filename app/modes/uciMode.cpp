@@ -346,6 +346,9 @@ void goCommand(const std::vector<std::string>& w) {
                                   : depth < 2              ? 2
                                   : depth > MaxSearchDepth ? MaxSearchDepth
                                                            : depth);
+    // The playing level caps the depth as in the game.
+    const std::int16_t levelCap = levelDepthLimit(playingLevel);
+    if (levelCap > 0 && levelCap < limits.depth) limits.depth = levelCap;
     limits.learningMode = learningMode;
     if (!infinite && (movetime != Unset || remaining != Unset))
         limits.milliseconds =
@@ -410,6 +413,13 @@ void setOptionCommand(const std::string& line) {
             return;
         }
         autoMerge = value == "true";
+    } else if (name == "Level") {
+        int level = 0;
+        if (!parseInt(value.c_str(), 1, LevelCount, &level)) {
+            send("info string Level must be 1 to " + std::to_string(LevelCount));
+            return;
+        }
+        playingLevel = (std::int16_t)level;
     } else if (name == "Drive") {
         std::string error;
         if (!useDriveArgument(value.c_str(), &error)) {
@@ -452,6 +462,8 @@ int uciMode(int argc, char** argv) {
             send("id name Morvik");
             send("id author the Morvik developers");
             send("option name LearningMode type spin default 3 min 0 max 3");
+            send("option name Level type spin default " + std::to_string(FullLevel) + " min 1 max " +
+                 std::to_string(LevelCount));
             send("option name Drive type string default " + driveSetting);
             send("option name AutoMerge type check default true");
             send("uciok");

@@ -150,6 +150,11 @@ void headlessKey(std::int16_t key) {
     headlessPost({KeyPressed, 0, 0, 0, key});
 }
 
+void headlessWheel(int x, int y, std::int16_t direction) {
+    headlessMove(x, y);
+    headlessPost({WheelTurned, direction, (std::int16_t)x, (std::int16_t)y, 0});
+}
+
 void headlessType(const char* text) {
     for (const char* p = text; *p; ++p) headlessKey((std::int16_t)(unsigned char)*p);
 }

@@ -36,7 +36,8 @@ void headlessPress(int x, int y);
 void headlessRelease(int x, int y);
 void headlessClick(int x, int y); // move, press, release
 void headlessKey(std::int16_t key);
-void headlessType(const char* text); // one key per character
+void headlessWheel(int x, int y, std::int16_t direction); // move there, turn WheelUp or WheelDown
+void headlessType(const char* text);                      // one key per character
 void headlessCloseRequest();
 int headlessQueued();
 

@@ -163,6 +163,13 @@ struct Sdl2Backend final : Backend {
                                   s.button.y),
                      s.button.timestamp);
             break;
+        case SDL_MOUSEWHEEL:
+            if (s.wheel.y != 0) {
+                int wy = s.wheel.y;
+                if (s.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) wy = -wy;
+                push(Event{WheelTurned, wy > 0 ? WheelUp : WheelDown, 0, 0, 0}, s.wheel.timestamp);
+            }
+            break;
         case SDL_TEXTINPUT: {
             // UTF-8 to Latin-1; other characters cannot be typed.
             const auto* p = reinterpret_cast<const unsigned char*>(s.text.text);

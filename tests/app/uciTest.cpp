@@ -77,6 +77,27 @@ TEST(UciMode, HandshakeOptionsAndReadiness) {
     e->waitFor("readyok");
 }
 
+// The level caps the depth of a search that may go deeper; a bad level is
+// refused and keeps the one set.
+TEST(UciMode, LevelCapsTheDepth) {
+    std::unique_ptr<Engine> e(startMorvik());
+    EXPECT_TRUE(e->anySeenStartsWith("option name Level type spin default 6 min 1 max 6"));
+    e->send("setoption name Level value 2");
+    e->send("setoption name Level value 7");
+    e->waitFor("info string Level must be 1 to 6");
+    e->send("position startpos");
+    e->send("go depth 6");
+    e->waitFor("bestmove");
+    int deepest = 0;
+    for (const std::string& l : e->seen) {
+        std::istringstream in(l);
+        std::string info, depth;
+        int d = 0;
+        if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
+    }
+    EXPECT_EQ(deepest, 3);
+}
+
 TEST(UciMode, MalformedCommandsAreAnsweredAndLeaveTheGameAlone) {
     std::unique_ptr<Engine> e(startMorvik());
     // The game held: 1. e4; then three bad descriptions that must not replace it.

@@ -9,11 +9,16 @@
 #include "platform/clock.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
+#include "rules/san.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
+#include "search/deepen.h"
+#include "search/learningFiles.h"
 #include "tests/support/boardText.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +212,225 @@ TEST_F(ControllerTest, MorvikRepliesAndTheHumanIsToMove) {
     ASSERT_TRUE(playMove(m));
     EXPECT_TRUE(morvikTurn());
     EXPECT_EQ(recordText(), first);
+}
+
+// --- Take back, hint and level ---
+
+// What the game is, for comparing a game with a take back and the same game
+// played without the taken-back moves: the position, the record, the draw
+// counts and bases, the legal moves and the game positions in the SystemCache.
+struct GameState {
+    std::string position, record, base, legal;
+    int quietMoves, lastIrreversible;
+    bool repetition;
+    std::vector<HashKey> gamePositions;
+    bool operator==(const GameState&) const = default;
+};
+
+GameState gameState() {
+    GameState s;
+    s.position = writeFen(gamePosition);
+    s.record = recordText();
+    s.base = writeFen(irreversibleBase);
+    s.legal = listText(legalMoveList);
+    s.quietMoves = quietMoveCount;
+    s.lastIrreversible = -1;
+    int i = 0;
+    for (const Move* m = gameRecord.head; m; m = m->next, ++i)
+        if (m == lastIrreversibleMove) s.lastIrreversible = i;
+    s.repetition = isRepetition() != 0;
+    for (std::uint32_t k = 0; k < CacheTableSize; ++k)
+        if (hasSystemFlag(cacheTable[k])) s.gamePositions.push_back(entryKey(cacheTable[k]));
+    for (int k = 0; k <= systemLast; ++k) s.gamePositions.push_back(entryKey(systemOverflow[k]));
+    std::sort(s.gamePositions.begin(), s.gamePositions.end());
+    return s;
+}
+
+std::ostream& operator<<(std::ostream& out, const GameState& s) {
+    return out << s.position << " | " << s.record << " | base " << s.base << " | quiet " << s.quietMoves
+               << " | last irreversible " << s.lastIrreversible << " | repetition " << s.repetition << " | "
+               << s.gamePositions.size() << " game positions";
+}
+
+class TakeBackTest : public ControllerTest {
+  protected:
+    // A fresh game from the FEN, the cache emptied, the moves (long
+    // algebraic, blank-separated) played as the game plays them.
+    static void startFromFen(const char* fen) {
+        FenPosition start;
+        std::string error;
+        ASSERT_TRUE(readFen(fen, &start, &error)) << error;
+        clearCacheTables();
+        resetGameStateTo(start.position);
+        remakeLegalMoveList();
+    }
+    static void playMoves(const std::string& line) {
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) {
+            Move m;
+            std::string error;
+            ASSERT_TRUE(readLongAlgebraic(gamePosition, word.c_str(), &m, &error)) << word << ": " << error;
+            ASSERT_TRUE(playMove(m));
+            remakeLegalMoveList();
+        }
+    }
+};
+
+constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+TEST_F(TakeBackTest, LeavesTheGameAsPlayedWithoutTheMoves) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        const char* kept;
+        const char* takenBack;
+    };
+    const Case cases[] = {
+        {"a quiet pair", StartFen, "g1f3 g8f6", "b1c3 b8c6"},
+        {"a capture", StartFen, "e2e4 d7d5", "e4d5 d8d5"},
+        {"a castling", StartFen, "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", "e1g1 f8c5"},
+        {"an en passant capture", StartFen, "e2e4 a7a6 e4e5 d7d5", "e5d6 a6a5"},
+        {"an under-promotion with capture", "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "", "a7b8n e8e7"},
+        {"a mate", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "g1g2 g8h8", "a1a8"},
+        {"back to a repeated position", StartFen, "g1f3 g8f6 f3g1 f6g8", "g1f3 g8f6"},
+        {"out of a repetition", StartFen, "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6", "f3g1 f6g8"},
+        {"the whole game", StartFen, "", "e2e4 e7e5 g1f3"},
+        {"nothing", StartFen, "d2d4 d7d5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFromFen(c.fen);
+        playMoves(c.kept);
+        const GameState expected = gameState();
+        playMoves(c.takenBack);
+        std::istringstream words(c.takenBack);
+        int count = 0;
+        for (std::string w; words >> w;) ++count;
+        ASSERT_TRUE(takeBackMoves(count));
+        remakeLegalMoveList();
+        EXPECT_EQ(gameState(), expected);
+        EXPECT_TRUE(gameStateIsOk());
+        // And the same again from scratch, for the cache's sake.
+        startFromFen(c.fen);
+        playMoves(c.kept);
+        EXPECT_EQ(gameState(), expected);
+    }
+}
+
+TEST_F(TakeBackTest, RefusesMoreMovesThanTheRecordHolds) {
+    playMoves("e2e4");
+    const GameState before = gameState();
+    EXPECT_FALSE(takeBackMoves(2));
+    EXPECT_FALSE(takeBackMoves(-1));
+    EXPECT_EQ(gameState(), before);
+}
+
+TEST_F(TakeBackTest, TheHumansMoveAndMorviksReply) {
+    EXPECT_FALSE(takeBack()) << "nothing to take back";
+    ASSERT_EQ(humanPlays({4, 1}, {4, 3}), HumanMoveResult::Played);
+    ASSERT_NE(gameRecord.head, gameRecord.tail) << "Morvik replied";
+    asked.clear();
+    ASSERT_TRUE(takeBack());
+    EXPECT_EQ(gameRecord.head, nullptr);
+    EXPECT_EQ(moveCount(legalMoveList), 20);
+    EXPECT_EQ(asked, std::vector<std::string>{"row 1"});
+}
+
+TEST_F(TakeBackTest, AfterAMateOnlyTheMatingMoveAndTheGameGoesOn) {
+    startFromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    const GameState start = gameState();
+    EXPECT_EQ(humanPlays({0, 0}, {0, 7}), HumanMoveResult::Played);
+    EXPECT_EQ(gameEnd, GameEnd::WhiteWins);
+    EXPECT_EQ(gameRecord.head, gameRecord.tail) << "Morvik did not search";
+    asked.clear();
+    ASSERT_TRUE(takeBack());
+    EXPECT_EQ(gameEnd, GameEnd::GoesOn);
+    EXPECT_EQ(gameState(), start);
+    EXPECT_EQ(asked, std::vector<std::string>{"row 1"});
+}
+
+TEST_F(TakeBackTest, MorviksFirstMoveAsWhiteStays) {
+    morvikPlaysWhite = 1;
+    newGame();
+    ASSERT_EQ(gameRecord.head, gameRecord.tail);
+    const GameState before = gameState();
+    EXPECT_FALSE(takeBack());
+    EXPECT_EQ(gameState(), before);
+}
+
+// The draw ends the game after Morvik's move; taken back, the game goes on,
+// and the same moves draw again: the positions count as before.
+TEST_F(TakeBackTest, AThreefoldRepetitionDraw) {
+    playMoves("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
+    ASSERT_TRUE(gameHasEnded(false));
+    EXPECT_EQ(gameEnd, GameEnd::Repetition);
+    ASSERT_TRUE(takeBack());
+    EXPECT_EQ(gameEnd, GameEnd::GoesOn);
+    EXPECT_EQ(recordText(), "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6");
+    EXPECT_FALSE(isRepetition());
+    playMoves("f3g1 f6g8");
+    EXPECT_TRUE(isRepetition());
+}
+
+int ltmReads = 0, swapWrites = 0;
+std::int16_t countRead(HashKey) {
+    ++ltmReads;
+    return 0;
+}
+void countWrite(HashKey) {
+    ++swapWrites;
+}
+
+TEST_F(TakeBackTest, AHintReadsAsTheModeSaysWritesNoSwapFileAndChangesNothing) {
+    learningMode = LearningOn;
+    installLearningFiles({countRead, countWrite});
+    ltmReads = swapWrites = 0;
+    playMoves("e2e4 e7e5");
+    const GameState before = gameState();
+    Move hint{};
+    ASSERT_TRUE(findHint(&hint));
+    installLearningFiles({nullptr, nullptr});
+    EXPECT_EQ(ltmReads, 1);
+    EXPECT_EQ(swapWrites, 0);
+    bool legal = false;
+    for (const Move* m = legalMoveList; m; m = m->next) legal = legal || sameMove(m, &hint);
+    EXPECT_TRUE(legal) << moveText(hint);
+    GameState after = gameState();
+    EXPECT_EQ(after.position, before.position);
+    EXPECT_EQ(after.record, before.record);
+    EXPECT_EQ(after.legal, before.legal);
+    EXPECT_EQ(after.gamePositions, before.gamePositions);
+
+    // No hint once the game has ended.
+    startFromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    humanPlays({0, 0}, {0, 7});
+    EXPECT_FALSE(findHint(&hint));
+}
+
+int deepestIteration = 0;
+void noteIteration(int depth, int, const Move&) {
+    if (depth > deepestIteration) deepestIteration = depth;
+}
+
+TEST_F(TakeBackTest, TheLevelCapsMorviksSearchInTheGame) {
+    // Time enough for depth 4 in the start position.
+    clock = {1000, 100000, 0, 0};
+    iterationReporter = noteIteration;
+    struct Case {
+        std::int16_t level;
+        int deepest;
+    };
+    for (const Case c : {Case{1, 2}, Case{2, 3}, Case{3, 4}}) {
+        SCOPED_TRACE(c.level);
+        playingLevel = c.level;
+        newGame();
+        deepestIteration = 0;
+        ASSERT_EQ(humanPlays({4, 1}, {4, 3}), HumanMoveResult::Played);
+        EXPECT_EQ(deepestIteration, c.deepest);
+        EXPECT_EQ(iterationLimit, MaxSearchDepth) << "the cap is the game's only";
+    }
+    iterationReporter = nullptr;
 }
 
 } // namespace

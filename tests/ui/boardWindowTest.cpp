@@ -29,13 +29,21 @@ class BoardWindowTest : public GameScreenTest {
     static std::string squarePixels(int file, int rank) {
         return regionText(onScreen(squareInterior({(std::int16_t)file, (std::int16_t)rank})));
     }
-    // What a square shows: the picture's 35 x 35 rows, or the square's colour.
+    // What a square shows: the picture's 35 x 35 rows, or the square's
+    // colour, inside the last move's one-pixel frame on its two squares.
     static std::string expectedSquare(int file, int rank) {
         const bool dark = (file + rank) % 2 == 0;
         const PieceCode code = gamePosition.squares[file][rank];
+        const Move* last = gameRecord.tail;
+        const bool framed = last && ((last->fromFile == file && last->fromRank == rank) ||
+                                     (last->toFile == file && last->toRank == rank));
         std::string s;
         for (int y = 0; y < 35; ++y) {
             for (int x = 0; x < 35; ++x) {
+                if (framed && (x == 0 || y == 0 || x == 34 || y == 34)) {
+                    s += "0123456789abcdef"[LastMoveColor];
+                    continue;
+                }
                 int colour = dark ? 14 : 15;
                 if (code != Empty) {
                     const PiecePicture& p = piecePictures[piecePictureIndex(code, dark)];

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int DoveRuruX = 165, MergeItem = 30, AutoLearnItem = 46;
+constexpr int DoveRuruX = 215, MergeItem = 30, AutoLearnItem = 46;
 
 class LearnMenuTest : public GameScreenTest {
   protected:

@@ -213,6 +213,7 @@ TEST_F(SavedGameTest, ALoadedMateLeavesNoMoveToMake) {
     EXPECT_EQ(loadGame(path("mate.gam").c_str()), 1);
     EXPECT_EQ(recordText(), "f2f3 e7e5 g2g4 d8h4");
     EXPECT_EQ(legalMoveList, nullptr);
+    EXPECT_EQ(gameEnd, GameEnd::BlackWins) << "the indicator tells the end";
     playClicks("e2e3");
     EXPECT_EQ(headlessBellCount(), 2);
 }
