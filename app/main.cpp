@@ -61,8 +61,8 @@ void traceShortcut(std::int16_t key) {
     std::string hint = "-";
     if (hintShown(&from, &to)) {
         char f[3], t[3];
-        squareText(from.file, from.rank, f);
-        squareText(to.file, to.rank, t);
+        squareText(from, f);
+        squareText(to, t);
         hint = std::string(f) + t;
     }
     traceLine("key " + std::to_string(key) + ": moves " + std::to_string(moves) + " flipped " +

@@ -235,8 +235,8 @@ OptionDialog levelDialog = {.window = {{200, 95, 510, 295}, "LEVEL", optionDialo
                             .switchOn = levelOn,
                             .firstSwitch = {35, 10, 55, 30},
                             .switchStep = 25,
-                            .okX0 = 110,
-                            .okX1 = 180,
+                            .okX0 = 120,
+                            .okX1 = 190,
                             .labels = LevelDialogLabels,
                             .labelCount = LevelCount,
                             .ok = {"OK", closeDialog, &levelOptions}};

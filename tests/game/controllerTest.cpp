@@ -374,9 +374,9 @@ TEST_F(TakeBackTest, AThreefoldRepetitionDraw) {
 }
 
 int ltmReads = 0, swapWrites = 0;
-std::int16_t countRead(HashKey) {
+bool countRead(HashKey) {
     ++ltmReads;
-    return 0;
+    return false;
 }
 void countWrite(HashKey) {
     ++swapWrites;

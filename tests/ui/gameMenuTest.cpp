@@ -75,7 +75,9 @@ class GameMenuTest : public GameScreenTest {
         return screen.pixels[boardWindow->rect.y0 + local.y0][boardWindow->rect.x0 + local.x0];
     }
     // The colour of the square's outermost interior pixel: a frame's, else the square's.
-    static int frameColour(int file, int rank) { return pixelAt(squareInterior(file, rank)); }
+    static int frameColour(int file, int rank) {
+        return pixelAt(squareInterior({(std::int16_t)file, (std::int16_t)rank}));
+    }
     static int squareColour(int file, int rank) { return (file + rank) % 2 == 0 ? 14 : 15; }
     static void clickScreen(const Rect& r) {
         headlessClick((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
