@@ -237,8 +237,6 @@ bool findHint(Move* hint) {
     return true;
 }
 
-void requestMoveNow() {}
-
 void openThinkingWindow() {
     if (thinkingWindow || !desktop) return;
     thinkingRecord.client = displayHooks.thinkingClientRect();

@@ -104,10 +104,6 @@ bool takeBack();
 // change. False when the human has no move to make (or Morvik is thinking).
 bool findHint(Move* hint);
 
-// Space and the "Move now" item: Morvik plays the best move found so far.
-// Acts only while Morvik thinks.
-void requestMoveNow();
-
 // The thinking window around a search; the handle is thinkingWindow.
 void openThinkingWindow();
 void closeThinkingWindow();

@@ -58,10 +58,12 @@ const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, "Bksp Ctrl
                               {"Hint", hintCommand, nullptr, "H"},
                               {"Move now", moveNowCommand, nullptr, "Space"},
                               {"Flip board", flipCommand, nullptr, "F"},
-                              {"Level...", levelCommand, nullptr}};
+                              {"Level...", levelCommand, nullptr},
+                              {"Copy position", copyPositionCommand, nullptr, "Ctrl+C"},
+                              {"Paste position", pastePositionCommand, nullptr, "Ctrl+V"}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 14, FileItems, 6, {}},      {"Options", 10, OptionItems, 3, {}}, {"Game", 22, GameItems, 5, {}},
+    {"File", 14, FileItems, 6, {}},      {"Options", 10, OptionItems, 3, {}}, {"Game", 22, GameItems, 7, {}},
     {"DoveRuru", 15, LearnItems, 2, {}}, {"About", 0, AboutItems, 1, {}},
 };
 constexpr int AboutEntry = 4;
@@ -430,8 +432,10 @@ void hintCommand(const MenuItem*, void*) {
         beep();
 }
 
+// Move now acts while Morvik thinks: the search's interrupt test takes Space
+// and the thinking window's click then. Here there is nothing to hurry.
 void moveNowCommand(const MenuItem*, void*) {
-    requestMoveNow();
+    beep();
 }
 
 void flipCommand(const MenuItem*, void*) {
