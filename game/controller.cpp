@@ -23,11 +23,7 @@ GameEnd gameEnd = GameEnd::GoesOn;
 namespace {
 
 [[maybe_unused]] bool isLegalInGame(const Move& move) {
-    MoveList list = legalMoves(gamePosition);
-    bool found = false;
-    for (const Move* m = list; m && !found; m = m->next) found = sameMove(m, &move) != 0;
-    freeMoveList(&list);
-    return found;
+    return isLegalMove(gamePosition, move);
 }
 
 constexpr std::int16_t PromotionWindowId = 30, FirstPromotionButtonId = 31, ThinkingWindowId = 50;

@@ -367,6 +367,14 @@ MoveList legalMoves(const Position& position) {
     return list;
 }
 
+bool isLegalMove(const Position& position, const Move& move) {
+    MoveList list = legalMoves(position);
+    bool found = false;
+    for (const Move* m = list; m && !found; m = m->next) found = sameMove(m, &move);
+    freeMoveList(&list);
+    return found;
+}
+
 namespace {
 
 // True when the side to move has no legal move.

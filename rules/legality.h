@@ -79,5 +79,9 @@ void removeIllegalMoves(const Position& position, MoveList* list);
 // generateMoves then removeIllegalMoves; the caller owns the list.
 MoveList legalMoves(const Position& position);
 
+// Whether move (its squares, pieces and flags, as sameMove compares them) is
+// one of the legal moves of position.
+bool isLegalMove(const Position& position, const Move& move);
+
 bool isCheckmate(const Position& position);
 bool isStalemate(const Position& position);

@@ -41,15 +41,6 @@ struct ListGuard {
     ~ListGuard() { freeMoveList(list); }
 };
 
-// Whether move is one of the legal moves of position.
-bool isLegalAt(const Position& position, const Move& move) {
-    MoveList list = legalMoves(position);
-    bool found = false;
-    for (const Move* m = list; m && !found; m = m->next) found = sameMove(m, &move);
-    freeMoveList(&list);
-    return found;
-}
-
 RememberedMoves* rememberedOf(const Position& position) {
     return position.whiteToMove != 0 ? &rememberedWhite : &rememberedBlack;
 }
@@ -91,7 +82,7 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     // At the root the answer's move becomes the move played: a record whose
     // move is not legal here (another position with the same placement, or
     // a node whose every move lost) is ignored and the root searched.
-    if (answered && atRoot && !isLegalAt(position, cached)) {
+    if (answered && atRoot && !isLegalMove(position, cached)) {
         answered = false;
         alpha = windowAlpha;
         beta = windowBeta;

@@ -40,15 +40,6 @@ void reportIteration(int depth, int score) {
     if (iterationReporter) iterationReporter(depth, score, chosenMove);
 }
 
-// Whether move is one of the legal moves of position.
-bool isLegalMove(const Position& position, const Move& move) {
-    MoveList list = legalMoves(position);
-    bool found = false;
-    for (const Move* m = list; m && !found; m = m->next) found = sameMove(m, &move);
-    freeMoveList(&list);
-    return found;
-}
-
 bool isHomePiece(const Position& p, int file, int rank, PieceCode code) {
     return p.squares[file][rank] == code;
 }
