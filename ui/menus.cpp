@@ -124,10 +124,11 @@ SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBo
                                           {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
 SwitchGroupRecord levelGroup = {FirstSwitchId, LevelCount, levelSwitches, 0, levelChosen, nullptr};
 
-// Each level by its depth and its rough rating on the engine-rating scale of
-// the match runs (docs/benchmarks.md).
+// Each level by its depth and its rough rating on the scale of Stockfish's
+// UCI_Elo at one second a move (docs/benchmarks.md); the margins overlap.
 constexpr const char* LevelLabels[LevelCount] = {
-    " : 1  depth 2", " : 2  depth 3", " : 3  depth 4", " : 4  depth 5", " : 5  depth 6", " : Full",
+    " : 1  depth 2    about 1350", " : 2  depth 3    about 1500", " : 3  depth 4    about 1550",
+    " : 4  depth 5    about 1650", " : 5  depth 6    about 1700", " : Full          about 1650",
 };
 
 std::int16_t sideOn() {
