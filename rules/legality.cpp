@@ -317,7 +317,7 @@ bool attackedWith(const Position& position, int file, int rank, int vacatedFile,
 }
 
 bool attackedWith(const Position& position, const LegalityContext& context, int file, int rank,
-                          int vacatedFile, int vacatedRank) {
+                  int vacatedFile, int vacatedRank) {
     return attackedIn(position, context.sets, indexOf(file, rank),
                       std::uint64_t{1} << indexOf(vacatedFile, vacatedRank));
 }

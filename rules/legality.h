@@ -50,7 +50,7 @@ LegalityContext legalityContext(const Position& position);
 
 // attackedWith from the sets of a context made for this position.
 bool attackedWith(const Position& position, const LegalityContext& context, int file, int rank,
-                          int vacatedFile, int vacatedRank);
+                  int vacatedFile, int vacatedRank);
 
 // The two halves of isIllegalMove below.
 bool isIllegalInFull(const Position& position, const Move& move, const LegalityContext& context);
