@@ -12,6 +12,8 @@
 #include "toolkit/draw.h"
 #include "toolkit/window.h"
 
+#include <string>
+
 namespace {
 
 constexpr std::int16_t LearnWindowId = 100; // the merge and the auto-learn window
@@ -61,8 +63,11 @@ void mergeCommand() {
     // resets swapCounter itself: past any swap file it had to leave (after a
     // gap in the numbers), else 0.
     Object* window = WindowOpen(LearnWindowId, &MergeRecord, WindowModal);
-    mergeSwapFiles();
+    std::string error;
+    mergeSwapFiles(&error);
     closeWindow(window);
+    // A merge that could not finish says why; what it could not take waits.
+    if (!error.empty()) displayHooks.messageOk((MergeFailedText + error).c_str(), 400, 40);
 }
 
 void autoLearnCommand() {

@@ -5,6 +5,9 @@
 #pragma once
 
 inline constexpr const char* AutoLearnGameOverText = "  The game is over !\n\n  Start a new game first.";
+// Shown above the merge's one-line reason when it could not finish (the swap
+// files it could not take wait for the next merge).
+inline constexpr const char* MergeFailedText = "  The merge could not finish !\n\n  ";
 
 // Folds the swap files into the database behind "MERGING ZUZO DATA".
 void mergeCommand();

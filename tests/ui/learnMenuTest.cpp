@@ -16,6 +16,8 @@
 #include "ui/menus.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -178,6 +180,24 @@ TEST_F(LearnMenuTest, TheMergeLeavesWhatFollowsAGap) {
     morvikPlaysWhite = gamePosition.whiteToMove;
     ASSERT_TRUE(morvikTurn());
     EXPECT_EQ(swapFiles(), (std::vector<std::string>{"2.dat", "3.dat"}));
+}
+
+// A merge that cannot finish says why in a message, and the swap file waits.
+TEST_F(LearnMenuTest, AMergeThatCannotFinishSaysWhy) {
+    learningMode = LearningOn;
+    morvikPlaysWhite = gamePosition.whiteToMove;
+    ASSERT_TRUE(morvikTurn());
+    ASSERT_EQ(swapFiles(), std::vector<std::string>{"0.dat"});
+    const std::filesystem::path index = std::filesystem::path(drive) / "doveruru.dbs" / "tt.key";
+    std::filesystem::remove(index);
+    std::filesystem::create_directory(index);
+    chooseFromMenu(MergeItem);
+    expectNoLearningWindow();
+    const char* text = messageText(modalWindow());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text).rfind(MergeFailedText, 0), 0u) << text;
+    EXPECT_NE(std::string(text).find("tt.key"), std::string::npos) << text;
+    EXPECT_EQ(swapFiles(), std::vector<std::string>{"0.dat"});
 }
 
 } // namespace
