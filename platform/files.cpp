@@ -302,13 +302,22 @@ std::vector<std::string> listDirectory(const std::string& path) {
     return names;
 }
 
-bool replaceFile(const std::string& from, const std::string& to) {
-    const std::string fromPath = drivePath(from), toPath = drivePath(to);
-    DriveFile file = openFull(fromPath, O_RDONLY);
+namespace {
+
+// The written file at fullPath on the disk, before it takes its final name.
+bool flushFileAt(const std::string& fullPath) {
+    DriveFile file = openFull(fullPath, O_RDONLY);
     if (!isOpen(file)) return false;
     const bool flushed = flushFile(file);
     closeFile(file);
-    if (!flushed) return false;
+    return flushed;
+}
+
+} // namespace
+
+bool replaceFile(const std::string& from, const std::string& to) {
+    const std::string fromPath = drivePath(from), toPath = drivePath(to);
+    if (!flushFileAt(fromPath)) return false;
     const bool renamed = rename(fromPath.c_str(), toPath.c_str()) == 0;
     if (!renamed) return false;
     countMutation();
@@ -353,11 +362,7 @@ bool writeOutsideFile(const std::string& fullPath, const std::string& text) {
 
 bool publishFile(const std::string& from, const std::string& to) {
     const std::string fromPath = drivePath(from), toPath = drivePath(to);
-    DriveFile file = openFull(fromPath, O_RDONLY);
-    if (!isOpen(file)) return false;
-    const bool flushed = flushFile(file);
-    closeFile(file);
-    if (!flushed) return false;
+    if (!flushFileAt(fromPath)) return false;
     // link never replaces an existing name: the exclusive create of the number.
     if (link(fromPath.c_str(), toPath.c_str()) != 0) {
         lastFileError = std::strerror(errno);

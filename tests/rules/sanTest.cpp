@@ -3,6 +3,7 @@
 #include "rules/legality.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace {
 
@@ -95,93 +96,85 @@ TEST(SanText, EveryLegalMoveReadsBackToItself) {
     EXPECT_EQ(positionsInUse(), 0u);
 }
 
-TEST(ReadSan, AcceptsCommonVariantsAndExplainsRefusals) {
-    struct ReadCase {
-        const char* fen;
-        const char* text;
-        const char* move;   // long algebraic when accepted
-        const char* reason; // part of the refusal otherwise
-    };
-    const ReadCase cases[] = {
-        {StartFen, "Nf3", "g1f3", nullptr},
-        {StartFen, " e4 ", "e2e4", nullptr},
-        {StartFen, "Nf3!?", "g1f3", nullptr},
-        {Castles, "0-0", "e1g1", nullptr},
-        {Castles, "O-O-O+", "e1c1", nullptr},
-        {Promotions, "a8Q", "a7a8q", nullptr},
-        {Promotions, "axb8=n", "a7b8n", nullptr},
-        {Promotions, "ab8=R", "a7b8r", nullptr},
-        {TwoKnights, "Nbxd2", "b1d2", nullptr},
-        {"4k3/8/8/8/8/2P5/1B6/4K3 w - - 0 1", "Bc1", "b2c1", nullptr},
-        {TwoKnights, "Nd2", nullptr, "ambiguous: Nbd2 or Nfd2"},
-        {ThreeQueens, "Qhe4", nullptr, "ambiguous"},
-        {PinnedRival, "Nfd2", nullptr, "leaves the king in check"},
-        {StartFen, "Ke2", nullptr, "no such move"},
-        {StartFen, "exd5", nullptr, "no such move"},
-        {StartFen, "e5", nullptr, "no such move"},
-        {StartFen, "O-O", nullptr, "castling is not possible"},
-        {Promotions, "a8", nullptr, "needs a promotion piece"},
-        {Promotions, "a8=K", nullptr, "not a move"},
-        {StartFen, "Nf3=Q", nullptr, "not a promotion"},
-        {StartFen, "", nullptr, "not a move"},
-        {StartFen, "Zf3", nullptr, "not a move"},
-        {StartFen, "Ng1xxf3", nullptr, "not a move"},
-        {StartFen, "i9", nullptr, "not a move"},
-    };
+// A text read in a position: the move it names (long algebraic) when it is
+// accepted, part of the reason for the refusal otherwise.
+struct ReadCase {
+    const char* fen;
+    const char* text;
+    const char* move;
+    const char* reason;
+};
+
+using MoveReader = bool (*)(const Position&, const char*, Move*, std::string*);
+
+// Reads every case with read; refusalKeepsOutput: a refusal must also leave
+// the output move as it was.
+void expectReadings(MoveReader read, bool refusalKeepsOutput, std::initializer_list<ReadCase> cases) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " [" + c.text + "]");
         const Position p = fromFen(c.fen);
         Move m{};
         m.piece = 99;
         std::string error;
-        const bool ok = readSan(p, c.text, &m, &error);
+        const bool ok = read(p, c.text, &m, &error);
         if (c.move) {
             ASSERT_TRUE(ok) << error;
             EXPECT_EQ(moveText(m), c.move);
         } else {
             EXPECT_FALSE(ok);
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-            EXPECT_EQ(m.piece, 99) << "output touched";
+            if (refusalKeepsOutput) { EXPECT_EQ(m.piece, 99) << "output touched"; }
         }
     }
 }
 
+TEST(ReadSan, AcceptsCommonVariantsAndExplainsRefusals) {
+    expectReadings(readSan, /*refusalKeepsOutput=*/true,
+                   {
+                       {StartFen, "Nf3", "g1f3", nullptr},
+                       {StartFen, " e4 ", "e2e4", nullptr},
+                       {StartFen, "Nf3!?", "g1f3", nullptr},
+                       {Castles, "0-0", "e1g1", nullptr},
+                       {Castles, "O-O-O+", "e1c1", nullptr},
+                       {Promotions, "a8Q", "a7a8q", nullptr},
+                       {Promotions, "axb8=n", "a7b8n", nullptr},
+                       {Promotions, "ab8=R", "a7b8r", nullptr},
+                       {TwoKnights, "Nbxd2", "b1d2", nullptr},
+                       {"4k3/8/8/8/8/2P5/1B6/4K3 w - - 0 1", "Bc1", "b2c1", nullptr},
+                       {TwoKnights, "Nd2", nullptr, "ambiguous: Nbd2 or Nfd2"},
+                       {ThreeQueens, "Qhe4", nullptr, "ambiguous"},
+                       {PinnedRival, "Nfd2", nullptr, "leaves the king in check"},
+                       {StartFen, "Ke2", nullptr, "no such move"},
+                       {StartFen, "exd5", nullptr, "no such move"},
+                       {StartFen, "e5", nullptr, "no such move"},
+                       {StartFen, "O-O", nullptr, "castling is not possible"},
+                       {Promotions, "a8", nullptr, "needs a promotion piece"},
+                       {Promotions, "a8=K", nullptr, "not a move"},
+                       {StartFen, "Nf3=Q", nullptr, "not a promotion"},
+                       {StartFen, "", nullptr, "not a move"},
+                       {StartFen, "Zf3", nullptr, "not a move"},
+                       {StartFen, "Ng1xxf3", nullptr, "not a move"},
+                       {StartFen, "i9", nullptr, "not a move"},
+                   });
+}
+
 TEST(ReadTypedMove, TakesLongAlgebraicOrSan) {
-    struct TypedCase {
-        const char* fen;
-        const char* text;
-        const char* move;
-        const char* reason;
-    };
-    const TypedCase cases[] = {
-        {StartFen, "e2e4", "e2e4", nullptr},
-        {StartFen, "e2-e4", "e2e4", nullptr},
-        {StartFen, "nf3", "g1f3", nullptr},
-        {StartFen, "Nc3", "b1c3", nullptr},
-        {Castles, "e1g1", "e1g1", nullptr},
-        {Castles, "o-o-o", "e1c1", nullptr},
-        {Promotions, "a7b8n", "a7b8n", nullptr},
-        {Promotions, "a7a8", nullptr, "needs a promotion piece"},
-        {StartFen, "e2e5", nullptr, "no such move"},
-        {StartFen, "e7e5", nullptr, "nothing to move on e7"},
-        {StartFen, "e4e5", nullptr, "nothing to move on e4"},
-        {StartFen, "e2e4x", nullptr, "not a move"},
-        {TwoKnights, "nd2", nullptr, "ambiguous"},
-    };
-    for (const TypedCase& c : cases) {
-        SCOPED_TRACE(std::string(c.fen) + " [" + c.text + "]");
-        const Position p = fromFen(c.fen);
-        Move m{};
-        std::string error;
-        const bool ok = readTypedMove(p, c.text, &m, &error);
-        if (c.move) {
-            ASSERT_TRUE(ok) << error;
-            EXPECT_EQ(moveText(m), c.move);
-        } else {
-            EXPECT_FALSE(ok);
-            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        }
-    }
+    expectReadings(readTypedMove, /*refusalKeepsOutput=*/false,
+                   {
+                       {StartFen, "e2e4", "e2e4", nullptr},
+                       {StartFen, "e2-e4", "e2e4", nullptr},
+                       {StartFen, "nf3", "g1f3", nullptr},
+                       {StartFen, "Nc3", "b1c3", nullptr},
+                       {Castles, "e1g1", "e1g1", nullptr},
+                       {Castles, "o-o-o", "e1c1", nullptr},
+                       {Promotions, "a7b8n", "a7b8n", nullptr},
+                       {Promotions, "a7a8", nullptr, "needs a promotion piece"},
+                       {StartFen, "e2e5", nullptr, "no such move"},
+                       {StartFen, "e7e5", nullptr, "nothing to move on e7"},
+                       {StartFen, "e4e5", nullptr, "nothing to move on e4"},
+                       {StartFen, "e2e4x", nullptr, "not a move"},
+                       {TwoKnights, "nd2", nullptr, "ambiguous"},
+                   });
 }
 
 } // namespace

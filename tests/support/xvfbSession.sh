@@ -3,6 +3,7 @@
 # cleanup on every way out.
 #   startXvfb; app=<pid of the program>; findWindow NAME (sets window,
 #   WIDTH, HEIGHT and scale); at X Y (a framebuffer point in window pixels).
+#   For the game itself: startGame MORVIK; exitYesPoint; awaitExit.
 work=$(mktemp -d)
 xvfb=""
 app=""
@@ -57,3 +58,29 @@ findWindow() {
 
 # The centre of framebuffer pixel ($1, $2) in window coordinates.
 at() { echo $(((WIDTH - 640 * scale) / 2 + $1 * scale + scale / 2)) $(((HEIGHT - 350 * scale) / 2 + $2 * scale + scale / 2)); }
+
+# Xvfb, then the game $1 on an empty drive with its trace in out.log, up to
+# its "ready" line and its window (as findWindow sets it).
+startGame() {
+    startXvfb
+    mkdir "$work/drive"
+    "$1" --drive "$work/drive" --trace >"$work/out.log" 2>"$work/err.log" &
+    app=$!
+    waitFor 150 grep -q '^ready$' "$work/out.log" || fail "the game did not start"
+    findWindow '^Morvik$'
+}
+
+# The window point of "Yes" in the first exit question the trace printed.
+exitYesPoint() {
+    set -- $(sed -n 's/^exit question: yes at \([0-9]*\),\([0-9]*\)$/\1 \2/p' "$work/out.log" | head -n 1)
+    at "$1" "$2"
+}
+
+# Waits up to 10 s for the game to end after "Yes", which must be with status 0.
+awaitExit() {
+    waitFor 100 sh -c "! kill -0 $app 2>/dev/null" || fail "the game did not end after Yes"
+    wait "$app"
+    status=$?
+    app=""
+    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}

@@ -9,13 +9,7 @@
 set -u
 morvik=$1
 . "$(dirname "$0")/../support/xvfbSession.sh"
-startXvfb
-
-mkdir "$work/drive"
-"$morvik" --drive "$work/drive" --trace >"$work/out.log" 2>"$work/err.log" &
-app=$!
-waitFor 150 grep -q '^ready$' "$work/out.log" || fail "the game did not start"
-findWindow '^Morvik$'
+startGame "$morvik"
 # Keys go the way of a keyboard: to the window that has the focus.
 xdotool windowfocus --sync "$window" mousemove --window "$window" $(at 500 300) sleep 0.2 click 1
 

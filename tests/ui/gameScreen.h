@@ -16,7 +16,10 @@
 #include "ui/layout.h"
 #include "ui/userInterface.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 class GameScreenTest : public ::testing::Test {
@@ -59,8 +62,50 @@ class GameScreenTest : public ::testing::Test {
         run();
     }
 
+    // The title of the open modal window, or "" when none is open.
+    static std::string modalTitle() {
+        const Object* w = modalWindow();
+        return w ? static_cast<const WindowRecord*>(w->record)->title : "";
+    }
+    // Enter: the default button of the open message.
+    static void closeMessage() {
+        headlessKey(KeyEnter);
+        run();
+    }
+
     // A second every 200 reads: a search of one second examines a few hundred nodes.
     SteppingClock clock{1000, 200, 0, 0};
+};
+
+// The game with a fresh temporary directory for the files it writes and reads,
+// removed with everything in it afterwards.
+class GameDirectoryTest : public GameScreenTest {
+  protected:
+    // The directory's name starts /tmp/morvik-<kind>-.
+    explicit GameDirectoryTest(const char* kind) : directoryKind(kind) {}
+    void SetUp() override {
+        GameScreenTest::SetUp();
+        std::string name = "/tmp/morvik-" + directoryKind + "-XXXXXX";
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        directory = name;
+    }
+    void TearDown() override {
+        GameScreenTest::TearDown();
+        std::system(("rm -rf '" + directory + "'").c_str());
+    }
+    std::string path(const char* name) const { return directory + "/" + name; }
+    std::string readFile(const char* name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void writeFile(const char* name, const std::string& content) const {
+        std::ofstream(path(name), std::ios::binary) << content;
+    }
+
+    const std::string directoryKind;
+    std::string directory;
 };
 
 // The moves of the game record, long algebraic, separated by blanks.

@@ -12,14 +12,7 @@ set -u
 morvik=$1
 closer=$2
 . "$(dirname "$0")/../support/xvfbSession.sh"
-startXvfb
-
-mkdir "$work/drive"
-"$morvik" --drive "$work/drive" --trace >"$work/out.log" 2>"$work/err.log" &
-app=$!
-waitFor 150 grep -q '^ready$' "$work/out.log" || fail "the game did not start"
-
-findWindow '^Morvik$'
+startGame "$morvik"
 
 # The centres of e2 and e4: squares 36 pixels apart from (11, 52) on the screen.
 xdotool mousemove --window "$window" $(at 172 285) sleep 0.2 click 1 sleep 0.2 \
@@ -47,19 +40,7 @@ waitFor 50 grep -q '^key 26: moves 0 ' "$work/out.log" || fail "Ctrl+Z did not t
 
 "$closer" "$window" || fail "cannot ask the window to close"
 waitFor 50 grep -q '^exit question: yes at ' "$work/out.log" || fail "the close button did not ask"
-point=$(sed -n 's/^exit question: yes at \([0-9]*\),\([0-9]*\)$/\1 \2/p' "$work/out.log")
-set -- $point
-xdotool mousemove --window "$window" $(at "$1" "$2") sleep 0.2 click 1
-
-i=0
-while kill -0 "$app" 2>/dev/null; do
-    i=$((i + 1))
-    [ "$i" -ge 100 ] && fail "the game did not end after Yes"
-    sleep 0.1
-done
-wait "$app"
-status=$?
-app=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+xdotool mousemove --window "$window" $(exitYesPoint) sleep 0.2 click 1
+awaitExit
 echo "smoke test: window ${WIDTH}x${HEIGHT}, scale $scale: e2-e4 played, Morvik replied $reply, taken back, hint $hint, flipped and back, Ctrl+Z took back, Yes ended the game with status 0"
 exit 0

@@ -15,14 +15,7 @@ set -u
 morvik=$1
 closer=$2
 . "$(dirname "$0")/../support/xvfbSession.sh"
-startXvfb
-
-mkdir "$work/drive"
-"$morvik" --drive "$work/drive" --trace >"$work/out.log" 2>"$work/err.log" &
-app=$!
-waitFor 150 grep -q '^ready$' "$work/out.log" || fail "the game did not start"
-
-findWindow '^Morvik$'
+startGame "$morvik"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
 replies() { grep -c '^morvik ' "$work/out.log"; }
@@ -71,20 +64,8 @@ closeMs=$(waitReply "$closed" '^exit question: yes at ' 1) || fail "the close bu
 [ "$(replies)" -eq 2 ] || fail "no reply before the exit question: a click of d2-d4 was lost"
 reply1=$(sed -n 's/^morvik //p' "$work/out.log" | head -n 1)
 reply2=$(sed -n 's/^morvik //p' "$work/out.log" | sed -n 2p)
-point=$(sed -n 's/^exit question: yes at \([0-9]*\),\([0-9]*\)$/\1 \2/p' "$work/out.log" | head -n 1)
-set -- $point
-xdotool sleep 0.5 mousemove --window "$window" $(at "$1" "$2") sleep 0.3 click 1
-
-i=0
-while kill -0 "$app" 2>/dev/null; do
-    i=$((i + 1))
-    [ "$i" -ge 100 ] && fail "the game did not end after Yes"
-    sleep 0.1
-done
-wait "$app"
-status=$?
-app=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+xdotool sleep 0.5 mousemove --window "$window" $(exitYesPoint) sleep 0.3 click 1
+awaitExit
 echo "paced test: window ${WIDTH}x${HEIGHT}, scale $scale: 30 s a move typed through the menu;" \
     "e2-e4, Morvik $reply1 ${spaceMs} ms after Space; d2-d4, Morvik $reply2 and the exit question" \
     "${closeMs} ms after the close button; Yes ended the game with status 0"

@@ -10,44 +10,14 @@
 #include "ui/moveEntry.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr int FileX = 30, ExportItem = 94, ImportItem = 110, SaveItem = 62;
 
-class PgnGameTest : public GameScreenTest {
+class PgnGameTest : public GameDirectoryTest {
   protected:
-    void SetUp() override {
-        GameScreenTest::SetUp();
-        char dir[] = "/tmp/morvik-pgn-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        directory = dir;
-    }
-    void TearDown() override {
-        GameScreenTest::TearDown();
-        std::system(("rm -rf '" + directory + "'").c_str());
-    }
-    std::string path(const char* name) const { return directory + "/" + name; }
-    std::string readFile(const char* name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void writeFile(const char* name, const std::string& content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
-    }
-    static std::string modalTitle() {
-        const Object* w = modalWindow();
-        return w ? static_cast<const WindowRecord*>(w->record)->title : "";
-    }
-    static void closeMessage() {
-        headlessKey(KeyEnter);
-        run();
-    }
+    PgnGameTest() : GameDirectoryTest("pgn") {}
     static void typeLine(const char* text) {
         headlessType(text);
         headlessKey(KeyEnter);
@@ -61,7 +31,6 @@ class PgnGameTest : public GameScreenTest {
     }
     // The board's pixels, to compare two screens.
     static std::string boardPixels() { return regionText(boardWindow->rect); }
-    std::string directory;
 };
 
 // Six moves by clicks, each the first of the legal-move list, Morvik replying.

@@ -10,8 +10,6 @@
 #include "ui/savedGame.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -19,28 +17,9 @@
 
 namespace {
 
-class SavedGameTest : public GameScreenTest {
+class SavedGameTest : public GameDirectoryTest {
   protected:
-    void SetUp() override {
-        GameScreenTest::SetUp();
-        char dir[] = "/tmp/morvik-games-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        directory = dir;
-    }
-    void TearDown() override {
-        GameScreenTest::TearDown();
-        std::system(("rm -rf '" + directory + "'").c_str());
-    }
-    std::string path(const char* name) const { return directory + "/" + name; }
-    void writeFile(const char* name, const std::string& content) const {
-        std::ofstream(path(name), std::ios::binary) << content;
-    }
-    std::string readFile(const char* name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    SavedGameTest() : GameDirectoryTest("games") {}
     // Plays a line of legal moves by name, as the human would enter them.
     static void playLine(const char* line) {
         std::istringstream in(line);
@@ -62,16 +41,6 @@ class SavedGameTest : public GameScreenTest {
         for (const Move* m = gameRecord.head; m; m = m->next) moves.push_back(*m);
         return moves;
     }
-    // The title of the open message window, or "" when none is open.
-    static std::string messageTitle() {
-        const Object* w = modalWindow();
-        return w ? static_cast<const WindowRecord*>(w->record)->title : "";
-    }
-    static void closeMessage() {
-        headlessKey(KeyEnter);
-        run();
-    }
-    std::string directory;
 };
 
 TEST_F(SavedGameTest, TheFileHoldsTheMovesAndTheEndMarker) {
@@ -89,7 +58,7 @@ TEST_F(SavedGameTest, TheFileHoldsTheMovesAndTheEndMarker) {
     EXPECT_TRUE(samePosition(&gamePosition, &start));
     EXPECT_EQ(moveCount(legalMoveList), 20);
     EXPECT_EQ(boardWindow->state, BoardReady);
-    EXPECT_EQ(messageTitle(), "");
+    EXPECT_EQ(modalTitle(), "");
 }
 
 TEST_F(SavedGameTest, LoadingGivesBackTheSameGame) {
@@ -105,7 +74,7 @@ TEST_F(SavedGameTest, LoadingGivesBackTheSameGame) {
         morvikPlaysWhite = morvikWhite ? 1 : 0;
         playLine("d1e2"); // a game in progress, with one move more
         EXPECT_EQ(loadGame(path("game.gam").c_str()), 1);
-        EXPECT_EQ(messageTitle(), "");
+        EXPECT_EQ(modalTitle(), "");
         EXPECT_TRUE(samePosition(&gamePosition, &position));
         const std::vector<Move> loaded = recordMoves();
         ASSERT_EQ(loaded.size(), moves.size());
@@ -200,12 +169,12 @@ TEST_F(SavedGameTest, AFileThatCannotBeOpenedLeavesTheGame) {
     playLine("e2e4 e7e5");
     EXPECT_EQ(loadGame(path("missing.gam").c_str()), 1);
     EXPECT_EQ(recordText(), "e2e4 e7e5");
-    EXPECT_EQ(messageTitle(), "Info");
+    EXPECT_EQ(modalTitle(), "Info");
     // The information window has no button: a click closes it.
     EXPECT_EQ(findChild(modalWindow(), 1), nullptr);
     headlessClick(320, 175);
     run();
-    EXPECT_EQ(messageTitle(), "");
+    EXPECT_EQ(modalTitle(), "");
 }
 
 TEST_F(SavedGameTest, ALoadedMateLeavesNoMoveToMake) {
