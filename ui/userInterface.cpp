@@ -14,10 +14,12 @@
 
 namespace {
 
-// The board's last-move frame and the move list follow the game record.
+// The board's last-move frame and the move list follow the game record; a
+// half-typed move goes with the position it was typed in.
 void followRecord() {
     followLastMove();
     followMoveList();
+    clearTypedMove();
 }
 
 void showMessageOk(const char* text, std::int16_t width, std::int16_t height) {

@@ -230,6 +230,15 @@ TEST_F(PgnGameTest, TheFieldShowsWhatIsTypedAndCoversNothingOtherwise) {
     headlessKey(KeyEscape);
     run();
     EXPECT_EQ(regionText(field), empty);
+    // A half-typed move goes with the position it was typed in: a move made
+    // by clicking takes it away.
+    headlessType("d2d");
+    run();
+    playClicks("e2e4");
+    run();
+    EXPECT_EQ(recordText().substr(0, 4), "e2e4");
+    EXPECT_EQ(typedMove, "");
+    EXPECT_EQ(regionText(field), empty);
 }
 
 // The new screens: the File menu with its PGN items below the specified
