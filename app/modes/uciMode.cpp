@@ -350,7 +350,9 @@ void goCommand(const std::vector<std::string>& w) {
     const std::int16_t levelCap = levelDepthLimit(playingLevel);
     if (levelCap > 0 && levelCap < limits.depth) limits.depth = levelCap;
     limits.learningMode = learningMode;
-    if (!infinite && (movetime != Unset || remaining != Unset))
+    // A clock given for the other side only leaves this side none: it answers
+    // after depth 2 rather than searching until a stop that may never come.
+    if (!infinite && (movetime != Unset || wtime != Unset || btime != Unset))
         limits.milliseconds =
             moveMilliseconds(movetime, remaining == Unset ? 0 : remaining, white ? winc : binc, movestogo);
     limits.interrupted = searchInterrupted;

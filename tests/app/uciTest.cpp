@@ -173,22 +173,19 @@ int deepestIteration(const Engine& e, std::size_t from) {
 TEST(UciMode, TimeIsKeptInMilliseconds) {
     // A tenth of a millisecond a read: the limits are deterministic. A movetime is used
     // nearly whole and never passed; the clock of the side to move gives a
-    // share of it; no time, or a negative one, answers after depth 2.
+    // share of it; no time, a negative one, or only the other side's clock
+    // answers after depth 2.
     struct Case {
         const char* go;
         long long atLeast, atMost;
         int deepest; // 0: any
     };
     const Case cases[] = {
-        {"go movetime 3000", 2900, 3000, 0},
-        {"go movetime 500", 440, 500, 0},
-        {"go movetime 100", 80, 100, 0},
-        {"go wtime 30000 btime 1 winc 600", 900, 1500, 0},
-        {"go wtime 100 btime 100", 0, 100, 2},
-        {"go movetime 0", 0, 50, 2},
-        {"go movetime -1", 0, 50, 2},
-        {"go wtime -5 btime 90000", 0, 50, 2},
-        {"go movetime 2077252342000 depth 3", 0, 1000000, 3},
+        {"go movetime 3000", 2900, 3000, 0},   {"go movetime 500", 440, 500, 0},
+        {"go movetime 100", 80, 100, 0},       {"go wtime 30000 btime 1 winc 600", 900, 1500, 0},
+        {"go wtime 100 btime 100", 0, 100, 2}, {"go movetime 0", 0, 50, 2},
+        {"go movetime -1", 0, 50, 2},          {"go wtime -5 btime 90000", 0, 50, 2},
+        {"go btime 90000", 0, 50, 2},          {"go movetime 2077252342000 depth 3", 0, 1000000, 3},
     };
     std::unique_ptr<Engine> e(startMorvik(10000));
     for (const Case& c : cases) {
