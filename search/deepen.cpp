@@ -30,13 +30,14 @@ constexpr int ResearchStep = 150;
 const SearchLimits* activeLimits = nullptr;
 std::int64_t startMilliseconds = 0;
 SearchResult* collecting = nullptr;
-// The iteration reporter installed before deepen took the hook over; it is
-// still told of every iteration (tests watch the game's searches through it).
-void (*outerReporter)(int, int, const Move&) = nullptr;
 // Set while the depth-2 iteration of a fresh search runs: it always completes.
 bool firstIteration = false;
 
+void collectIteration(int depth, int score, const Move& move);
+
+// A completed iteration: into deepen's result, then to the installed reporter.
 void reportIteration(int depth, int score) {
+    if (collecting) collectIteration(depth, score, chosenMove);
     if (iterationReporter) iterationReporter(depth, score, chosenMove);
 }
 
@@ -51,9 +52,8 @@ void takeCounts(SearchResult* r) {
     r->visited = searchNodeCalls + quiesceCalls - quiesceRootCalls;
 }
 
-// deepen's iteration reporter: a row of the result, then the caller's hook.
+// A row of deepen's result, then the caller's hook.
 void collectIteration(int depth, int score, const Move& move) {
-    if (!collecting) return;
     SearchResult& r = *collecting;
     if (r.iterationCount < (int)(sizeof r.iterations / sizeof r.iterations[0])) {
         SearchIteration& row = r.iterations[r.iterationCount++];
@@ -67,7 +67,6 @@ void collectIteration(int depth, int score, const Move& move) {
     r.move.prev = r.move.next = nullptr;
     takeCounts(&r);
     if (activeLimits && activeLimits->iterationDone) activeLimits->iterationDone(r, activeLimits->context);
-    if (outerReporter) outerReporter(depth, score, move);
 }
 
 RootEnd rootEndOf(const Position& position) {
@@ -89,7 +88,6 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
 
     // 2. The search state for this search alone, put back afterwards.
     const LearningMode savedMode = learningMode;
-    void (*savedReporter)(int, int, const Move&) = iterationReporter;
     learningMode = limits.learningMode;
     iterationLimit = limits.depth < 2 ? 2 : limits.depth > MaxSearchDepth ? MaxSearchDepth : limits.depth;
     timeLimited = limits.seconds > 0 || limits.milliseconds >= 0 || limits.interrupted;
@@ -98,15 +96,11 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     searchNodeCalls = quiesceCalls = quiesceRootCalls = 0;
     activeLimits = &limits;
     collecting = &result;
-    outerReporter = savedReporter;
-    iterationReporter = collectIteration;
     if (limits.milliseconds >= 0) startMilliseconds = clockMilliseconds();
 
     // 3. The search itself.
     result.score = computeMove(position);
 
-    iterationReporter = savedReporter;
-    outerReporter = nullptr;
     collecting = nullptr;
     activeLimits = nullptr;
     timeLimited = true;

@@ -78,7 +78,8 @@ void setSearchMoveReporter(void (*report)(int ply, const Move& move));
 extern std::int16_t iterationLimit;
 
 // Called after each completed iteration with its depth, the score it
-// returned and chosenMove after it. None installed: nothing is called.
+// returned and chosenMove after it (after deepen has taken it into its
+// result). None installed: nothing is called.
 extern void (*iterationReporter)(int depth, int score, const Move& move);
 
 // The search for the game position: on return chosenMove holds the move.

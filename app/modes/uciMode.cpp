@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
+#include "rules/san.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
@@ -192,22 +193,6 @@ void reportIteration(const SearchResult& r, void*) {
     send(line);
 }
 
-// The legal move of position named by text (e2e4, e7e8q), if any.
-bool findMove(const Position& position, const std::string& text, Move* out) {
-    MoveList list = legalMoves(position);
-    bool found = false;
-    for (const Move* m = list; m; m = m->next) {
-        if (moveText(*m) == text) {
-            *out = *m;
-            out->prev = out->next = nullptr;
-            found = true;
-            break;
-        }
-    }
-    freeMoveList(&list);
-    return found;
-}
-
 // A fresh game from base, with the tables emptied as for a new game.
 void startHeldGame(const Position& base) {
     clearCacheTables();
@@ -250,7 +235,7 @@ void positionCommand(const std::vector<std::string>& w) {
     Position check = start;
     for (const std::string& text : moves) {
         Move m;
-        if (!findMove(check, text, &m)) {
+        if (!readLongAlgebraic(check, text.c_str(), &m, nullptr)) {
             send("info string illegal or unknown move " + text + "; position ignored");
             return;
         }
@@ -269,7 +254,7 @@ void positionCommand(const std::vector<std::string>& w) {
     }
     for (std::size_t k = played; k < moves.size(); ++k) {
         Move m;
-        findMove(gamePosition, moves[k], &m);
+        readLongAlgebraic(gamePosition, moves[k].c_str(), &m, nullptr);
         playMove(m);
     }
     held.base = base;
