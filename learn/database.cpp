@@ -1,5 +1,7 @@
 #include "learn/database.h"
 
+#include "rules/fen.h"
+
 #include "learn/ltmFiles.h"
 #include "learn/merge.h"
 #include "platform/files.h"
@@ -256,9 +258,7 @@ std::string recordMove(const CacheEntry& e) {
     Move m{};
     unpackMove(e, m);
     if (m.piece == 0 || m.fromFile > 7 || m.fromRank > 7 || m.toFile > 7 || m.toRank > 7) return "0000";
-    const char text[5] = {(char)('a' + m.fromFile), (char)('1' + m.fromRank), (char)('a' + m.toFile),
-                          (char)('1' + m.toRank), 0};
-    return text;
+    return moveText(m);
 }
 
 std::string recordLine(const CacheEntry& e) {
@@ -305,23 +305,6 @@ bool parseHexKey(const std::string& text, HashKey* key) {
     }
     *key = k;
     return true;
-}
-
-// At most 40 characters of a refused line, bytes outside printable ASCII escaped.
-std::string quoted(const std::string& line) {
-    std::string q;
-    for (std::size_t i = 0; i < line.size() && i < 40; ++i) {
-        const unsigned char c = (unsigned char)line[i];
-        if (c >= 32 && c < 127) {
-            q += (char)c;
-        } else {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\x%02x", c);
-            q += esc;
-        }
-    }
-    if (line.size() > 40) q += "...";
-    return "\"" + q + "\"";
 }
 
 std::vector<std::string> splitWords(const std::string& line) {
@@ -475,7 +458,7 @@ bool importDatabase(const std::string& fullPath, int* records, int* lists, std::
                 continue;
             }
         }
-        refused->push_back("line " + std::to_string(lineNumber) + ": " + reason + ": " + quoted(line) +
+        refused->push_back("line " + std::to_string(lineNumber) + ": " + reason + ": " + quotedField(line) +
                            " refused");
     }
     return mergeLearnedData(data, error);

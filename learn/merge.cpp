@@ -316,8 +316,9 @@ struct MergeSession {
     std::vector<DriveFile> unflushedLists;
     std::vector<int> unflushedSwaps;
 
+    // The first failure is the one reported; what follows from it is not.
     bool fail(const std::string& what) {
-        error = what;
+        if (error.empty()) error = what;
         return false;
     }
     ~MergeSession() { closeSession(*this); }
@@ -386,20 +387,23 @@ bool openSession(MergeSession& s) {
     return true;
 }
 
-// The stored record of key, from tt.key or from this run's appended keys.
-bool lookUp(const MergeSession& s, HashKey key, StoreLookup* found) {
+enum class Lookup { Found, Absent, Unreadable };
+
+// The stored record of key, from tt.key or from this run's appended keys. A
+// record that cannot be read is no absent key: it would be appended twice.
+Lookup lookUp(const MergeSession& s, HashKey key, StoreLookup* found) {
     std::int32_t r = -1;
     if (!findKey(s.index, key, &r)) {
         const auto added = s.added.find(key);
-        if (added == s.added.end()) return false;
+        if (added == s.added.end()) return Lookup::Absent;
         r = added->second;
     }
     std::uint8_t b[RecordBytes];
     if (readAt(s.store, (std::int64_t)r * RecordBytes, b, RecordBytes) != (std::size_t)RecordBytes)
-        return false;
+        return Lookup::Unreadable;
     *found = {r, entryFromBytes(b)};
     assert(entryKey(found->stored) == key); // loadKeyIndex saw to it
-    return true;
+    return Lookup::Found;
 }
 
 // tt.key with this run's keys merged in.
@@ -421,8 +425,11 @@ bool writeAddedKeys(MergeSession& s) {
 // cannot be written leaves the store as it was.
 bool mergeRecords(MergeSession& s, const std::vector<CacheEntry>& records, bool withList) {
     std::vector<StoreLookup> lookups(records.size(), StoreLookup{-1, CacheEntry{}});
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (!lookUp(s, entryKey(records[i]), &lookups[i])) lookups[i] = StoreLookup{-1, CacheEntry{}};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Lookup l = lookUp(s, entryKey(records[i]), &lookups[i]);
+        if (l == Lookup::Unreadable) return s.fail("tt.dat: cannot be read (" + lastFileError + ")");
+        if (l == Lookup::Absent) lookups[i] = StoreLookup{-1, CacheEntry{}};
+    }
     const SwapMerge merge = mergeSwapFile(records, lookups, (std::int32_t)s.records);
     if (s.records + (std::int64_t)merge.newKeys.size() > MaxStoreRecords)
         return s.fail("tt.dat: full (more records than the format can number)");
@@ -482,7 +489,11 @@ bool flushBatch(MergeSession& s, int* merged) {
         closeFile(list);
     }
     s.unflushedLists.clear();
-    if (!ok) return s.fail("tt.dat or a list cannot be written (" + lastFileError + ")");
+    if (!ok) {
+        // Their data may not be on the disk: the swap files stay for the next merge.
+        s.unflushedSwaps.clear();
+        return s.fail("tt.dat or a list cannot be written (" + lastFileError + ")");
+    }
     for (int n : s.unflushedSwaps) {
         if (!deleteFile(swapFilePath(n))) {
             s.unflushedSwaps.clear();
@@ -526,16 +537,12 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
     }
     // The swap files merged whole before a failure count as merged.
     if (!s.unflushedSwaps.empty()) {
-        const std::string first = s.error;
         if (!flushBatch(s, &merged)) ok = false;
-        if (!first.empty()) s.error = first;
     }
     // The new keys into tt.key, even after a failure: what was appended is
     // then found by the next merge at once.
     if (!s.addedInOrder.empty()) {
-        const std::string first = s.error;
         if (!writeAddedKeys(s)) ok = false;
-        if (!first.empty()) s.error = first;
     }
     if (ok) ok = repairLists(s);
     MergeSession::closeSession(s);
@@ -634,9 +641,7 @@ bool mergeLearnedData(const LearnedData& data, std::string* error) {
         }
     }
     if (!s.addedInOrder.empty()) {
-        const std::string first = s.error;
         if (!writeAddedKeys(s)) ok = false;
-        if (!first.empty()) s.error = first;
     }
     // Each list united with the one held, replaced whole.
     for (std::size_t l = 0; ok && l < data.lists.size(); ++l) {
@@ -645,8 +650,12 @@ bool mergeLearnedData(const LearnedData& data, std::string* error) {
         if (fileExists(ltmFilePath(key))) {
             std::vector<std::uint8_t> bytes;
             bool damaged = false;
-            if (readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes))
-                numbers = fittingEntries(bytes, s.records, &damaged);
+            // A held list that cannot be read is not replaced by the imported one.
+            if (!readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes)) {
+                ok = s.fail("ltm.dat/" + ltmFileName(key) + ": cannot be read (" + lastFileError + ")");
+                break;
+            }
+            numbers = fittingEntries(bytes, s.records, &damaged);
         } else if (pathExists(ltmFilePath(key))) {
             ok = s.fail("ltm.dat/" + ltmFileName(key) + ": " + fileProblem(ltmFilePath(key), false));
             break;
@@ -654,8 +663,7 @@ bool mergeLearnedData(const LearnedData& data, std::string* error) {
         const std::vector<std::int32_t> held = numbers;
         for (HashKey k : data.lists[l].second) {
             StoreLookup found{};
-            if (numbers.size() < (std::size_t)MaxListRecords && lookUp(s, k, &found) &&
-                !std::binary_search(held.begin(), held.end(), found.record) &&
+            if (numbers.size() < (std::size_t)MaxListRecords && lookUp(s, k, &found) == Lookup::Found &&
                 std::find(numbers.begin(), numbers.end(), found.record) == numbers.end())
                 numbers.push_back(found.record);
         }
