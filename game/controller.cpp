@@ -169,7 +169,7 @@ bool gameHasEnded(bool morvikToMove) {
         endWith(GameEnd::Stalemate, morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
         return true;
     }
-    if (quietMoveCount == 100) {
+    if (quietMoveCount >= 100) {
         endWith(GameEnd::FiftyMoves, FiftyMovesText, 250);
         return true;
     }

@@ -4,6 +4,7 @@
 #include "game/controller.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "platform/files.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
 #include "rules/san.h"
@@ -277,19 +278,13 @@ bool readPgnFile(const char* path, PgnGame* out, std::string* error) {
         if (error) *error = message;
         return false;
     };
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return failWith("cannot open the file");
-    // One byte past the limit tells a file that is too large.
+    // Regular files only, read in bounded pieces: a pipe would block the game.
     std::string bytes;
-    char buffer[65536];
-    std::size_t n = 0;
-    bool failed = false;
-    while (bytes.size() <= PgnFileLimit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return failWith("cannot read the file");
-    if (bytes.size() > PgnFileLimit) return failWith("file too large (over 16 MB)");
+    if (!readOutsideFile(path, PgnFileLimit, &bytes)) {
+        if (access(path, F_OK) != 0) return failWith("cannot open the file");
+        if (lastFileError.rfind("too large", 0) == 0) return failWith("file too large (over 16 MB)");
+        return failWith("cannot read the file");
+    }
     return readPgn(bytes.data(), bytes.size(), out, error);
 }
 

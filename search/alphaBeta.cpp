@@ -95,6 +95,14 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     // 8. The moves in order.
     int best = -ScoreLimit;
     const Move* bestMove = list;
+    // At the root the move kept until a better one comes is the first legal
+    // one: an illegal move never beats -ScoreLimit, so it must not be kept
+    // when every legal move scores that low.
+    if (atRoot) {
+        const LegalityContext c = legalityContext(position);
+        while (bestMove && isIllegalMove(position, *bestMove, c)) bestMove = bestMove->next;
+        if (!bestMove) bestMove = list;
+    }
     std::int16_t state = NodeUnknown;
     for (const Move* m = list; m; m = m->next) {
         const int v = searchMove(position, key, alpha > best ? alpha : best, beta, depth, *m, &state);

@@ -12,6 +12,8 @@
 #include "search/learningFiles.h"
 #include "search/quiesce.h"
 
+#include <cassert>
+
 std::int16_t iterationLimit = MaxSearchDepth;
 void (*iterationReporter)(int depth, int score, const Move& move) = nullptr;
 
@@ -107,17 +109,11 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     iterationLimit = MaxSearchDepth;
     learningMode = savedMode;
 
-    // 4. The move played is legal whatever the table held: a move that is
-    // not (a record of another position with the same placement) gives way
-    // to the first legal one.
+    // 4. The move played: legal, as the root takes a table's move only when
+    // it is legal there and keeps a legal move until a better one comes.
     result.move = chosenMove;
     result.move.prev = result.move.next = nullptr;
-    if (!isLegalMove(position, result.move)) {
-        MoveList list = legalMoves(position);
-        result.move = *list;
-        result.move.prev = result.move.next = nullptr;
-        freeMoveList(&list);
-    }
+    assert(isLegalMove(position, result.move) && "the search chose a move that is not legal");
     takeCounts(&result);
     return result;
 }

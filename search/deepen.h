@@ -55,8 +55,8 @@ struct SearchResult {
     RootEnd end;
     SearchIteration iterations[MaxSearchDepth + 1]; // one per completed iteration
     int iterationCount;
-    std::uint64_t nodes;   // searchNode calls (the specified count)
-    std::uint64_t qnodes;  // quiesceRoot and quiesce calls (the specified count)
+    std::uint64_t nodes;   // searchNode calls (the signature's count)
+    std::uint64_t qnodes;  // quiesceRoot and quiesce calls (the signature's count)
     std::uint64_t visited; // positions visited, each leaf once (for rates)
 };
 

@@ -46,7 +46,7 @@ const MenuItem FileItems[] = {{"New", newCommand, nullptr},
                               {"Load...", loadCommand, nullptr},
                               {"Save...", saveCommand, nullptr},
                               {"Exit...", exitCommand, nullptr},
-                              // Below the specified four, which keep their places.
+                              // Below the first four, which keep their places.
                               {"Export PGN...", exportPgnCommand, nullptr},
                               {"Import PGN...", importPgnCommand, nullptr}};
 const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},

@@ -3,6 +3,7 @@
 #include "game/controller.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/pgn.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
 #include "toolkit/messageBox.h"
@@ -131,8 +132,9 @@ std::int16_t loadGame(const char* path) {
         return 1;
     }
     // 2. The file's moves start from the initial position, whichever side
-    // Morvik plays: no first move of Morvik's comes between.
-    if (gameRecord.head) clearGame();
+    // Morvik plays: no first move of Morvik's comes between. A game set up
+    // from a position is cleared even before its first move.
+    if (gameRecord.head || gameIsSetUp()) clearGame();
     // 3. and 4. The moves replayed, the file closed.
     const GameFileEnd end = replayGameFile(file);
     std::fclose(file);

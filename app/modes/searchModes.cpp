@@ -127,7 +127,7 @@ int benchMode(int argc, char** argv) {
     else if (argc != 0)
         return usageError("bench takes no argument but --quick");
 
-    // The nodes are the specified counts (the signature): a leaf counts twice,
+    // The nodes are the search's own counts (the signature): a leaf counts twice,
     // as a searchNode call and its capture search. The positions visited count
     // it once, and give the rate to compare with other engines.
     std::uint64_t total = 0, visited = 0;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -196,6 +199,15 @@ TEST(Pgn, FileFaults) {
     EXPECT_EQ(error, "cannot open the file");
     EXPECT_FALSE(readPgnFile("/", &game, &error));
     EXPECT_EQ(error, "cannot read the file");
+    // A pipe is refused at once, never waited on.
+    char dir[] = "/tmp/morvik-pgn-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string fifo = std::string(dir) + "/game.pgn";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(readPgnFile(fifo.c_str(), &game, &error));
+    EXPECT_EQ(error, "cannot read the file");
+    std::remove(fifo.c_str());
+    rmdir(dir);
 }
 
 } // namespace

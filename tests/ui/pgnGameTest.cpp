@@ -8,6 +8,7 @@
 #include "ui/boardWindow.h"
 #include "ui/menus.h"
 #include "ui/moveEntry.h"
+#include "ui/savedGame.h"
 
 #include <algorithm>
 
@@ -135,6 +136,21 @@ TEST_F(PgnGameTest, APastedPositionStartsAGameThatSavesAsPgnOnly) {
     EXPECT_TRUE(gameIsSetUp());
 }
 
+// A saved game replays from the initial position, also over a set-up
+// position that has no move yet.
+TEST_F(PgnGameTest, ASavedGameLoadedOverAPastedPositionStartsFromTheInitialOne) {
+    setClipboard("4k3/8/8/8/8/8/4P3/4K3 w - - 7 30");
+    headlessKey(KeyCtrlV);
+    run();
+    ASSERT_TRUE(gameIsSetUp());
+    ASSERT_EQ(recordText(), "");
+    writeFile("e4.gam", "1 6 4 1 4 3 0 0 0\r\n0\r\n");
+    EXPECT_EQ(loadGame(path("e4.gam").c_str()), 1);
+    EXPECT_EQ(modalTitle(), "");
+    EXPECT_FALSE(gameIsSetUp());
+    EXPECT_EQ(recordText(), "e2e4");
+}
+
 TEST_F(PgnGameTest, MorvikMovesAtOnceWhenThePastedPositionGivesItTheMove) {
     ASSERT_EQ(morvikPlaysWhite, 0);
     setClipboard("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
@@ -241,7 +257,7 @@ TEST_F(PgnGameTest, TheFieldShowsWhatIsTypedAndCoversNothingOtherwise) {
     EXPECT_EQ(regionText(field), empty);
 }
 
-// The new screens: the File menu with its PGN items below the specified
+// The new screens: the File menu with its PGN items below the first
 // four, and the typed-move field with a refusal.
 class GameSnapshotKeyboard : public GameScreenTest {};
 
