@@ -55,8 +55,7 @@ void traceMorvikMove(const Move& move) {
 
 void traceShortcut(std::int16_t key) {
     gameShortcut(key);
-    int moves = 0;
-    for (const Move* m = gameRecord.head; m; m = m->next) ++moves;
+    const int moves = moveCount(gameRecord.head);
     Square from{}, to{};
     std::string hint = "-";
     if (hintShown(&from, &to)) {

@@ -19,11 +19,11 @@ bool recordIsWhole = true;
 int gameStartHalfmoveClock = 0;
 int gameStartFullmoveNumber = 1;
 
-namespace {
-
 bool isIrreversible(const Move& move) {
     return move.captured != 0 || move.piece == WhitePawn || move.piece == BlackPawn;
 }
+
+namespace {
 
 void redraw(bool show, int file, int rank) {
     if (show) displayHooks.redrawSquare({(std::int16_t)file, (std::int16_t)rank});

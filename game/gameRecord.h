@@ -40,6 +40,10 @@ inline constexpr const char* EndOfMemoryText = "End of memory! You better stop p
 // what playMove can apply without leaving the board.
 bool isWellFormedMove(const Move& move);
 
+// A capture or a pawn move: the quiet-move count starts again after it, and
+// no position before it can come back.
+bool isIrreversible(const Move& move);
+
 // Applies a move of the side to move to gamePosition, redraws what changed,
 // records the position before it as a game position and appends the move to
 // gameRecord. The move comes from a legal-move list of gamePosition or a saved

@@ -292,9 +292,7 @@ std::string finalFen(const PgnGame& game) {
     Position position = game.start;
     int halfmove = game.halfmoveClock, fullmove = game.fullmoveNumber;
     for (const Move& move : game.moves) {
-        const bool pawnOrCapture = (move.piece - 1) % 6 == 5 ||
-                                   position.squares[move.toFile][move.toRank] != Empty || move.enPassant;
-        halfmove = pawnOrCapture ? 0 : halfmove + 1;
+        halfmove = isIrreversible(move) ? 0 : halfmove + 1;
         if (!position.whiteToMove) ++fullmove;
         Position* after = makeMove(position, move);
         position = *after;

@@ -29,10 +29,6 @@ bool isCastling(const Move& m) {
     return kindOf(m.piece) == KingKind && std::abs(m.toFile - m.fromFile) == 2;
 }
 
-bool isCapture(const Position& p, const Move& m) {
-    return p.squares[m.toFile][m.toRank] != Empty || m.enPassant != 0;
-}
-
 std::string squareName(int file, int rank) {
     char s[3];
     squareText({static_cast<std::int16_t>(file), static_cast<std::int16_t>(rank)}, s);
@@ -57,9 +53,8 @@ struct MoveQuery {
     int kind = -1; // -1: any piece (long algebraic)
     int fromFile = -1, fromRank = -1;
     int toFile = -1, toRank = -1;
-    int promotion = -1;   // kind 1..4
-    int castleFile = -1;  // 6 or 2 for "O-O" / "O-O-O"
-    bool pawnPush = true; // a pawn named without its file stays on its file
+    int promotion = -1;  // kind 1..4
+    int castleFile = -1; // 6 or 2 for "O-O" / "O-O-O"
 };
 
 bool matchesSquares(const MoveQuery& q, const Move& m) {
@@ -69,7 +64,8 @@ bool matchesSquares(const MoveQuery& q, const Move& m) {
     if (m.toFile != q.toFile || m.toRank != q.toRank) return false;
     if (q.fromFile >= 0 && m.fromFile != q.fromFile) return false;
     if (q.fromRank >= 0 && m.fromRank != q.fromRank) return false;
-    if (q.kind == PawnKind && q.fromFile < 0 && q.pawnPush && m.fromFile != m.toFile) return false;
+    // A pawn named without its file stays on its file.
+    if (q.kind == PawnKind && q.fromFile < 0 && m.fromFile != m.toFile) return false;
     return true;
 }
 
@@ -150,7 +146,7 @@ std::string sanText(const Position& position, const Move& move) {
         return s + checkSuffix(position, move);
     }
     const int kind = kindOf(move.piece);
-    const bool capture = isCapture(position, move);
+    const bool capture = move.captured != Empty; // en passant included
     if (kind == PawnKind) {
         if (capture) s += (char)('a' + move.fromFile);
     } else {

@@ -99,12 +99,8 @@ MoveList orderedCaptures(const Position& position) {
 } // namespace
 
 std::int16_t captureGain(const Move& move) {
-    int gain = pieceValue(move.captured);
-    if (gain < 0) gain = -gain;
-    if (move.promotion != 0) {
-        const int promoted = pieceValue(move.promotion);
-        gain += (promoted < 0 ? -promoted : promoted) - 100;
-    }
+    int gain = pieceMagnitude(move.captured);
+    if (move.promotion != 0) gain += pieceMagnitude(move.promotion) - 100;
     return (std::int16_t)gain;
 }
 
