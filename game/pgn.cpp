@@ -163,17 +163,9 @@ std::string wrapped(const std::string& text, std::size_t width) {
     return out;
 }
 
-// A message window's lines are short: the reason goes on lines of its own.
-std::string messageText(const std::string& head, const std::string& reason) {
-    std::string text = head + "\n\n" + wrapped(reason, 36);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-void showMessage(const std::string& text) {
-    int lines = 1;
-    for (char c : text) lines += c == '\n';
-    displayHooks.messageOk(text.c_str(), 300, (std::int16_t)(14 * lines + 6));
+// A fault in a message: what failed, then why (the window wraps and grows).
+void showFault(const std::string& head, const std::string& reason) {
+    displayHooks.messageOk((head + "\n\n" + reason).c_str(), 300, 20);
 }
 
 } // namespace
@@ -407,7 +399,7 @@ std::int16_t exportPgn(const char* path) {
     if (written) written = std::rename(temporary.c_str(), path) == 0;
     if (!written) {
         std::remove(temporary.c_str());
-        showMessage(messageText("The game could not be exported:", "cannot write " + excerpt(path)));
+        showFault("The game could not be exported:", "cannot write " + excerpt(path));
     }
     return 1;
 }
@@ -416,7 +408,7 @@ std::int16_t importPgn(const char* path) {
     PgnGame game;
     std::string error;
     if (!readPgnFile(path, &game, &error)) {
-        showMessage(messageText("The PGN file was not imported:", error));
+        showFault("The PGN file was not imported:", error);
         return 1;
     }
     // A loaded game goes on with the human to move, whichever side that is.
