@@ -194,6 +194,13 @@ void LineDraw(Point from, Point to) {
     drawState.pen = to;
 }
 
+void drawFrame(Rect r) {
+    LineDraw({r.x0, r.y0}, {r.x1, r.y0});
+    LineDraw({r.x1, r.y0}, {r.x1, r.y1});
+    LineDraw({r.x1, r.y1}, {r.x0, r.y1});
+    LineDraw({r.x0, r.y1}, {r.x0, r.y0});
+}
+
 void BarDraw(Rect rect) {
     const Rect r =
         intersectRects(offsetRect(rect, drawState.origin.x, drawState.origin.y), drawState.visible);

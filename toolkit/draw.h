@@ -58,6 +58,8 @@ void FillPatternSet(const std::uint8_t pattern[8]);
 void ClipRectGet(Rect* out); // local coordinates
 void PenMove(Point point);
 void LineDraw(Point from, Point to);
+// The rectangle's four edges as lines, in the line colour and style.
+void drawFrame(Rect rect);
 void BarDraw(Rect rect);
 // Selects a loaded font by file name; style is unused and 0. An unknown name
 // keeps the current font.

@@ -46,13 +46,6 @@ constexpr StateEntry FromChosenEntries[] = {{ButtonMessage, selectToSquare}};
 constexpr StateRow BoardRows[] = {{IdleEntries, 1}, {ReadyEntries, 2}, {FromChosenEntries, 1}, {nullptr, 0}};
 constexpr ObjectClass BoardWindowClass = {"Board window", drawBoard, BoardRows, 4};
 
-void drawFrame(Rect r) {
-    LineDraw({r.x0, r.y0}, {r.x1, r.y0});
-    LineDraw({r.x1, r.y0}, {r.x1, r.y1});
-    LineDraw({r.x1, r.y1}, {r.x0, r.y1});
-    LineDraw({r.x0, r.y1}, {r.x0, r.y0});
-}
-
 Square clickedSquare(const Event* event) {
     return boardSquareAt({event->x, event->y});
 }

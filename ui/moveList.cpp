@@ -68,13 +68,6 @@ void redrawPanel() {
     if (panelIsOpen()) ObjectDraw(panel, DrawWhole);
 }
 
-void drawFrame(Rect r) {
-    LineDraw({r.x0, r.y0}, {r.x1, r.y0});
-    LineDraw({r.x1, r.y0}, {r.x1, r.y1});
-    LineDraw({r.x1, r.y1}, {r.x0, r.y1});
-    LineDraw({r.x0, r.y1}, {r.x0, r.y0});
-}
-
 // A framed box with a solid triangle pointing up or down, drawn line by line.
 void drawArrowBox(Rect box, bool up) {
     LineColorSet(FrameColor);
