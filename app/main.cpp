@@ -101,10 +101,13 @@ int gameMode(int argc, char** argv) {
                          driveRoot.c_str());
     }
 #ifdef MORVIK_HAVE_SDL2
-    // Without a display the window would open nowhere and the game run unseen.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    // Without a display the window would open nowhere and the game run unseen;
+    // a video driver named outright (SDL_VIDEODRIVER: kmsdrm, say) is trusted.
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER")) {
         std::fprintf(stderr,
                      "morvik: no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 1;
