@@ -350,8 +350,7 @@ const char* sideToMoveText() {
 }
 
 void newCommand(const MenuItem*, void*) {
-    clearTypedMove();
-    newGame();
+    newGame(); // the record's change takes a half-typed move away
 }
 
 void loadCommand(const MenuItem*, void*) {
