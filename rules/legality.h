@@ -56,20 +56,29 @@ bool attackedWith(const Position& position, const LegalityContext& context, int 
 bool isIllegalInFull(const Position& position, const Move& move, const LegalityContext& context);
 bool leavesPinLine(const LegalityContext& context, int from, int to);
 
+// What the move's fields alone tell of its legality. When the king is not
+// attacked before the move, a move by another piece can only expose it along
+// the line from the king through its origin: the destination only blocks and
+// a capture only removes an attacker. So only a pinned piece can then be
+// illegal, and only when it leaves the line of its pin. En passant, king
+// moves, captures of a king and every move out of check need the full test.
+enum class QuickVerdict { Legal, Illegal, TestInFull };
+inline QuickVerdict quickVerdict(const LegalityContext& c, PieceCode piece, int from, int to,
+                                 PieceCode captured, bool enPassant) {
+    if (c.ownKing.file < 0) return QuickVerdict::Legal;
+    if (c.inCheck || piece == c.king || enPassant || captured == c.theirKing) return QuickVerdict::TestInFull;
+    if (!(c.pinned >> from & 1)) return QuickVerdict::Legal;
+    return leavesPinLine(c, from, to) ? QuickVerdict::Illegal : QuickVerdict::Legal;
+}
+
 // Whether move leaves the mover's king attacked (the test removeIllegalMoves
-// applies); the position is not changed. When the king is not attacked
-// before the move, a move by another piece can only expose it along the line
-// from the king through its origin: the destination only blocks and a
-// capture only removes an attacker. So only a pinned piece can then be
-// illegal, and only when it leaves the line of its pin. Inline: perft and the
-// legal-move lists ask it of every move.
+// applies); the position is not changed. Inline: perft and the legal-move
+// lists ask it of every move.
 inline bool isIllegalMove(const Position& position, const Move& move, const LegalityContext& c) {
-    if (c.ownKing.file < 0) return false;
-    if (c.inCheck || move.piece == c.king || move.enPassant || move.captured == c.theirKing)
-        return isIllegalInFull(position, move, c);
-    const int from = move.fromFile * 8 + move.fromRank;
-    if (!(c.pinned >> from & 1)) return false;
-    return leavesPinLine(c, from, move.toFile * 8 + move.toRank);
+    const QuickVerdict v = quickVerdict(c, move.piece, move.fromFile * 8 + move.fromRank,
+                                        move.toFile * 8 + move.toRank, move.captured, move.enPassant != 0);
+    if (v == QuickVerdict::TestInFull) return isIllegalInFull(position, move, c);
+    return v == QuickVerdict::Illegal;
 }
 
 // Removes and releases the moves after which the mover's king is attacked,

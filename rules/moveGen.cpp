@@ -1,88 +1,15 @@
 #include "rules/moveGen.h"
 
 #include "rules/legality.h"
+#include "rules/squareSets.h"
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
-// Square index file * 8 + rank, the storage order of Position::squares.
-constexpr int indexOf(int f, int r) {
-    return f * 8 + r;
-}
-
-constexpr bool onBoard(int f, int r) {
-    return f >= 0 && f < 8 && r >= 0 && r < 8;
-}
-
-// Directions in the generator's order: the rook's rank up, file up, rank
-// down, file down, then the bishop's (+1, +1), (+1, -1), (-1, -1), (-1, +1).
-// A queen runs all eight.
-constexpr int RaySteps[8][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-// The king's neighbours and the knight's jumps, each in its production order.
-constexpr int KingSteps[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
-constexpr int KnightJumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-
-// For every square, the squares each piece can reach from it in production
-// order, with the squares off the board left out, so that the walks test no
-// edge.
-// The same as sets of squares (bit file * 8 + rank) let a captures-only run
-// find the first piece along a ray, and skip a knight or king with nothing to
-// take, in a few instructions.
-struct StepTables {
-    std::int8_t ray[64][8][7];
-    std::int8_t rayLength[64][8];
-    std::int8_t king[64][8];
-    std::int8_t kingCount[64];
-    std::int8_t knight[64][8];
-    std::int8_t knightCount[64];
-    std::uint64_t rayMask[64][8];
-    std::uint64_t lineMask[64][2]; // the rook's four rays, the bishop's four
-    std::uint64_t kingMask[64];
-    std::uint64_t knightMask[64];
-};
-
-// Rays 0, 1, 4 and 5 run towards higher square numbers, the others towards lower.
-constexpr bool runsUp(int d) {
-    return d == 0 || d == 1 || d == 4 || d == 5;
-}
-
-constexpr StepTables buildStepTables() {
-    StepTables t{};
-    for (int f = 0; f < 8; ++f) {
-        for (int r = 0; r < 8; ++r) {
-            const int s = indexOf(f, r);
-            for (int d = 0; d < 8; ++d) {
-                int n = 0;
-                for (int tf = f + RaySteps[d][0], tr = r + RaySteps[d][1]; onBoard(tf, tr);
-                     tf += RaySteps[d][0], tr += RaySteps[d][1]) {
-                    t.ray[s][d][n++] = (std::int8_t)indexOf(tf, tr);
-                    t.rayMask[s][d] |= std::uint64_t{1} << indexOf(tf, tr);
-                    t.lineMask[s][d / 4] |= std::uint64_t{1} << indexOf(tf, tr);
-                }
-                t.rayLength[s][d] = (std::int8_t)n;
-                const int kf = f + KingSteps[d][0], kr = r + KingSteps[d][1];
-                if (onBoard(kf, kr)) {
-                    t.king[s][t.kingCount[s]++] = (std::int8_t)indexOf(kf, kr);
-                    t.kingMask[s] |= std::uint64_t{1} << indexOf(kf, kr);
-                }
-                const int nf = f + KnightJumps[d][0], nr = r + KnightJumps[d][1];
-                if (onBoard(nf, nr)) {
-                    t.knight[s][t.knightCount[s]++] = (std::int8_t)indexOf(nf, nr);
-                    t.knightMask[s] |= std::uint64_t{1} << indexOf(nf, nr);
-                }
-            }
-        }
-    }
-    return t;
-}
-
-constexpr StepTables Steps = buildStepTables();
+using namespace squareSets;
 
 // The squares of each side and the own pawns, as bits file * 8 + rank:
 // walking the set bits upwards is the storage order a1, a2, .. h8.
@@ -92,43 +19,12 @@ struct SideSquares {
 
 SideSquares sideSquares(const Position& p, PieceCode ownLow, PieceCode enemyLow) {
     SideSquares set{0, 0, 0};
-#if defined(__SSE2__)
-    // Two files of words pack into sixteen bytes (every piece code fits a
-    // byte), so four rounds of byte compares cover the board.
-    const __m128i ownBelow = _mm_set1_epi8((char)(ownLow - 1)), ownAbove = _mm_set1_epi8((char)(ownLow + 6));
-    const __m128i enemyBelow = _mm_set1_epi8((char)(enemyLow - 1));
-    const __m128i enemyAbove = _mm_set1_epi8((char)(enemyLow + 6));
-    const __m128i ownPawn = _mm_set1_epi8((char)(ownLow + 5));
-    for (int f = 0; f < 8; f += 2) {
-        const __m128i codes =
-            _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f])),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.squares[f + 1])));
-        const unsigned own = (unsigned)_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(codes, ownBelow), _mm_cmplt_epi8(codes, ownAbove)));
-        const unsigned enemy = (unsigned)_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(codes, enemyBelow), _mm_cmplt_epi8(codes, enemyAbove)));
-        const unsigned pawns = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(codes, ownPawn));
-        set.own |= (std::uint64_t)own << (f * 8);
-        set.enemy |= (std::uint64_t)enemy << (f * 8);
-        set.ownPawns |= (std::uint64_t)pawns << (f * 8);
-    }
-#else
-    const PieceCode* board = &p.squares[0][0];
-    for (int s = 0; s < 64; ++s) {
-        if ((unsigned)(board[s] - ownLow) < 6u) set.own |= std::uint64_t{1} << s;
-        if ((unsigned)(board[s] - enemyLow) < 6u) set.enemy |= std::uint64_t{1} << s;
-        if (board[s] == ownLow + 5) set.ownPawns |= std::uint64_t{1} << s;
-    }
-#endif
+    scanBoard(p, [&](const FilePair& pair, int shift) {
+        set.own |= (std::uint64_t)pair.isSide(ownLow) << shift;
+        set.enemy |= (std::uint64_t)pair.isSide(enemyLow) << shift;
+        set.ownPawns |= (std::uint64_t)pair.is(ownLow + 5) << shift;
+    });
     return set;
-}
-
-// The number of squares in a set.
-int bitCount(std::uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
-    return (int)((x * 0x0101010101010101ull) >> 56);
 }
 
 // Files and ranks as sets of squares.
@@ -150,13 +46,6 @@ std::uint64_t pawnsWithCaptures(const SideSquares& set, bool white, bool enPassa
     std::uint64_t work = (p & ~FileA & towardsA) | (p & ~FileH & towardsH) | (p & rankSet(white ? 6 : 1));
     if (enPassantToo) work |= p & rankSet(white ? 4 : 3);
     return work;
-}
-
-// The first square of ray d from `from` that is in occupied, or -1.
-template <int D> int firstAlong(int from, std::uint64_t occupied) {
-    const std::uint64_t hit = Steps.rayMask[from][D] & occupied;
-    if (!hit) return -1;
-    return runsUp(D) ? __builtin_ctzll(hit) : 63 - __builtin_clzll(hit);
 }
 
 // What a generation run makes of the moves it produces: a list of all, a
@@ -183,13 +72,9 @@ template <GenMode Mode> struct GenContext {
               std::int16_t enPassant = 0) {
         if constexpr (Mode == CountLegal) {
             // isIllegalMove's own first answers, before a move record is made.
-            const LegalityContext& c = *legality;
-            if (c.ownKing.file < 0) {
-                ++legalCount;
-                return;
-            }
-            if (!(c.inCheck || piece == c.king || enPassant || captured == c.theirKing)) {
-                legalCount += !(c.pinned >> from & 1) || !leavesPinLine(c, from, to);
+            const QuickVerdict v = quickVerdict(*legality, piece, from, to, captured, enPassant != 0);
+            if (v != QuickVerdict::TestInFull) {
+                legalCount += v == QuickVerdict::Legal;
                 return;
             }
         }
@@ -285,7 +170,7 @@ template <GenMode Mode> struct GenContext {
         if (kind < 1 || kind > 4 || c.ownKing.file < 0 || c.inCheck || (c.pinned >> from & 1)) return false;
         const std::uint64_t targets = reach(from, kind) & ~squares.own;
         if (targets & c.sets.kings) return false;
-        legalCount += bitCount(targets);
+        legalCount += std::popcount(targets);
         return true;
     }
 
@@ -295,7 +180,9 @@ template <GenMode Mode> struct GenContext {
         if (capturesOnly && !(Steps.knightMask[from] & squares.enemy)) return;
         for (int i = 0; i < Steps.knightCount[from]; ++i) step(n, from, Steps.knight[from][i]);
     }
-    void pawn(int from);
+    // Inline in the piece loop: the pawns are the most frequent pieces, and
+    // a call for each costs the counting run several per cent.
+    [[gnu::always_inline]] inline void pawn(int from);
     void promotions(int from, int to);
 };
 
