@@ -68,17 +68,20 @@ std::vector<HashKey> storeKeys() {
     return keys;
 }
 
-void checkStore(std::vector<std::string>& problems) {
+// Whether the index and the lists can be checked against the store: its size
+// can be read and numbered.
+bool checkStore(std::vector<std::string>& problems) {
     FileProblems p{&problems, "tt.dat"};
     const std::int64_t size = pathSize(StorePath);
-    if (size < 0 && !pathExists(StorePath))
-        p.add("missing");
-    else if (size < 0 || !fileProblem(StorePath, false).empty())
-        p.add("%s", fileProblem(StorePath, false).c_str());
+    const std::string problem =
+        size < 0 && !pathExists(StorePath) ? "missing" : fileProblem(StorePath, false);
+    if (size < 0 || !problem.empty())
+        p.add("%s", problem.c_str());
     else if (size / RecordBytes > MaxRecords)
         p.add("%lld bytes, more records than the format can number", (long long)size);
     else if (size % RecordBytes != 0)
         p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
+    return size >= 0 && size / RecordBytes <= MaxRecords;
 }
 
 void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey>& keys) {
@@ -162,8 +165,8 @@ void checkSwapFiles(std::vector<std::string>& problems) {
         }
         if (!parseSwapFileName(name, &number))
             p.add("not the name of a swap file");
-        else if (size < 0 || !fileProblem(path, false).empty())
-            p.add("cannot be merged (%s)", fileProblem(path, false).c_str());
+        else if (const std::string problem = fileProblem(path, false); size < 0 || !problem.empty())
+            p.add("cannot be merged (%s)", problem.c_str());
         else if (size % RecordBytes != 0)
             p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
         else
@@ -171,13 +174,14 @@ void checkSwapFiles(std::vector<std::string>& problems) {
     }
     // Swap files that wait for a merge that cannot write.
     if (waiting == 0) return;
+    const std::string cannotMerge = "; " + std::to_string(waiting) + " swap files cannot be merged";
     for (const char* directory : {LtmDirectory, SwapDirectory})
-        if (directoryExists(directory) && !directoryWritable(directory))
-            problems.push_back(std::string(directory + 14) + ": cannot be written (" + lastFileError + "); " +
-                               std::to_string(waiting) + " swap files cannot be merged");
-    if (fileExists(StorePath) && !fileProblem(StorePath, true).empty())
-        problems.push_back("tt.dat: cannot be written (" + fileProblem(StorePath, true) + "); " +
-                           std::to_string(waiting) + " swap files cannot be merged");
+        if (directoryExists(directory))
+            if (const std::string problem = databaseDirectoryProblem(directory); !problem.empty())
+                problems.push_back(problem + cannotMerge);
+    if (fileExists(StorePath))
+        if (const std::string problem = fileProblem(StorePath, true); !problem.empty())
+            problems.push_back("tt.dat: cannot be written (" + problem + ")" + cannotMerge);
 }
 
 std::int64_t directoryBytes(const char* directory) {
@@ -199,12 +203,7 @@ std::vector<std::string> checkDatabase() {
     }
     for (const char* directory : {"ltm.dat", "zuzoswap.dat"})
         if (!directoryExists(inDatabase(directory))) problems.push_back(std::string(directory) + ": missing");
-    const std::size_t before = problems.size();
-    checkStore(problems);
-    // The index and the lists are checked against a store that can be read.
-    const std::int64_t storeSize = pathSize(StorePath);
-    const bool storeUsable =
-        problems.size() == before || (storeSize >= 0 && storeSize / RecordBytes <= MaxRecords);
+    const bool storeUsable = checkStore(problems);
     const std::vector<HashKey> keys = storeKeys();
     if (storeUsable) checkKeyIndex(problems, keys);
     if (fileExists(NewKeyIndexPath))

@@ -330,6 +330,12 @@ struct MergeSession {
     }
 };
 
+std::string databaseDirectoryProblem(const char* directory) {
+    if (directoryWritable(directory)) return "";
+    // The name inside doveruru.dbs.
+    return std::string(directory + 14) + ": cannot be written (" + lastFileError + ")";
+}
+
 namespace {
 
 constexpr const char* MergeLockPath = "\\doveruru.dbs\\merge.lock";
@@ -356,8 +362,8 @@ bool openSession(MergeSession& s) {
     if (s.lock.descriptor < 0)
         return s.fail("doveruru.dbs: cannot take the merge lock (" + lastFileError + ")");
     for (const char* directory : {LtmDirectory, SwapDirectory})
-        if (!directoryWritable(directory))
-            return s.fail(std::string(directory + 14) + ": cannot be written (" + lastFileError + ")");
+        if (const std::string problem = databaseDirectoryProblem(directory); !problem.empty())
+            return s.fail(problem);
     if (pathExists(KeyIndexPath) && !fileExists(KeyIndexPath))
         return s.fail("tt.key: " + fileProblem(KeyIndexPath, false));
     for (const char* leftover : {NewKeyIndexPath, NewListPath}) {

@@ -68,6 +68,10 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
 // equal to an old one is fatal ("Merge Keys Error !", the key on the screen).
 std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, const NewKeyList& newKeys);
 
+// "" when a directory of the database (ltm.dat, zuzoswap.dat) can take new
+// files, else "ltm.dat: cannot be written (reason)".
+std::string databaseDirectoryProblem(const char* directory);
+
 // When the merge writes tt.key: once at the end of the run, or after every
 // swap file that adds keys (the old way, kept as the benchmark's reference).
 // The files both leave are the same.
