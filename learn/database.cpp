@@ -43,27 +43,13 @@ std::string inDatabase(const std::string& name) {
     return std::string("\\doveruru.dbs\\") + name;
 }
 
-// Record numbers are signed 32-bit: no store, index or list goes beyond them.
-constexpr std::int64_t MaxRecords = INT32_MAX;
-
-// The key of every whole record of tt.dat, read in pieces; none when tt.dat is
-// larger than the format can number.
+// The key of every whole record of tt.dat; none when tt.dat is larger than the
+// format can number or a record cannot be read.
 std::vector<HashKey> storeKeys() {
-    std::vector<HashKey> keys;
     DriveFile store = openForReading(StorePath);
     const std::int64_t size = fileSize(store);
-    if (size < 0 || size / RecordBytes > MaxRecords) {
-        closeFile(store);
-        return keys;
-    }
-    constexpr std::size_t Piece = 4096 * RecordBytes;
-    std::vector<std::uint8_t> bytes(Piece);
-    for (std::int64_t at = 0; at + RecordBytes <= size; at += (std::int64_t)Piece) {
-        const std::size_t got = readAt(store, at, bytes.data(), Piece);
-        for (std::size_t i = 0; i + RecordBytes <= got; i += RecordBytes)
-            keys.push_back(entryKey(entryFromBytes(&bytes[i])));
-        if (got < Piece) break;
-    }
+    std::vector<HashKey> keys;
+    if (size >= 0 && size / RecordBytes <= MaxStoreRecords) keys = readStoreKeys(store, size / RecordBytes);
     closeFile(store);
     return keys;
 }
@@ -77,11 +63,11 @@ bool checkStore(std::vector<std::string>& problems) {
         size < 0 && !pathExists(StorePath) ? "missing" : fileProblem(StorePath, false);
     if (size < 0 || !problem.empty())
         p.add("%s", problem.c_str());
-    else if (size / RecordBytes > MaxRecords)
+    else if (size / RecordBytes > MaxStoreRecords)
         p.add("%lld bytes, more records than the format can number", (long long)size);
     else if (size % RecordBytes != 0)
         p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
-    return size >= 0 && size / RecordBytes <= MaxRecords;
+    return size >= 0 && size / RecordBytes <= MaxStoreRecords;
 }
 
 void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey>& keys) {
@@ -89,7 +75,7 @@ void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey
     std::vector<std::uint8_t> bytes;
     if (!pathExists(KeyIndexPath)) return; // none yet: nothing merged
     const std::int64_t size = pathSize(KeyIndexPath);
-    if (size / KeyEntryBytes > MaxRecords) {
+    if (size / KeyEntryBytes > MaxStoreRecords) {
         p.add("%lld bytes, more entries than the format can number", (long long)size);
         return;
     }
@@ -271,41 +257,6 @@ std::string recordLine(const CacheEntry& e) {
            std::to_string(entryDepth(e)) + " " + boundName(entryBound(e)) + " " + flags + " " + raw;
 }
 
-const CacheEntry* findRecord(const std::vector<CacheEntry>& store, const std::vector<KeyIndexEntry>& index,
-                             HashKey key) {
-    const auto at = std::lower_bound(index.begin(), index.end(), key,
-                                     [](const KeyIndexEntry& e, HashKey k) { return e.key < k; });
-    return at != index.end() && at->key == key ? &store[(std::size_t)at->record] : nullptr;
-}
-
-// A list's record numbers that fit the store; false when it cannot be read.
-bool readListNumbers(HashKey key, std::size_t records, std::vector<std::int32_t>* numbers, bool* damaged) {
-    std::vector<std::uint8_t> bytes;
-    numbers->clear();
-    *damaged = false;
-    if (!readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes)) return false;
-    for (std::size_t at = 0; at + LtmEntryBytes <= bytes.size(); at += LtmEntryBytes) {
-        const std::int32_t r = (std::int32_t)readLe32(&bytes[at]);
-        if (r >= 0 && (std::size_t)r < records)
-            numbers->push_back(r);
-        else
-            *damaged = true;
-    }
-    return true;
-}
-
-bool parseHexKey(const std::string& text, HashKey* key) {
-    if (text.empty() || text.size() > 8) return false;
-    HashKey k = 0;
-    for (char c : text) {
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) return false;
-        k = k << 4 | (HashKey)digit;
-    }
-    *key = k;
-    return true;
-}
-
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> w;
     std::size_t i = 0;
@@ -354,7 +305,10 @@ bool describePosition(HashKey key, std::vector<std::string>* lines, std::string*
     std::vector<KeyIndexEntry> index;
     lines->clear();
     if (!readDatabase(&store, &index, error)) return false;
-    const CacheEntry* own = findRecord(store, index, key);
+    KeyIndex found{index, 0, 0, -1};
+    loadKeyBounds(found, (std::int64_t)store.size());
+    std::int32_t record = -1;
+    const CacheEntry* own = findKey(found, key, &record) ? &store[(std::size_t)record] : nullptr;
     if (own)
         lines->push_back("record: " + recordMove(*own) + " score " + std::to_string(entryScore(*own)) +
                          " depth " + std::to_string(entryDepth(*own)) + " " + boundName(entryBound(*own)));
@@ -365,7 +319,7 @@ bool describePosition(HashKey key, std::vector<std::string>* lines, std::string*
     bool damaged = false;
     if (!pathExists(ltmFilePath(key))) {
         lines->push_back("list: none");
-    } else if (!readListNumbers(key, store.size(), &numbers, &damaged)) {
+    } else if (!readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged)) {
         lines->push_back("list: " + listName + " " + lastFileError);
     } else {
         std::string line =
@@ -394,7 +348,7 @@ bool exportDatabase(const std::string& fullPath, int* records, int* lists, std::
         std::vector<std::int32_t> numbers;
         bool damaged = false;
         if (!parseLtmFileName(name, &key) || !fileExists(ltmFilePath(key)) ||
-            !readListNumbers(key, store.size(), &numbers, &damaged))
+            !readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged))
             continue;
         std::string line = "ltm " + hex8(key);
         for (std::int32_t r : numbers) line += " " + hex8(entryKey(store[(std::size_t)r]));
