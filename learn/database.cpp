@@ -301,34 +301,58 @@ bool parseRecordLine(const std::vector<std::string>& w, CacheEntry* out, std::st
 } // namespace
 
 bool describePosition(HashKey key, std::vector<std::string>* lines, std::string* error) {
-    std::vector<CacheEntry> store;
-    std::vector<KeyIndexEntry> index;
     lines->clear();
-    if (!readDatabase(&store, &index, error)) return false;
-    KeyIndex found{index, 0, 0, -1};
-    loadKeyBounds(found, (std::int64_t)store.size());
+    std::int64_t size = 0;
+    if (!readableStoreSize(&size, error)) return false;
+    // The keys serve to check the index; of the records only the shown ones are read.
+    DriveFile store = openForReading(StorePath);
+    const std::int64_t records = size / RecordBytes;
+    const std::vector<HashKey> keys = readStoreKeys(store, records);
+    const auto readRecord = [&](std::int32_t r, CacheEntry* e) {
+        std::uint8_t b[RecordBytes];
+        if (readAt(store, (std::int64_t)r * RecordBytes, b, RecordBytes) != (std::size_t)RecordBytes)
+            return false;
+        *e = entryFromBytes(b);
+        return true;
+    };
+    const auto fail = [&] {
+        *error = "tt.dat: " + lastFileError;
+        closeFile(store);
+        return false;
+    };
+    if (!isOpen(store) || keys.size() != (std::size_t)records) return fail();
+    KeyIndex index;
+    bool rebuilt = false;
+    index.entries = servingKeyIndex(keys, &rebuilt);
+    loadKeyBounds(index, records);
     std::int32_t record = -1;
-    const CacheEntry* own = findKey(found, key, &record) ? &store[(std::size_t)record] : nullptr;
-    if (own)
-        lines->push_back("record: " + recordMove(*own) + " score " + std::to_string(entryScore(*own)) +
-                         " depth " + std::to_string(entryDepth(*own)) + " " + boundName(entryBound(*own)));
-    else
+    CacheEntry own{};
+    if (!findKey(index, key, &record))
         lines->push_back("record: none");
+    else if (!readRecord(record, &own))
+        return fail();
+    else
+        lines->push_back("record: " + recordMove(own) + " score " + std::to_string(entryScore(own)) +
+                         " depth " + std::to_string(entryDepth(own)) + " " + boundName(entryBound(own)));
     const std::string listName = "ltm.dat/" + ltmFileName(key);
     std::vector<std::int32_t> numbers;
     bool damaged = false;
     if (!pathExists(ltmFilePath(key))) {
         lines->push_back("list: none");
-    } else if (!readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged)) {
+    } else if (!readFittingList(key, records, &numbers, &damaged)) {
         lines->push_back("list: " + listName + " " + lastFileError);
     } else {
         std::string line =
             "list: " + std::to_string(numbers.size()) + " record" + (numbers.size() == 1 ? "" : "s");
-        for (std::size_t i = 0; i < numbers.size() && i < 8; ++i)
-            line += (i == 0 ? ", the first: " : " ") + recordMove(store[(std::size_t)numbers[i]]);
+        for (std::size_t i = 0; i < numbers.size() && i < 8; ++i) {
+            CacheEntry e{};
+            if (!readRecord(numbers[i], &e)) return fail();
+            line += (i == 0 ? ", the first: " : " ") + recordMove(e);
+        }
         if (damaged) line += " (damaged: entries outside tt.dat left out)";
         lines->push_back(line);
     }
+    closeFile(store);
     return true;
 }
 

@@ -576,17 +576,23 @@ struct OtherDrive {
 
 } // namespace
 
-bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index, std::string* error) {
-    const std::int64_t size = pathSize(StorePath);
-    if (size < 0) {
+bool readableStoreSize(std::int64_t* size, std::string* error) {
+    *size = pathSize(StorePath);
+    if (*size < 0) {
         *error =
             "tt.dat: " + (pathExists(StorePath) ? fileProblem(StorePath, false) : std::string("missing"));
         return false;
     }
-    if (size / RecordBytes > MaxStoreRecords) {
-        *error = "tt.dat: " + std::to_string(size) + " bytes, more records than the format can number";
+    if (*size / RecordBytes > MaxStoreRecords) {
+        *error = "tt.dat: " + std::to_string(*size) + " bytes, more records than the format can number";
         return false;
     }
+    return true;
+}
+
+bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index, std::string* error) {
+    std::int64_t size = 0;
+    if (!readableStoreSize(&size, error)) return false;
     std::vector<std::uint8_t> bytes;
     if (!readFilePrefix(StorePath, size, &bytes)) {
         *error = "tt.dat: " + lastFileError;

@@ -132,6 +132,10 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
 // with a one-line reason, when it cannot finish.
 bool mergeLearnedData(const LearnedData& data, std::string* error);
 
+// tt.dat's size, when it is a file whose records the format can number; else
+// false, with a one-line reason.
+bool readableStoreSize(std::int64_t* size, std::string* error);
+
 // This drive's store (whole records) and an index that serves it: tt.key when
 // it fits, else rebuilt in memory. False, with a reason, when tt.dat cannot be read.
 bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index, std::string* error);
