@@ -43,42 +43,31 @@ std::string inDatabase(const std::string& name) {
     return std::string("\\doveruru.dbs\\") + name;
 }
 
-// Record numbers are signed 32-bit: no store, index or list goes beyond them.
-constexpr std::int64_t MaxRecords = INT32_MAX;
-
-// The key of every whole record of tt.dat, read in pieces; none when tt.dat is
-// larger than the format can number.
+// The key of every whole record of tt.dat; none when tt.dat is larger than the
+// format can number or a record cannot be read.
 std::vector<HashKey> storeKeys() {
-    std::vector<HashKey> keys;
     DriveFile store = openForReading(StorePath);
     const std::int64_t size = fileSize(store);
-    if (size < 0 || size / RecordBytes > MaxRecords) {
-        closeFile(store);
-        return keys;
-    }
-    constexpr std::size_t Piece = 4096 * RecordBytes;
-    std::vector<std::uint8_t> bytes(Piece);
-    for (std::int64_t at = 0; at + RecordBytes <= size; at += (std::int64_t)Piece) {
-        const std::size_t got = readAt(store, at, bytes.data(), Piece);
-        for (std::size_t i = 0; i + RecordBytes <= got; i += RecordBytes)
-            keys.push_back(entryKey(entryFromBytes(&bytes[i])));
-        if (got < Piece) break;
-    }
+    std::vector<HashKey> keys;
+    if (size >= 0 && size / RecordBytes <= MaxStoreRecords) keys = readStoreKeys(store, size / RecordBytes);
     closeFile(store);
     return keys;
 }
 
-void checkStore(std::vector<std::string>& problems) {
+// Whether the index and the lists can be checked against the store: its size
+// can be read and numbered.
+bool checkStore(std::vector<std::string>& problems) {
     FileProblems p{&problems, "tt.dat"};
     const std::int64_t size = pathSize(StorePath);
-    if (size < 0 && !pathExists(StorePath))
-        p.add("missing");
-    else if (size < 0 || !fileProblem(StorePath, false).empty())
-        p.add("%s", fileProblem(StorePath, false).c_str());
-    else if (size / RecordBytes > MaxRecords)
+    const std::string problem =
+        size < 0 && !pathExists(StorePath) ? "missing" : fileProblem(StorePath, false);
+    if (size < 0 || !problem.empty())
+        p.add("%s", problem.c_str());
+    else if (size / RecordBytes > MaxStoreRecords)
         p.add("%lld bytes, more records than the format can number", (long long)size);
     else if (size % RecordBytes != 0)
         p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
+    return size >= 0 && size / RecordBytes <= MaxStoreRecords;
 }
 
 void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey>& keys) {
@@ -86,7 +75,7 @@ void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey
     std::vector<std::uint8_t> bytes;
     if (!pathExists(KeyIndexPath)) return; // none yet: nothing merged
     const std::int64_t size = pathSize(KeyIndexPath);
-    if (size / KeyEntryBytes > MaxRecords) {
+    if (size / KeyEntryBytes > MaxStoreRecords) {
         p.add("%lld bytes, more entries than the format can number", (long long)size);
         return;
     }
@@ -162,8 +151,8 @@ void checkSwapFiles(std::vector<std::string>& problems) {
         }
         if (!parseSwapFileName(name, &number))
             p.add("not the name of a swap file");
-        else if (size < 0 || !fileProblem(path, false).empty())
-            p.add("cannot be merged (%s)", fileProblem(path, false).c_str());
+        else if (const std::string problem = fileProblem(path, false); size < 0 || !problem.empty())
+            p.add("cannot be merged (%s)", problem.c_str());
         else if (size % RecordBytes != 0)
             p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
         else
@@ -171,13 +160,14 @@ void checkSwapFiles(std::vector<std::string>& problems) {
     }
     // Swap files that wait for a merge that cannot write.
     if (waiting == 0) return;
+    const std::string cannotMerge = "; " + std::to_string(waiting) + " swap files cannot be merged";
     for (const char* directory : {LtmDirectory, SwapDirectory})
-        if (directoryExists(directory) && !directoryWritable(directory))
-            problems.push_back(std::string(directory + 14) + ": cannot be written (" + lastFileError + "); " +
-                               std::to_string(waiting) + " swap files cannot be merged");
-    if (fileExists(StorePath) && !fileProblem(StorePath, true).empty())
-        problems.push_back("tt.dat: cannot be written (" + fileProblem(StorePath, true) + "); " +
-                           std::to_string(waiting) + " swap files cannot be merged");
+        if (directoryExists(directory))
+            if (const std::string problem = databaseDirectoryProblem(directory); !problem.empty())
+                problems.push_back(problem + cannotMerge);
+    if (fileExists(StorePath))
+        if (const std::string problem = fileProblem(StorePath, true); !problem.empty())
+            problems.push_back("tt.dat: cannot be written (" + problem + ")" + cannotMerge);
 }
 
 std::int64_t directoryBytes(const char* directory) {
@@ -199,12 +189,7 @@ std::vector<std::string> checkDatabase() {
     }
     for (const char* directory : {"ltm.dat", "zuzoswap.dat"})
         if (!directoryExists(inDatabase(directory))) problems.push_back(std::string(directory) + ": missing");
-    const std::size_t before = problems.size();
-    checkStore(problems);
-    // The index and the lists are checked against a store that can be read.
-    const std::int64_t storeSize = pathSize(StorePath);
-    const bool storeUsable =
-        problems.size() == before || (storeSize >= 0 && storeSize / RecordBytes <= MaxRecords);
+    const bool storeUsable = checkStore(problems);
     const std::vector<HashKey> keys = storeKeys();
     if (storeUsable) checkKeyIndex(problems, keys);
     if (fileExists(NewKeyIndexPath))
@@ -272,41 +257,6 @@ std::string recordLine(const CacheEntry& e) {
            std::to_string(entryDepth(e)) + " " + boundName(entryBound(e)) + " " + flags + " " + raw;
 }
 
-const CacheEntry* findRecord(const std::vector<CacheEntry>& store, const std::vector<KeyIndexEntry>& index,
-                             HashKey key) {
-    const auto at = std::lower_bound(index.begin(), index.end(), key,
-                                     [](const KeyIndexEntry& e, HashKey k) { return e.key < k; });
-    return at != index.end() && at->key == key ? &store[(std::size_t)at->record] : nullptr;
-}
-
-// A list's record numbers that fit the store; false when it cannot be read.
-bool readListNumbers(HashKey key, std::size_t records, std::vector<std::int32_t>* numbers, bool* damaged) {
-    std::vector<std::uint8_t> bytes;
-    numbers->clear();
-    *damaged = false;
-    if (!readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes)) return false;
-    for (std::size_t at = 0; at + LtmEntryBytes <= bytes.size(); at += LtmEntryBytes) {
-        const std::int32_t r = (std::int32_t)readLe32(&bytes[at]);
-        if (r >= 0 && (std::size_t)r < records)
-            numbers->push_back(r);
-        else
-            *damaged = true;
-    }
-    return true;
-}
-
-bool parseHexKey(const std::string& text, HashKey* key) {
-    if (text.empty() || text.size() > 8) return false;
-    HashKey k = 0;
-    for (char c : text) {
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) return false;
-        k = k << 4 | (HashKey)digit;
-    }
-    *key = k;
-    return true;
-}
-
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> w;
     std::size_t i = 0;
@@ -351,31 +301,58 @@ bool parseRecordLine(const std::vector<std::string>& w, CacheEntry* out, std::st
 } // namespace
 
 bool describePosition(HashKey key, std::vector<std::string>* lines, std::string* error) {
-    std::vector<CacheEntry> store;
-    std::vector<KeyIndexEntry> index;
     lines->clear();
-    if (!readDatabase(&store, &index, error)) return false;
-    const CacheEntry* own = findRecord(store, index, key);
-    if (own)
-        lines->push_back("record: " + recordMove(*own) + " score " + std::to_string(entryScore(*own)) +
-                         " depth " + std::to_string(entryDepth(*own)) + " " + boundName(entryBound(*own)));
-    else
+    std::int64_t size = 0;
+    if (!readableStoreSize(&size, error)) return false;
+    // The keys serve to check the index; of the records only the shown ones are read.
+    DriveFile store = openForReading(StorePath);
+    const std::int64_t records = size / RecordBytes;
+    const std::vector<HashKey> keys = readStoreKeys(store, records);
+    const auto readRecord = [&](std::int32_t r, CacheEntry* e) {
+        std::uint8_t b[RecordBytes];
+        if (readAt(store, (std::int64_t)r * RecordBytes, b, RecordBytes) != (std::size_t)RecordBytes)
+            return false;
+        *e = entryFromBytes(b);
+        return true;
+    };
+    const auto fail = [&] {
+        *error = "tt.dat: " + lastFileError;
+        closeFile(store);
+        return false;
+    };
+    if (!isOpen(store) || keys.size() != (std::size_t)records) return fail();
+    KeyIndex index;
+    bool rebuilt = false;
+    index.entries = servingKeyIndex(keys, &rebuilt);
+    loadKeyBounds(index, records);
+    std::int32_t record = -1;
+    CacheEntry own{};
+    if (!findKey(index, key, &record))
         lines->push_back("record: none");
+    else if (!readRecord(record, &own))
+        return fail();
+    else
+        lines->push_back("record: " + recordMove(own) + " score " + std::to_string(entryScore(own)) +
+                         " depth " + std::to_string(entryDepth(own)) + " " + boundName(entryBound(own)));
     const std::string listName = "ltm.dat/" + ltmFileName(key);
     std::vector<std::int32_t> numbers;
     bool damaged = false;
     if (!pathExists(ltmFilePath(key))) {
         lines->push_back("list: none");
-    } else if (!readListNumbers(key, store.size(), &numbers, &damaged)) {
+    } else if (!readFittingList(key, records, &numbers, &damaged)) {
         lines->push_back("list: " + listName + " " + lastFileError);
     } else {
         std::string line =
             "list: " + std::to_string(numbers.size()) + " record" + (numbers.size() == 1 ? "" : "s");
-        for (std::size_t i = 0; i < numbers.size() && i < 8; ++i)
-            line += (i == 0 ? ", the first: " : " ") + recordMove(store[(std::size_t)numbers[i]]);
+        for (std::size_t i = 0; i < numbers.size() && i < 8; ++i) {
+            CacheEntry e{};
+            if (!readRecord(numbers[i], &e)) return fail();
+            line += (i == 0 ? ", the first: " : " ") + recordMove(e);
+        }
         if (damaged) line += " (damaged: entries outside tt.dat left out)";
         lines->push_back(line);
     }
+    closeFile(store);
     return true;
 }
 
@@ -395,7 +372,7 @@ bool exportDatabase(const std::string& fullPath, int* records, int* lists, std::
         std::vector<std::int32_t> numbers;
         bool damaged = false;
         if (!parseLtmFileName(name, &key) || !fileExists(ltmFilePath(key)) ||
-            !readListNumbers(key, store.size(), &numbers, &damaged))
+            !readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged))
             continue;
         std::string line = "ltm " + hex8(key);
         for (std::int32_t r : numbers) line += " " + hex8(entryKey(store[(std::size_t)r]));

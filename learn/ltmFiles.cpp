@@ -35,19 +35,22 @@ std::string swapFilePath(int number) {
     return std::string(SwapDirectory) + "\\" + swapFileName(number);
 }
 
+bool parseHexKey(const std::string& text, HashKey* key) {
+    if (text.empty() || text.size() > 8) return false;
+    HashKey k = 0;
+    for (char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        k = k << 4 | (HashKey)digit;
+    }
+    *key = k;
+    return true;
+}
+
 bool parseLtmFileName(const std::string& name, HashKey* key) {
     if (name.size() < 5 || name.size() > 12 || name.compare(name.size() - 4, 4, ".ltm") != 0) return false;
-    const std::size_t digits = name.size() - 4;
     HashKey k = 0;
-    for (std::size_t i = 0; i < digits; ++i) {
-        const char c = name[i];
-        if (c >= '0' && c <= '9')
-            k = k << 4 | (HashKey)(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            k = k << 4 | (HashKey)(c - 'a' + 10);
-        else
-            return false;
-    }
+    if (!parseHexKey(name.substr(0, name.size() - 4), &k)) return false;
     if (ltmFileName(k) != name) return false; // leading zeros
     *key = k;
     return true;

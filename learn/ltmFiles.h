@@ -62,6 +62,8 @@ bool parsePendingSwapName(const std::string& name, bool* live);
 // The key or number of a name these make; false for any other name.
 bool parseLtmFileName(const std::string& name, HashKey* key);
 bool parseSwapFileName(const std::string& name, int* number);
+// One to eight lowercase hexadecimal digits as a key.
+bool parseHexKey(const std::string& text, HashKey* key);
 
 // The number of the next swap file: one above the highest present when a swap
 // file is written (several processes may write into one drive). Negative when

@@ -168,6 +168,64 @@ std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, 
     return merged;
 }
 
+std::vector<HashKey> readStoreKeys(const DriveFile& store, std::int64_t records) {
+    std::vector<HashKey> keys((std::size_t)records);
+    constexpr std::int64_t Chunk = 4096;
+    std::vector<std::uint8_t> bytes(Chunk * RecordBytes);
+    for (std::int64_t first = 0; first < records; first += Chunk) {
+        const std::int64_t n = std::min(Chunk, records - first);
+        const std::size_t got =
+            readAt(store, first * RecordBytes, bytes.data(), (std::size_t)(n * RecordBytes));
+        for (std::int64_t r = 0; r < n; ++r) {
+            if ((std::size_t)((r + 1) * RecordBytes) > got) return {};
+            keys[(std::size_t)(first + r)] = entryKey(entryFromBytes(&bytes[(std::size_t)(r * RecordBytes)]));
+        }
+    }
+    return keys;
+}
+
+std::vector<std::int32_t> fittingEntries(const std::vector<std::uint8_t>& bytes, std::int64_t records,
+                                         bool* damaged) {
+    std::vector<std::int32_t> numbers;
+    *damaged = bytes.size() % LtmEntryBytes != 0;
+    for (std::size_t at = 0; at + LtmEntryBytes <= bytes.size(); at += LtmEntryBytes) {
+        const std::int32_t r = (std::int32_t)readLe32(&bytes[at]);
+        if (r < 0 || r >= records || (!numbers.empty() && r <= numbers.back())) *damaged = true;
+        if (r >= 0 && r < records) numbers.push_back(r);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.size() > (std::size_t)MaxListRecords) {
+        numbers.resize((std::size_t)MaxListRecords);
+        *damaged = true;
+    }
+    return numbers;
+}
+
+bool readFittingList(HashKey key, std::int64_t records, std::vector<std::int32_t>* numbers, bool* damaged) {
+    std::vector<std::uint8_t> bytes;
+    numbers->clear();
+    *damaged = false;
+    if (!readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes)) return false;
+    *numbers = fittingEntries(bytes, records, damaged);
+    return true;
+}
+
+std::vector<KeyIndexEntry> servingKeyIndex(const std::vector<HashKey>& storeKeys, bool* rebuilt) {
+    std::vector<std::uint8_t> bytes;
+    std::vector<KeyIndexEntry> entries;
+    const bool read = readFilePrefix(KeyIndexPath, -1, &bytes);
+    for (std::size_t at = 0; at + KeyEntryBytes <= bytes.size(); at += KeyEntryBytes)
+        entries.push_back(keyEntryFromBytes(&bytes[at]));
+    std::int64_t lastNamed = -1;
+    for (const KeyIndexEntry& e : entries) lastNamed = std::max<std::int64_t>(lastNamed, e.record);
+    const bool fits = read && bytes.size() % KeyEntryBytes == 0 &&
+                      lastNamed + 1 == (std::int64_t)storeKeys.size() && keyIndexFits(entries, storeKeys);
+    // No tt.key and no records: nothing to rebuild.
+    *rebuilt = !fits && (!storeKeys.empty() || !bytes.empty());
+    return *rebuilt ? rebuildKeyIndex(storeKeys) : entries;
+}
+
 namespace {
 
 std::vector<std::uint8_t> keyIndexBytes(const std::vector<KeyIndexEntry>& entries) {
@@ -186,44 +244,16 @@ bool writeKeyIndex(const std::vector<KeyIndexEntry>& entries) {
     return written && replaceFile(NewKeyIndexPath, KeyIndexPath);
 }
 
-// The key of every record of the store, read in order.
-std::vector<HashKey> readStoreKeys(const DriveFile& store, std::int64_t records) {
-    std::vector<HashKey> keys((std::size_t)records);
-    constexpr std::int64_t Chunk = 4096;
-    std::vector<std::uint8_t> bytes(Chunk * RecordBytes);
-    for (std::int64_t first = 0; first < records; first += Chunk) {
-        const std::int64_t n = std::min(Chunk, records - first);
-        const std::size_t got =
-            readAt(store, first * RecordBytes, bytes.data(), (std::size_t)(n * RecordBytes));
-        for (std::int64_t r = 0; r < n; ++r) {
-            if ((std::size_t)((r + 1) * RecordBytes) > got) return {};
-            keys[(std::size_t)(first + r)] = entryKey(entryFromBytes(&bytes[(std::size_t)(r * RecordBytes)]));
-        }
-    }
-    return keys;
-}
-
 // tt.key as stored, when it can be used with the store, else rebuilt from it
 // and written back. It cannot be used when it does not fit the store, or when
 // records follow the last one it names: those a merge appended and stopped
 // before the index named them. False when the rebuilt index cannot be written.
 bool loadKeyIndex(const DriveFile& store, std::int64_t records, KeyIndex* index) {
-    std::vector<std::uint8_t> bytes;
-    const bool present = readFilePrefix(KeyIndexPath, -1, &bytes);
-    index->entries.resize(bytes.size() / KeyEntryBytes);
-    std::int64_t lastNamed = -1;
-    for (std::size_t i = 0; i < index->entries.size(); ++i) {
-        index->entries[i] = keyEntryFromBytes(&bytes[i * KeyEntryBytes]);
-        lastNamed = std::max<std::int64_t>(lastNamed, index->entries[i].record);
-    }
     const std::vector<HashKey> storeKeys = readStoreKeys(store, records);
     if (storeKeys.size() != (std::size_t)records) return false;
-    const bool fits = present && bytes.size() % KeyEntryBytes == 0 && lastNamed + 1 == records &&
-                      keyIndexFits(index->entries, storeKeys);
-    if (!fits && (records > 0 || !bytes.empty())) {
-        index->entries = rebuildKeyIndex(storeKeys);
-        if (!writeKeyIndex(index->entries)) return false;
-    }
+    bool rebuilt = false;
+    index->entries = servingKeyIndex(storeKeys, &rebuilt);
+    if (rebuilt && !writeKeyIndex(index->entries)) return false;
     loadKeyBounds(*index, records);
     return true;
 }
@@ -277,26 +307,6 @@ bool replaceList(HashKey key, const std::vector<std::int32_t>& numbers) {
     return written && replaceFile(NewListPath, ltmFilePath(key));
 }
 
-// The record numbers of a list that fit a store of that many records:
-// ascending, each once, at most MaxListRecords; *damaged when any did not.
-std::vector<std::int32_t> fittingEntries(const std::vector<std::uint8_t>& bytes, std::int64_t records,
-                                         bool* damaged) {
-    std::vector<std::int32_t> numbers;
-    *damaged = bytes.size() % LtmEntryBytes != 0;
-    for (std::size_t at = 0; at + LtmEntryBytes <= bytes.size(); at += LtmEntryBytes) {
-        const std::int32_t r = (std::int32_t)readLe32(&bytes[at]);
-        if (r < 0 || r >= records || (!numbers.empty() && r <= numbers.back())) *damaged = true;
-        if (r >= 0 && r < records) numbers.push_back(r);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    if (numbers.size() > (std::size_t)MaxListRecords) {
-        numbers.resize((std::size_t)MaxListRecords);
-        *damaged = true;
-    }
-    return numbers;
-}
-
 } // namespace
 
 // The database open for a merge: the lock that keeps other merges out, the
@@ -330,11 +340,15 @@ struct MergeSession {
     }
 };
 
+std::string databaseDirectoryProblem(const char* directory) {
+    if (directoryWritable(directory)) return "";
+    // The name inside doveruru.dbs.
+    return std::string(directory + 14) + ": cannot be written (" + lastFileError + ")";
+}
+
 namespace {
 
 constexpr const char* MergeLockPath = "\\doveruru.dbs\\merge.lock";
-// Record numbers are signed 32-bit: no store holds more.
-constexpr std::int64_t MaxStoreRecords = INT32_MAX;
 
 // The lowest number of a swap file's name, whatever has the name (a FIFO or a
 // directory there is a swap file that cannot be merged); -1 when none.
@@ -356,8 +370,8 @@ bool openSession(MergeSession& s) {
     if (s.lock.descriptor < 0)
         return s.fail("doveruru.dbs: cannot take the merge lock (" + lastFileError + ")");
     for (const char* directory : {LtmDirectory, SwapDirectory})
-        if (!directoryWritable(directory))
-            return s.fail(std::string(directory + 14) + ": cannot be written (" + lastFileError + ")");
+        if (const std::string problem = databaseDirectoryProblem(directory); !problem.empty())
+            return s.fail(problem);
     if (pathExists(KeyIndexPath) && !fileExists(KeyIndexPath))
         return s.fail("tt.key: " + fileProblem(KeyIndexPath, false));
     for (const char* leftover : {NewKeyIndexPath, NewListPath}) {
@@ -560,19 +574,25 @@ struct OtherDrive {
     ~OtherDrive() { setDrive(saved); }
 };
 
-// The records of a store file (whole ones) and the index that serves them.
-bool readStoreAndIndex(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index,
-                       std::string* error) {
-    const std::int64_t size = pathSize(StorePath);
-    if (size < 0) {
+} // namespace
+
+bool readableStoreSize(std::int64_t* size, std::string* error) {
+    *size = pathSize(StorePath);
+    if (*size < 0) {
         *error =
             "tt.dat: " + (pathExists(StorePath) ? fileProblem(StorePath, false) : std::string("missing"));
         return false;
     }
-    if (size / RecordBytes > MaxStoreRecords) {
-        *error = "tt.dat: " + std::to_string(size) + " bytes, more records than the format can number";
+    if (*size / RecordBytes > MaxStoreRecords) {
+        *error = "tt.dat: " + std::to_string(*size) + " bytes, more records than the format can number";
         return false;
     }
+    return true;
+}
+
+bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index, std::string* error) {
+    std::int64_t size = 0;
+    if (!readableStoreSize(&size, error)) return false;
     std::vector<std::uint8_t> bytes;
     if (!readFilePrefix(StorePath, size, &bytes)) {
         *error = "tt.dat: " + lastFileError;
@@ -584,23 +604,9 @@ bool readStoreAndIndex(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry
         store->push_back(entryFromBytes(&bytes[at]));
         keys.push_back(entryKey(store->back()));
     }
-    std::vector<std::uint8_t> indexBytes;
-    index->clear();
-    if (readFilePrefix(KeyIndexPath, (std::int64_t)MaxStoreRecords * KeyEntryBytes, &indexBytes))
-        for (std::size_t at = 0; at + KeyEntryBytes <= indexBytes.size(); at += KeyEntryBytes)
-            index->push_back(keyEntryFromBytes(&indexBytes[at]));
-    std::int64_t lastNamed = -1;
-    for (const KeyIndexEntry& e : *index) lastNamed = std::max<std::int64_t>(lastNamed, e.record);
-    if (indexBytes.size() % KeyEntryBytes != 0 || lastNamed + 1 != (std::int64_t)keys.size() ||
-        !keyIndexFits(*index, keys))
-        *index = rebuildKeyIndex(keys);
+    bool rebuilt = false;
+    *index = servingKeyIndex(keys, &rebuilt);
     return true;
-}
-
-} // namespace
-
-bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* index, std::string* error) {
-    return readStoreAndIndex(store, index, error);
 }
 
 bool readLearnedData(const std::string& drive, LearnedData* data, std::string* error) {
@@ -609,18 +615,17 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
     data->lists.clear();
     std::vector<CacheEntry> store;
     std::vector<KeyIndexEntry> index;
-    if (!readStoreAndIndex(&store, &index, error)) return false;
+    if (!readDatabase(&store, &index, error)) return false;
     for (const KeyIndexEntry& e : index) data->records.push_back(store[(std::size_t)e.record]);
     for (const std::string& name : listDirectory(LtmDirectory)) {
         HashKey key = 0;
-        std::vector<std::uint8_t> bytes;
-        if (!parseLtmFileName(name, &key) ||
-            !readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes))
-            continue;
+        std::vector<std::int32_t> numbers;
         bool damaged = false;
+        if (!parseLtmFileName(name, &key) ||
+            !readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged))
+            continue;
         std::vector<HashKey> keys;
-        for (std::int32_t r : fittingEntries(bytes, (std::int64_t)store.size(), &damaged))
-            keys.push_back(entryKey(store[(std::size_t)r]));
+        for (std::int32_t r : numbers) keys.push_back(entryKey(store[(std::size_t)r]));
         data->lists.emplace_back(key, std::move(keys));
     }
     return true;
@@ -648,14 +653,12 @@ bool mergeLearnedData(const LearnedData& data, std::string* error) {
         const HashKey key = data.lists[l].first;
         std::vector<std::int32_t> numbers;
         if (fileExists(ltmFilePath(key))) {
-            std::vector<std::uint8_t> bytes;
             bool damaged = false;
             // A held list that cannot be read is not replaced by the imported one.
-            if (!readFilePrefix(ltmFilePath(key), (std::int64_t)MaxListRecords * LtmEntryBytes, &bytes)) {
+            if (!readFittingList(key, s.records, &numbers, &damaged)) {
                 ok = s.fail("ltm.dat/" + ltmFileName(key) + ": cannot be read (" + lastFileError + ")");
                 break;
             }
-            numbers = fittingEntries(bytes, s.records, &damaged);
         } else if (pathExists(ltmFilePath(key))) {
             ok = s.fail("ltm.dat/" + ltmFileName(key) + ": " + fileProblem(ltmFilePath(key), false));
             break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "learn/ltmFiles.h"
+#include "platform/files.h"
 #include "search/cacheTable.h"
 
 #include <cstdint>
@@ -31,6 +32,27 @@ void loadKeyBounds(KeyIndex& index, std::int64_t storeRecords);
 // ascend; *record is the entry's record number when found. Keys outside
 // minKey..maxKey are answered without a probe.
 bool findKey(const KeyIndex& index, HashKey key, std::int32_t* record);
+
+// Record numbers are signed 32-bit: no store, index or list goes beyond them.
+inline constexpr std::int64_t MaxStoreRecords = INT32_MAX;
+
+// The key of each of the first records of an open store, read in pieces;
+// none when a record cannot be read.
+std::vector<HashKey> readStoreKeys(const DriveFile& store, std::int64_t records);
+
+// The record numbers of a list's bytes that fit a store of that many records:
+// ascending, each once, at most MaxListRecords; *damaged when any did not.
+std::vector<std::int32_t> fittingEntries(const std::vector<std::uint8_t>& bytes, std::int64_t records,
+                                         bool* damaged);
+
+// The list of a position as fittingEntries reads it, from its first
+// MaxListRecords entries; false when it cannot be read.
+bool readFittingList(HashKey key, std::int64_t records, std::vector<std::int32_t>* numbers, bool* damaged);
+
+// The index of a store with these keys: tt.key when it serves the store (it
+// fits, and names the store's last record), else rebuilt in memory, with
+// *rebuilt set.
+std::vector<KeyIndexEntry> servingKeyIndex(const std::vector<HashKey>& storeKeys, bool* rebuilt);
 
 // Whether entries can serve as the index of a store whose records have these
 // keys: strictly ascending, and each pointing at a record of its own key.
@@ -67,6 +89,10 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
 // The old index with the new keys merged in, in ascending order. A new key
 // equal to an old one is fatal ("Merge Keys Error !", the key on the screen).
 std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, const NewKeyList& newKeys);
+
+// "" when a directory of the database (ltm.dat, zuzoswap.dat) can take new
+// files, else "ltm.dat: cannot be written (reason)".
+std::string databaseDirectoryProblem(const char* directory);
 
 // When the merge writes tt.key: once at the end of the run, or after every
 // swap file that adds keys (the old way, kept as the benchmark's reference).
@@ -105,6 +131,10 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
 // MaxListRecords). Crash-safe as the merge is; under the same lock. False,
 // with a one-line reason, when it cannot finish.
 bool mergeLearnedData(const LearnedData& data, std::string* error);
+
+// tt.dat's size, when it is a file whose records the format can number; else
+// false, with a one-line reason.
+bool readableStoreSize(std::int64_t* size, std::string* error);
 
 // This drive's store (whole records) and an index that serves it: tt.key when
 // it fits, else rebuilt in memory. False, with a reason, when tt.dat cannot be read.

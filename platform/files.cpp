@@ -228,6 +228,30 @@ std::int64_t pathSize(const std::string& path) {
     return (std::int64_t)s.st_size;
 }
 
+namespace {
+
+// The first size bytes of an open file into bytes (a byte vector or a string),
+// in pieces, so that a file that shrinks or lies about its size (a sparse one)
+// costs no more memory than it gives. Fewer when the end comes early; false
+// when a read fails.
+template <class Bytes> bool readOpenFile(const DriveFile& file, std::int64_t size, Bytes* bytes) {
+    constexpr std::int64_t Piece = 1 << 20;
+    lastFileError.clear();
+    for (std::int64_t at = 0; at < size;) {
+        const std::size_t want = (std::size_t)std::min(Piece, size - at);
+        bytes->resize((std::size_t)at + want);
+        const std::size_t got = readAt(file, at, bytes->data() + at, want);
+        at += (std::int64_t)got;
+        if (got < want) { // the end came early, or a read failed
+            bytes->resize((std::size_t)at);
+            break;
+        }
+    }
+    return lastFileError.empty();
+}
+
+} // namespace
+
 bool readFilePrefix(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>* bytes) {
     bytes->clear();
     DriveFile file = openForReading(path);
@@ -243,22 +267,9 @@ bool readFilePrefix(const std::string& path, std::int64_t limit, std::vector<std
         return false;
     }
     if (limit >= 0) size = std::min(size, limit);
-    // In pieces, so that a file that shrinks or lies about its size (a sparse
-    // one) costs no more memory than it gives.
-    constexpr std::int64_t Piece = 1 << 20;
-    lastFileError.clear();
-    for (std::int64_t at = 0; at < size;) {
-        const std::size_t want = (std::size_t)std::min(Piece, size - at);
-        bytes->resize((std::size_t)at + want);
-        const std::size_t got = readAt(file, at, bytes->data() + at, want);
-        at += (std::int64_t)got;
-        if (got < want) { // the end came early, or a read failed
-            bytes->resize((std::size_t)at);
-            break;
-        }
-    }
+    const bool read = readOpenFile(file, size, bytes);
     closeFile(file);
-    return lastFileError.empty();
+    return read;
 }
 
 std::string fileProblem(const std::string& path, bool forWriting) {
@@ -280,9 +291,12 @@ bool directoryWritable(const std::string& path) {
 }
 
 bool deleteFile(const std::string& path) {
-    const bool ok = unlink(drivePath(path).c_str()) == 0;
-    if (ok) countMutation();
-    return ok;
+    if (unlink(drivePath(path).c_str()) != 0) {
+        lastFileError = std::strerror(errno);
+        return false;
+    }
+    countMutation();
+    return true;
 }
 
 bool makeDirectory(const std::string& path) {
@@ -335,16 +349,9 @@ bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::strin
         closeFile(file);
         return false;
     }
-    lastFileError.clear();
-    char piece[1 << 16];
-    for (std::int64_t at = 0; at < size;) {
-        const std::size_t got = readAt(file, at, piece, sizeof piece);
-        if (got == 0) break;
-        text->append(piece, got);
-        at += (std::int64_t)got;
-    }
+    const bool read = readOpenFile(file, size, text);
     closeFile(file);
-    return lastFileError.empty();
+    return read;
 }
 
 bool writeOutsideFile(const std::string& fullPath, const std::string& text) {
