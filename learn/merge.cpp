@@ -214,7 +214,10 @@ bool readFittingList(HashKey key, std::int64_t records, std::vector<std::int32_t
 std::vector<KeyIndexEntry> servingKeyIndex(const std::vector<HashKey>& storeKeys, bool* rebuilt) {
     std::vector<std::uint8_t> bytes;
     std::vector<KeyIndexEntry> entries;
-    const bool read = readFilePrefix(KeyIndexPath, -1, &bytes);
+    // An index with an entry more than the store has records cannot fit it,
+    // so nothing beyond that is read: a damaged, huge tt.key costs no memory.
+    const bool read =
+        readFilePrefix(KeyIndexPath, ((std::int64_t)storeKeys.size() + 1) * KeyEntryBytes, &bytes);
     for (std::size_t at = 0; at + KeyEntryBytes <= bytes.size(); at += KeyEntryBytes)
         entries.push_back(keyEntryFromBytes(&bytes[at]));
     std::int64_t lastNamed = -1;
