@@ -37,10 +37,29 @@ class DamagedDatabase : public TempDrive {
     }
     ProgramRun db(const char* command) { return morvik({"db", command, "--drive", root.string()}); }
     // The same as an ordinary user, for whom permissions hold (the tests may run as root).
+    // The user runs a copy of the program beside the drive: the build folder
+    // may be closed to other users.
     ProgramRun dbAsUser(const char* command) {
-        std::filesystem::permissions(root, std::filesystem::perms::all);
+        namespace fs = std::filesystem;
+        fs::permissions(root, fs::perms::all);
+        const fs::path program = userProgramDirectory() / "morvik";
+        if (!fs::exists(program)) {
+            fs::create_directory(userProgramDirectory());
+            fs::permissions(userProgramDirectory(), fs::perms::owner_all | fs::perms::group_read |
+                                                        fs::perms::group_exec | fs::perms::others_read |
+                                                        fs::perms::others_exec);
+            fs::copy_file(MORVIK_BINARY, program);
+            fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+        }
         return runProgram(Setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", Timeout, "20",
-                                    MORVIK_BINARY, "db", command, "--drive", root.string()});
+                                    program.string(), "db", command, "--drive", root.string()});
+    }
+    std::filesystem::path userProgramDirectory() const { return root.string() + "-program"; }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(userProgramDirectory(), ignored);
+        TempDrive::TearDown();
     }
     void giveToUser() {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
