@@ -61,6 +61,8 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     MoveList list = nullptr;
     ListGuard guard{&list};
     if (!nodeMoves(position, &list)) return KingCapturable;
+    // A root restricted to some moves (the engine protocol's searchmoves) has only those.
+    if (depth == rootDepth) keepSearchedRootMoves(&list);
     // No move at all: a draw like a stalemate, with nothing to store.
     if (!list) return 0;
 
@@ -70,6 +72,8 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     cacheProbe(key, (std::int16_t)depth, &list, &score, &result, &cached);
     const bool atRoot = depth == rootDepth;
     const int windowAlpha = alpha, windowBeta = beta;
+    // The table's record of a restricted root speaks of every move: unused.
+    if (atRoot && rootMovesRestricted()) result = ProbeMiss;
 
     // 5. A stored bound narrows the window.
     if (result == LowerBound && score > alpha) alpha = score;
@@ -193,6 +197,11 @@ int finishNode(const Position& position, HashKey key, int alpha, int beta, int d
     // 2. The best moves near the root are remembered for their side.
     const int ply = rootDepth - depth;
     if (ply <= 2) rememberMove(bestMove, rememberedOf(position));
+    // A restricted root's result is not the position's: it is not stored.
+    if (depth == rootDepth && rootMovesRestricted()) {
+        freeMoveList(list);
+        return best;
+    }
     // 3. Both ends of the window count as exact.
     const std::int16_t bound = best < alpha ? UpperBound : best > beta ? LowerBound : ExactScore;
     // 4. Learning modes that record keep node results in the short-term
