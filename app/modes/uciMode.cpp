@@ -475,6 +475,17 @@ int uciMode(int argc, char** argv) {
     clearCacheTables();
     driveSetting = defaultDrive();
     learningWarning = [](const std::string& text) { send("info string " + text); };
+    // Swap numbers used up: with AutoMerge the waiting files are merged
+    // first, else it is said and no swap file is written.
+    swapNumbersUsedUp = [] {
+        if (!autoMerge) {
+            send(std::string("info string ") + SwapNumbersUsedUpText + " (AutoMerge is off)");
+            return false;
+        }
+        send("info string swap file numbers used up: the waiting swap files are merged first");
+        mergeIfLearning();
+        return true;
+    };
     for (;;) {
         if (input.lines.empty()) input.fill(true);
         if (input.lines.empty()) { // end of input

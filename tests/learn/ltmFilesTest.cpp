@@ -38,10 +38,15 @@ TEST(LtmFileNames, AreTheKeyInLowerCaseHexWithoutLeadingZeros) {
 TEST(SwapFileNames, AreTheNumberInDecimal) {
     EXPECT_EQ(swapFileName(0), "0.dat");
     EXPECT_EQ(swapFileName(417), "417.dat");
+    // Writers number up to 32767; the merge takes a file of any number.
+    for (int number : {32767, 32768, 123456789}) {
+        int n = -1;
+        EXPECT_TRUE(parseSwapFileName(swapFileName(number), &n)) << number;
+        EXPECT_EQ(n, number);
+    }
     int n = -1;
-    EXPECT_TRUE(parseSwapFileName("32767.dat", &n));
-    EXPECT_EQ(n, 32767);
-    for (const char* other : {"00.dat", "01.dat", "-1.dat", "32768.dat", "1.ltm", "x.dat", ".dat", "1.dat~"})
+    for (const char* other :
+         {"00.dat", "01.dat", "-1.dat", "1234567890.dat", "1.ltm", "x.dat", ".dat", "1.dat~", " 1.dat"})
         EXPECT_FALSE(parseSwapFileName(other, &n)) << other;
 }
 
@@ -275,7 +280,7 @@ TEST_F(LearningFiles, SwapCounterStartsPastEverySwapFileLeftOver) {
         std::vector<int> present;
         int counter;
     };
-    const Case cases[] = {{{}, 0}, {{0, 1}, 2}, {{0, 1, 3}, 4}, {{5}, 6}, {{32767}, -32768}};
+    const Case cases[] = {{{}, 0}, {{0, 1}, 2}, {{0, 1, 3}, 4}, {{5}, 6}, {{32767}, -1}, {{40000}, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counter);
         std::filesystem::remove_all(onDisk(SwapDirectory));
@@ -289,7 +294,7 @@ TEST_F(LearningFiles, SwapCounterStartsPastEverySwapFileLeftOver) {
     // Numbers used up: nothing more is written, nothing overwritten.
     learnStore(1, 1, 0, ExactScore, pawnE2E4());
     writeSwapFile(1);
-    EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"32767.dat", "notes.txt"}));
+    EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"40000.dat", "notes.txt"}));
 }
 
 } // namespace

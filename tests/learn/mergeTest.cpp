@@ -140,7 +140,7 @@ TEST_F(Merge, AStoredRecordGivesWayToADeeperOneOrAnEquallyDeepOneUnlessExact) {
         {5, ExactScore, 6, LowerBound, true},  {5, ExactScore, 4, ExactScore, false},
         {5, ExactScore, 5, ExactScore, false}, {5, ExactScore, 5, UpperBound, false},
         {5, LowerBound, 5, UpperBound, true},  {5, UpperBound, 5, ExactScore, true},
-        {0, LowerBound, 0, LowerBound, true},  {15, LowerBound, 14, ExactScore, false},
+        {1, LowerBound, 1, LowerBound, true},  {15, LowerBound, 14, ExactScore, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storedDepth << "/" << c.storedBound << " against " << c.newDepth
@@ -169,17 +169,15 @@ TEST_F(Merge, NewKeysBelowEveryOldKeyKeepAllOldEntries) {
     EXPECT_EQ(checkDatabase(), std::vector<std::string>{});
 }
 
-TEST_F(Merge, StopsAtTheFirstGapAndTakesTheRestNextTime) {
-    for (int n : {0, 1, 3}) writeSwap(n, {record(0x100 + (HashKey)n, 2, ExactScore)});
-    EXPECT_EQ(mergeSwapFiles(), 2);
-    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{"3.dat"});
-    EXPECT_EQ(readKeys().size(), 2u);
-    EXPECT_EQ(swapCounter, 4); // past 3.dat, which is neither overwritten nor cut off
-
-    // A merge that was stopped after deleting the lowest numbers goes on from there.
-    writeSwap(4, {record(0x104, 2, ExactScore)});
-    EXPECT_EQ(mergeSwapFiles(), 2);
-    EXPECT_EQ(readKeys().size(), 4u);
+// Every swap file waiting is merged, in number order, whatever the gaps: one
+// numbered past the writers' 32767 as well.
+TEST_F(Merge, TakesEverySwapFileWhateverGapsTheNumbersHave) {
+    for (int n : {3, 0, 1, 32768, 40000}) writeSwap(n, {record(0x100 + (HashKey)n, 2, ExactScore)});
+    writeSwap(2000, {record(0x100, 3, ExactScore, 2000)});
+    EXPECT_EQ(mergeSwapFiles(), 6);
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
+    EXPECT_EQ(readKeys().size(), 5u);
+    EXPECT_EQ(entryScore(storedByKey().at(0x100)), 2000); // 2000.dat came after 0.dat
     EXPECT_EQ(swapCounter, 0);
 }
 
