@@ -416,7 +416,7 @@ bool exportDatabase(const std::string& fullPath, int* records, int* lists, std::
         ++*lists;
     }
     if (!writeOutsideFile(fullPath, text)) {
-        *error = fullPath + ": " + lastFileError;
+        *error = quotedPath(fullPath) + ": " + lastFileError;
         return false;
     }
     return true;
@@ -428,7 +428,7 @@ bool importDatabase(const std::string& fullPath, int* records, int* lists, std::
     refused->clear();
     std::string text;
     if (!readOutsideFile(fullPath, (std::int64_t)1 << 30, &text)) {
-        *error = fullPath + ": " + lastFileError;
+        *error = quotedPath(fullPath) + ": " + lastFileError;
         return false;
     }
     LearnedData data;

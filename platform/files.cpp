@@ -532,6 +532,10 @@ bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::strin
     return read;
 }
 
+DriveFile openOutsideFile(const std::string& fullPath) {
+    return openFull(fullPath, O_RDONLY);
+}
+
 bool writeOutsideFile(const std::string& fullPath, const std::string& text) {
     const std::string temporary = fullPath + ".part";
     DriveFile file = openFull(temporary, O_WRONLY | O_CREAT | O_TRUNC);

@@ -101,6 +101,9 @@ std::vector<std::string> listDirectory(const std::string& path);
 // Files outside the drive, by their full paths (an export, an import): regular
 // files only, read in bounded pieces, at most limit bytes (false beyond it).
 bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text);
+// The same file open for reading piece by piece (readAt), whatever its size;
+// not open, with lastFileError set, when it is no regular file.
+DriveFile openOutsideFile(const std::string& fullPath);
 // Written whole through a temporary file beside it, then renamed into place.
 bool writeOutsideFile(const std::string& fullPath, const std::string& text);
 
