@@ -201,7 +201,7 @@ TEST_F(DbMode, ARefusedDriveTurnsLearningOffInPlaceOfWritingElsewhere) {
     const std::string home = (root / "home").string();
     const std::string session = "uci\nsetoption name LearningMode value 0\nsetoption name Drive value " +
                                 (root / "afile").string() + "\nposition startpos\ngo depth 2\n";
-    ProgramRun run = runProgram("/usr/bin/env", {"XDG_DATA_HOME=" + home, MORVIK_BINARY, "uci"}, session + "quit\n");
+    ProgramRun run = runProgram("/usr/bin/env", {"XDG_DATA_HOME=" + home, MORVIK_BINARY, "uci"}, session);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("info string Drive refused: cannot make the learning database in "), std::string::npos)
         << run.out;
@@ -212,7 +212,7 @@ TEST_F(DbMode, ARefusedDriveTurnsLearningOffInPlaceOfWritingElsewhere) {
     // A good Drive after it: learning on again, there.
     run = runProgram("/usr/bin/env", {"XDG_DATA_HOME=" + home, MORVIK_BINARY, "uci"},
                      session + "setoption name AutoMerge value false\nsetoption name Drive value " + root.string() +
-                         "\ngo depth 2\nquit\n");
+                         "\ngo depth 2\n");
     EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{"0.dat"});
     EXPECT_FALSE(std::filesystem::exists(home));
 }
@@ -225,7 +225,7 @@ TEST_F(DbMode, UsedUpSwapNumbersAreSaidOnceAndMergedFirstUnderAutoMerge) {
     for (int n = 0; n <= 32767; ++n) std::ofstream(onDisk(swapFilePath(n)));
     const std::string searches = "setoption name Drive value " + root.string() +
                                  "\nsetoption name LearningMode value 0\nposition startpos\ngo depth 2\n"
-                                 "position startpos moves e2e4\ngo depth 2\nquit\n";
+                                 "position startpos moves e2e4\ngo depth 2\n";
     const std::string usedUp = "info string swap file numbers used up";
     const auto timesSaid = [&usedUp](const std::string& out) {
         int n = 0;

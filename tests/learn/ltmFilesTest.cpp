@@ -50,6 +50,66 @@ TEST(SwapFileNames, AreTheNumberInDecimal) {
         EXPECT_FALSE(parseSwapFileName(other, &n)) << other;
 }
 
+// The record check: what the search stores passes, and every field that no
+// search can have written is refused with its reason.
+TEST(RecordCheck, PassesWhatTheSearchStoresAndNamesWhatItCannot) {
+    struct Case {
+        const char* what;
+        PieceCode piece;
+        int fromFile, fromRank, toFile, toRank;
+        PieceCode captured, promotion;
+        int enPassant, depth, bound, score, flags;
+        const char* problem; // "" when sound
+    };
+    constexpr int Exact = ExactScore;
+    const Case cases[] = {
+        {"a king step", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 1, Exact, 0, 0, ""},
+        {"castling", BlackKing, 4, 7, 2, 7, Empty, Empty, 0, 15, LowerBound, -32767, LearnFlag, ""},
+        {"a pawn's double step", BlackPawn, 3, 6, 3, 4, Empty, Empty, 0, 4, UpperBound, 32767, 0, ""},
+        {"a capture promoting", WhitePawn, 4, 6, 3, 7, BlackRook, WhiteKnight, 0, 2, Exact, 31000, 0, ""},
+        {"en passant", WhitePawn, 4, 4, 3, 5, BlackPawn, Empty, 1, 3, Exact, 0, 0, ""},
+        {"a knight", BlackKnight, 6, 7, 5, 5, WhiteQueen, Empty, 0, 3, Exact, 0, 0, ""},
+        {"a knight in a line", WhiteKnight, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, 0, "a knight cannot move a1a2"},
+        {"a pawn backwards", WhitePawn, 4, 3, 4, 2, Empty, Empty, 0, 3, Exact, 0, 0, "a pawn cannot move e4e3"},
+        {"promoting early", BlackPawn, 0, 2, 0, 1, Empty, BlackQueen, 0, 3, Exact, 0, 0, "promotion does not fit"},
+        {"no promotion", WhitePawn, 0, 6, 0, 7, Empty, Empty, 0, 3, Exact, 0, 0, "without promotion"},
+        {"its own side", WhiteRook, 0, 0, 0, 5, WhitePawn, Empty, 0, 3, Exact, 0, 0, "takes its own side"},
+        {"a king taken", WhiteRook, 0, 0, 0, 5, BlackKing, Empty, 0, 3, Exact, 0, 0, "takes a king"},
+        {"no piece", Empty, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, 0, "has no piece"},
+        {"depth 0", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 0, Exact, 0, 0, "depth 0"},
+        {"a game position", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 15, GamePosition, 0, 0, "bound 6"},
+        {"score -32768", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, -32768, 0, "score -32768"},
+        {"systemFlag", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, SystemFlag, "flags 80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Move m{};
+        m.piece = c.piece;
+        m.fromFile = (std::int16_t)c.fromFile;
+        m.fromRank = (std::int16_t)c.fromRank;
+        m.toFile = (std::int16_t)c.toFile;
+        m.toRank = (std::int16_t)c.toRank;
+        m.captured = c.captured;
+        m.promotion = c.promotion;
+        m.enPassant = (std::int16_t)c.enPassant;
+        CacheEntry e{};
+        ASSERT_TRUE(writeEntry(e, 0x12345678, (std::int16_t)c.depth, (std::int16_t)c.score, (std::int16_t)c.bound, m));
+        e.flags = (std::uint8_t)c.flags;
+        const std::string problem = recordProblem(e);
+        if (!*c.problem)
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+    // Bits that no field uses.
+    CacheEntry e = record(1, 3, ExactScore);
+    e.movePieces = leWord((std::uint16_t)(wordValue(e.movePieces) | 0x8000));
+    EXPECT_NE(recordProblem(e), "");
+    e = record(1, 3, ExactScore);
+    e.moveSquares = leWord(0x1008);
+    EXPECT_NE(recordProblem(e).find("off the board"), std::string::npos);
+}
+
 // A drive and an empty cache table.
 class LearningFiles : public TempDrive {
   protected:

@@ -131,16 +131,20 @@ TEST_F(Merge, IntoAnEmptyDatabaseAppendsIndexesAndListsEverySwapFile) {
     EXPECT_EQ(swapCounter, 0);
 }
 
+// A swap record replaces a shallower one, or one as deep that is not exact; a
+// record from another drive only a shallower one. A damaged stored record
+// (here bound 0) gives way to either.
 TEST_F(Merge, AStoredRecordGivesWayToADeeperOneOrAnEquallyDeepOneUnlessExact) {
     struct Case {
         int storedDepth, storedBound, newDepth, newBound;
-        bool replaced;
+        bool replaced, replacedFromOtherDrive;
     };
     const Case cases[] = {
-        {5, ExactScore, 6, LowerBound, true},  {5, ExactScore, 4, ExactScore, false},
-        {5, ExactScore, 5, ExactScore, false}, {5, ExactScore, 5, UpperBound, false},
-        {5, LowerBound, 5, UpperBound, true},  {5, UpperBound, 5, ExactScore, true},
-        {1, LowerBound, 1, LowerBound, true},  {15, LowerBound, 14, ExactScore, false},
+        {5, ExactScore, 6, LowerBound, true, true},   {5, ExactScore, 4, ExactScore, false, false},
+        {5, ExactScore, 5, ExactScore, false, false}, {5, ExactScore, 5, UpperBound, false, false},
+        {5, LowerBound, 5, UpperBound, true, false},  {5, UpperBound, 5, ExactScore, true, false},
+        {1, LowerBound, 1, LowerBound, true, false},  {15, LowerBound, 14, ExactScore, false, false},
+        {15, 0, 1, LowerBound, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storedDepth << "/" << c.storedBound << " against " << c.newDepth
@@ -152,6 +156,13 @@ TEST_F(Merge, AStoredRecordGivesWayToADeeperOneOrAnEquallyDeepOneUnlessExact) {
         ASSERT_EQ(store.size(), 3u);
         EXPECT_EQ(entryScore(store[1]), c.replaced ? 2 : 1);
         EXPECT_EQ(readList(0x999), (std::vector<std::int32_t>{1, 2})); // listed either way
+
+        writeDatabase({record(0x777, 1, ExactScore), record(0xABC, c.storedDepth, c.storedBound, 1)});
+        LearnedData other;
+        other.records = {record(0xABC, c.newDepth, c.newBound, 2)};
+        std::string error;
+        ASSERT_TRUE(mergeLearnedData(other, &error)) << error;
+        EXPECT_EQ(entryScore(readStore()[1]), c.replacedFromOtherDrive ? 2 : 1);
     }
 }
 
