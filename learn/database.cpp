@@ -44,7 +44,8 @@ struct FileProblems {
 // stays one line.
 std::string shownName(const std::string& name) {
     for (char c : name)
-        if ((unsigned char)c < 0x20 || (unsigned char)c >= 0x7f || c == '\'' || c == '\\') return quotedField(name);
+        if ((unsigned char)c < 0x20 || (unsigned char)c >= 0x7f || c == '\'' || c == '\\')
+            return quotedField(name);
     return name;
 }
 
@@ -71,7 +72,8 @@ void checkRecords(FileProblems& p, const char* path, std::int64_t records) {
     std::vector<std::uint8_t> bytes(Chunk * RecordBytes);
     for (std::int64_t first = 0; isOpen(file) && first < records; first += Chunk) {
         const std::int64_t n = std::min(Chunk, records - first);
-        const std::size_t got = readAt(file, first * RecordBytes, bytes.data(), (std::size_t)(n * RecordBytes));
+        const std::size_t got =
+            readAt(file, first * RecordBytes, bytes.data(), (std::size_t)(n * RecordBytes));
         for (std::int64_t r = 0; (std::size_t)((r + 1) * RecordBytes) <= got; ++r) {
             const CacheEntry e = entryFromBytes(&bytes[(std::size_t)(r * RecordBytes)]);
             if (const std::string problem = recordProblem(e); !problem.empty())
@@ -190,7 +192,9 @@ void checkSwapFiles(std::vector<std::string>& problems) {
         else if (size % RecordBytes != 0)
             p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
         // The records the merge takes, through the record check.
-        if (p.count == 0) checkRecords(p, swapFilePath(number).c_str(), std::min<std::int64_t>(size / RecordBytes, MaxListRecords));
+        if (p.count == 0)
+            checkRecords(p, swapFilePath(number).c_str(),
+                         std::min<std::int64_t>(size / RecordBytes, MaxListRecords));
         if (p.count == 0) ++waiting;
     }
     // Swap files that wait for a merge that cannot write.

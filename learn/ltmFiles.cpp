@@ -1,8 +1,8 @@
 #include "learn/ltmFiles.h"
 
 #include "core/fatalExit.h"
-#include "rules/fen.h"
 #include "platform/files.h"
+#include "rules/fen.h"
 #include "search/cacheTable.h"
 #include "search/learnCache.h"
 #include "search/learningFiles.h"
@@ -21,7 +21,8 @@ namespace {
 
 // Why move cannot be the move of a record: "" when its piece can make it.
 std::string moveProblem(const Move& m, unsigned pieceBits) {
-    if (m.fromFile > 7 || m.fromRank > 7 || m.toFile > 7 || m.toRank > 7) return "the move's squares are off the board";
+    if (m.fromFile > 7 || m.fromRank > 7 || m.toFile > 7 || m.toRank > 7)
+        return "the move's squares are off the board";
     if (m.piece < WhiteKing || m.piece > BlackPawn) return "the move has no piece";
     if (pieceBits >> 13 != 0) return "the move's unused bits are set";
     const bool white = m.piece <= WhitePawn;
@@ -32,7 +33,8 @@ std::string moveProblem(const Move& m, unsigned pieceBits) {
                       (char)('1' + m.toRank), 0};
     const std::string named = std::string(" cannot move ") + squares;
     if (m.captured != Empty) {
-        if (m.captured > BlackPawn || (m.captured <= WhitePawn) == white) return "the move takes its own side";
+        if (m.captured > BlackPawn || (m.captured <= WhitePawn) == white)
+            return "the move takes its own side";
         if (m.captured == WhiteKing || m.captured == BlackKing) return "the move takes a king";
     }
     const int lastRank = white ? 7 : 0, step = white ? 1 : -1;
@@ -49,8 +51,8 @@ std::string moveProblem(const Move& m, unsigned pieceBits) {
     bool fits = false;
     switch (kind) {
     case 0:
-        fits = (adf <= 1 && adr <= 1) ||
-               (m.fromFile == 4 && m.fromRank == (white ? 0 : 7) && dr == 0 && adf == 2 && m.captured == Empty);
+        fits = (adf <= 1 && adr <= 1) || (m.fromFile == 4 && m.fromRank == (white ? 0 : 7) && dr == 0 &&
+                                          adf == 2 && m.captured == Empty);
         break;
     case 1: fits = adf == adr || df == 0 || dr == 0; break;
     case 2: fits = df == 0 || dr == 0; break;
@@ -76,7 +78,8 @@ std::string recordProblem(const CacheEntry& record) {
     if (bound != LowerBound && bound != UpperBound && bound != ExactScore)
         return "bound " + std::to_string(bound) + " is not a bound the search stores";
     if (depth < 1) return "depth 0 is not a depth the search stores";
-    if (score < -ScoreLimit || score > ScoreLimit) return "score " + std::to_string(score) + " is outside the search's range";
+    if (score < -ScoreLimit || score > ScoreLimit)
+        return "score " + std::to_string(score) + " is outside the search's range";
     if ((record.flags & ~LearnFlag) != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "flags %02x are not a learning record's", record.flags);

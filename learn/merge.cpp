@@ -385,8 +385,8 @@ int refuseDamagedRecords(int number, std::vector<CacheEntry>* records, bool* fir
         if (++refused <= RefusalsShownPerFile) {
             char key[16];
             std::snprintf(key, sizeof key, "%08lx", (unsigned long)entryKey((*records)[i]));
-            learningWarning("zuzoswap.dat/" + swapFileName(number) + ": record " + std::to_string(i) + " (key " +
-                            key + ") refused: " + problem);
+            learningWarning("zuzoswap.dat/" + swapFileName(number) + ": record " + std::to_string(i) +
+                            " (key " + key + ") refused: " + problem);
         }
     }
     if (refused > RefusalsShownPerFile)
@@ -573,7 +573,8 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
     int refused = 0, refusingFiles = 0, firstRefusing = -1;
     for (int n : ok ? swapNumbersPresent() : std::vector<int>{}) {
         if (!readSwapFile(n, &records)) {
-            const std::string why = "zuzoswap.dat/" + swapFileName(n) + ": cannot be merged (" + lastFileError + ")";
+            const std::string why =
+                "zuzoswap.dat/" + swapFileName(n) + ": cannot be merged (" + lastFileError + ")";
             if (!s.error.empty()) learningWarning(why);
             s.fail(why);
             continue;
@@ -607,9 +608,10 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
     MergeSession::closeSession(s);
     resetSwapCounter();
     if (refused > 0)
-        s.fail(std::to_string(refused) + " damaged swap record" + (refused == 1 ? "" : "s") + " refused (zuzoswap.dat/" +
-               swapFileName(firstRefusing) +
-               (refusingFiles > 1 ? " and " + std::to_string(refusingFiles - 1) + " more swap files" : "") + ")");
+        s.fail(std::to_string(refused) + " damaged swap record" + (refused == 1 ? "" : "s") +
+               " refused (zuzoswap.dat/" + swapFileName(firstRefusing) +
+               (refusingFiles > 1 ? " and " + std::to_string(refusingFiles - 1) + " more swap files" : "") +
+               ")");
     if (error) *error = s.error;
     return merged;
 }
@@ -690,8 +692,9 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
     // the store: a damaged record's key would come in with it.
     std::vector<std::uint8_t> index;
     if (!pathExists(KeyIndexPath)) {
-        if (!store.empty()) data->refused.add("tt.key: missing; none of the " + std::to_string(store.size()) +
-                                              " records of tt.dat is named");
+        if (!store.empty())
+            data->refused.add("tt.key: missing; none of the " + std::to_string(store.size()) +
+                              " records of tt.dat is named");
     } else if (!readFilePrefix(KeyIndexPath, ((std::int64_t)store.size() + 1) * KeyEntryBytes, &index)) {
         data->refused.add("tt.key: " + lastFileError + "; no record of tt.dat is named");
     } else if (index.size() > store.size() * KeyEntryBytes) {
@@ -702,7 +705,8 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
     for (std::size_t at = 0; at + KeyEntryBytes <= index.size() && at < store.size() * KeyEntryBytes;
          at += KeyEntryBytes) {
         const KeyIndexEntry e = keyEntryFromBytes(&index[at]);
-        const std::string entry = "tt.key entry " + std::to_string(at / KeyEntryBytes) + " (key " + hexKey(e.key) + ")";
+        const std::string entry =
+            "tt.key entry " + std::to_string(at / KeyEntryBytes) + " (key " + hexKey(e.key) + ")";
         if (e.record < 0 || (std::size_t)e.record >= store.size()) {
             data->refused.add(entry + " points at record " + std::to_string(e.record) + ", outside tt.dat");
             continue;
@@ -714,7 +718,8 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
         } else if (keys.count(e.key)) {
             data->refused.add(entry + " names its key a second time");
         } else if (const std::string problem = recordProblem(r); !problem.empty()) {
-            data->refused.add("tt.dat record " + std::to_string(e.record) + " (key " + hexKey(e.key) + "): " + problem);
+            data->refused.add("tt.dat record " + std::to_string(e.record) + " (key " + hexKey(e.key) +
+                              "): " + problem);
         } else {
             keys.insert(e.key);
             taken[(std::size_t)e.record] = true;
@@ -728,9 +733,11 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
         HashKey key = 0;
         std::vector<std::int32_t> numbers;
         bool damaged = false;
-        if (!parseLtmFileName(name, &key) || !readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged))
+        if (!parseLtmFileName(name, &key) ||
+            !readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged))
             continue;
-        if (damaged) data->refused.add("ltm.dat/" + name + ": entries outside tt.dat or out of order left out");
+        if (damaged)
+            data->refused.add("ltm.dat/" + name + ": entries outside tt.dat or out of order left out");
         std::vector<HashKey> listed;
         for (std::int32_t r : numbers)
             if (taken[(std::size_t)r]) listed.push_back(entryKey(store[(std::size_t)r]));

@@ -69,7 +69,8 @@ std::vector<KeyIndexEntry> rebuildKeyIndex(const std::vector<HashKey>& storeKeys
 enum class MergeRule { SwapRecords, OtherDrive };
 
 // Whether record takes the place of stored, a record of the same key.
-bool replacesStored(const CacheEntry& stored, const CacheEntry& record, MergeRule rule = MergeRule::SwapRecords);
+bool replacesStored(const CacheEntry& stored, const CacheEntry& record,
+                    MergeRule rule = MergeRule::SwapRecords);
 
 // What findKey found for one swap record: its record number and the record
 // stored there, or record -1.

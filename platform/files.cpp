@@ -114,7 +114,8 @@ Descriptor openParent(const std::string& programPath, std::string* leaf) {
         Descriptor next(openat(dir.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.fd < 0) {
             struct stat s;
-            const bool link = fstatat(dir.fd, parts[i].c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode);
+            const bool link =
+                fstatat(dir.fd, parts[i].c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode);
             lastFileError = link ? walked + " is a symbolic link" : walked + ": " + std::strerror(errno);
             return next;
         }
@@ -165,7 +166,8 @@ DriveFile openAt(int dirFd, const std::string& leaf, int flags) {
     if (fd < 0) {
         const int error = errno;
         struct stat s;
-        if (error == ELOOP && fstatat(dirFd, leaf.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode))
+        if (error == ELOOP && fstatat(dirFd, leaf.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(s.st_mode))
             lastFileError = kindOf(s.st_mode);
         else
             lastFileError = error == EISDIR ? "is a directory" : std::strerror(error);
@@ -214,10 +216,11 @@ bool makeDriveDirectory(const std::string& programPath) {
         Descriptor next(openat(dir.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.fd < 0) {
             struct stat s;
-            lastFileError = walked + ": " +
-                            (fstatat(dir.fd, part.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(s.st_mode)
-                                 ? (S_ISLNK(s.st_mode) ? "a symbolic link, not a directory" : "not a directory")
-                                 : std::strerror(errno));
+            lastFileError =
+                walked + ": " +
+                (fstatat(dir.fd, part.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(s.st_mode)
+                     ? (S_ISLNK(s.st_mode) ? "a symbolic link, not a directory" : "not a directory")
+                     : std::strerror(errno));
             return false;
         }
         dir = std::move(next);
@@ -379,7 +382,8 @@ std::string directoryProblem(const std::string& path) {
     struct stat s;
     std::string leaf;
     const Descriptor dir = openParent(path, &leaf);
-    if (dir.fd < 0) return lastFileError.find("symbolic link") != std::string::npos ? lastFileError : "missing";
+    if (dir.fd < 0)
+        return lastFileError.find("symbolic link") != std::string::npos ? lastFileError : "missing";
     if (leaf.empty() ? fstat(dir.fd, &s) != 0 : fstatat(dir.fd, leaf.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
         return "missing";
     if (S_ISDIR(s.st_mode)) return "";
@@ -472,8 +476,9 @@ std::vector<std::string> listDirectory(const std::string& path) {
     std::string leaf;
     const Descriptor parent = openParent(path, &leaf);
     if (parent.fd < 0) return names;
-    const int fd = leaf.empty() ? dup(parent.fd)
-                                : openat(parent.fd, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = leaf.empty()
+                       ? dup(parent.fd)
+                       : openat(parent.fd, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return names;
     DIR* dir = fdopendir(fd);
     if (!dir) {
@@ -569,7 +574,9 @@ DriveLock lockFile(const std::string& path, bool shared) {
     std::string leaf;
     const Descriptor dir = openParent(path, &leaf);
     if (dir.fd < 0) return lock;
-    do lock.descriptor = openat(dir.fd, leaf.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+    do
+        lock.descriptor =
+            openat(dir.fd, leaf.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
     while (lock.descriptor < 0 && errno == EINTR);
     if (lock.descriptor < 0) {
         lastFileError = errno == ELOOP ? "merge.lock is a symbolic link" : std::strerror(errno);

@@ -56,8 +56,8 @@ std::string quotedField(const std::string& text) {
 
 std::string quotedPath(const std::string& path) {
     const bool cut = path.size() > QuotedLength;
-    return std::string(cut ? "'..." : "'") + quotedPart(path, cut ? path.size() - QuotedLength : 0, path.size()) +
-           "'";
+    return std::string(cut ? "'..." : "'") +
+           quotedPart(path, cut ? path.size() - QuotedLength : 0, path.size()) + "'";
 }
 
 namespace {

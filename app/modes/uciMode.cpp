@@ -300,8 +300,8 @@ long long moveMilliseconds(long long movetime, long long remaining, long long in
 
 // The words of "go" that end a searchmoves list.
 bool isGoKeyword(const std::string& word) {
-    for (const char* k : {"searchmoves", "ponder", "wtime", "btime", "winc", "binc", "movestogo", "depth", "nodes",
-                          "mate", "movetime", "infinite"})
+    for (const char* k : {"searchmoves", "ponder", "wtime", "btime", "winc", "binc", "movestogo", "depth",
+                          "nodes", "mate", "movetime", "infinite"})
         if (word == k) return true;
     return false;
 }
@@ -345,7 +345,8 @@ void goCommand(const std::vector<std::string>& w) {
             break;
         }
     }
-    if (searchMovesGiven && searchMoves.empty()) send("info string searchmoves names no legal move; all searched");
+    if (searchMovesGiven && searchMoves.empty())
+        send("info string searchmoves names no legal move; all searched");
     if (mate != Unset && mate < 1) {
         send("info string go mate needs a number of moves from 1; ignored");
         mate = Unset;
@@ -450,7 +451,8 @@ void setOptionCommand(const std::string& line) {
         if (!useDriveArgument(value.c_str(), &error)) {
             driveInstalled = false;
             driveRefused = true;
-            send("info string Drive refused: " + error + "; learning is off until a Drive is set that can hold it");
+            send("info string Drive refused: " + error +
+                 "; learning is off until a Drive is set that can hold it");
             return;
         }
         driveSetting = value;

@@ -240,10 +240,11 @@ TEST(UciMode, StopAndIsreadyAreReadBehindAWaitingGo) {
         const char* lines;
         const char* secondMover; // the position the waiting go searches
     };
-    const Case cases[] = {{"go infinite\ngo depth 3\nisready\nstop", ""},
-                          {"go infinite\nposition startpos moves e2e4\nsetoption name Level value 6\ngo depth "
-                           "3\nisready\nstop\nisready",
-                           "e2e4"}};
+    const Case cases[] = {
+        {"go infinite\ngo depth 3\nisready\nstop", ""},
+        {"go infinite\nposition startpos moves e2e4\nsetoption name Level value 6\ngo depth "
+         "3\nisready\nstop\nisready",
+         "e2e4"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         std::unique_ptr<Engine> e(startMorvik());
@@ -286,8 +287,12 @@ TEST(UciMode, HonoursNodesSearchmovesAndMate) {
         {nullptr, "go nodes 1000", {}, 2000, 0, nullptr},
         {nullptr, "go nodes 0", {}, 0, 2, nullptr},
         // Past the depth-2 iteration, which always completes (23239 positions here).
-        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go nodes 100000", {}, 110000,
-         0, nullptr},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         "go nodes 100000",
+         {},
+         110000,
+         0,
+         nullptr},
         {nullptr, "go searchmoves a2a3 movetime 200", {"a2a3"}, 0, 0, nullptr},
         {nullptr, "go depth 4 searchmoves h2h3 a2a3 g1h3", {"h2h3", "a2a3", "g1h3"}, 0, 4, nullptr},
         {nullptr, "go searchmoves e2e5 a2a3 depth 3", {"a2a3"}, 0, 3, "info string searchmoves: e2e5"},
@@ -319,7 +324,8 @@ TEST(UciMode, HonoursNodesSearchmovesAndMate) {
         if (c.maxDepth) { EXPECT_LE(deepestIteration(*e, from), c.maxDepth); }
         if (c.info) {
             bool seen = false;
-            for (std::size_t i = from; i < e->seen.size(); ++i) seen = seen || e->seen[i].rfind(c.info, 0) == 0;
+            for (std::size_t i = from; i < e->seen.size(); ++i)
+                seen = seen || e->seen[i].rfind(c.info, 0) == 0;
             EXPECT_TRUE(seen) << c.info;
         }
     }

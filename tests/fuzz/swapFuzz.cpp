@@ -42,7 +42,8 @@ void writeSmallDatabase() {
 void addKeys(const std::uint8_t* data, std::size_t size, std::set<HashKey>& keys) {
     for (std::size_t at = 0; at + RecordBytes <= size && at < (std::size_t)MaxListRecords * RecordBytes;
          at += RecordBytes)
-        if (recordProblem(entryFromBytes(data + at)).empty()) keys.insert(entryKey(entryFromBytes(data + at)));
+        if (recordProblem(entryFromBytes(data + at)).empty())
+            keys.insert(entryKey(entryFromBytes(data + at)));
 }
 
 } // namespace

@@ -218,7 +218,8 @@ struct TempFile {
         char name[] = "/tmp/morvik-pgn-XXXXXX";
         const int fd = mkstemp(name);
         path = name;
-        if (fd < 0 || write(fd, text.data(), text.size()) != (ssize_t)text.size()) ADD_FAILURE() << "cannot write";
+        if (fd < 0 || write(fd, text.data(), text.size()) != (ssize_t)text.size())
+            ADD_FAILURE() << "cannot write";
         if (fd >= 0) close(fd);
     }
     ~TempFile() { std::remove(path.c_str()); }
@@ -266,7 +267,8 @@ TEST(PgnFileReader, ReadsEveryGameInOrderAndPassesOverAFaultyOne) {
 
 // A fault names the file's line, not the game's.
 TEST(PgnFileReader, NamesTheFilesLineOfAFault) {
-    const TempFile file("[Event \"a\"]\n\n1. e4 e5 *\n\n[Event \"b\"]\n\n1. e4 {open\n\n[Event \"c\"]\n1. d4 *\n");
+    const TempFile file(
+        "[Event \"a\"]\n\n1. e4 e5 *\n\n[Event \"b\"]\n\n1. e4 {open\n\n[Event \"c\"]\n1. d4 *\n");
     PgnFileReader reader;
     std::string error;
     ASSERT_TRUE(openPgnFile(file.path.c_str(), &reader, &error));
@@ -289,7 +291,8 @@ TEST(PgnFileReader, ReadsTheFirstGameOfAHugeFileAndLimitsOneGame) {
         const char* text;
         bool read;
     };
-    const Case cases[] = {{"[Event \"x\"]\n\n1. e4 e5 2. Nf3 *\n", true}, {"[Event \"x\"]\n\n1. e4 {", false}};
+    const Case cases[] = {{"[Event \"x\"]\n\n1. e4 e5 2. Nf3 *\n", true},
+                          {"[Event \"x\"]\n\n1. e4 {", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const TempFile file(c.text);

@@ -300,7 +300,8 @@ TEST_F(DamagedDatabase, OversizedAndSpecialFilesAreNamedNeverAHang) {
 // score each) in 20 lists of three, indexed as a merge leaves them.
 void writeLearntDatabase() {
     std::vector<CacheEntry> records;
-    for (int i = 0; i < 20; ++i) records.push_back(record(0x1000u * (HashKey)(i + 1) + 7, 5, ExactScore, 100 + i));
+    for (int i = 0; i < 20; ++i)
+        records.push_back(record(0x1000u * (HashKey)(i + 1) + 7, 5, ExactScore, 100 + i));
     writeDatabase(records);
     for (int i = 0; i < 20; ++i) {
         std::vector<std::int32_t> list = {i, (i + 1) % 20, (i + 2) % 20};
@@ -373,9 +374,11 @@ TEST_F(DamagedDatabase, JunkAndZeroFilledSwapAndListFilesAreRefused) {
         bool merges; // a swap file: the merge refuses its records
     };
     const Case cases[] = {
-        {"a swap file of 12 random bytes", "zuzoswap.dat\\0.dat",
+        {"a swap file of 12 random bytes",
+         "zuzoswap.dat\\0.dat",
          {0xfa, 0x1c, 0x90, 0x58, 0x10, 0x58, 0xf8, 0x1a, 0xbf, 0x33, 0x6e, 0x0c},
-         "zuzoswap.dat/0.dat: record 0 (key 33bf0c6e): bound 8", true},
+         "zuzoswap.dat/0.dat: record 0 (key 33bf0c6e): bound 8",
+         true},
         {"a zero-filled swap file", "zuzoswap.dat\\0.dat", std::vector<std::uint8_t>(120, 0),
          "zuzoswap.dat/0.dat: record 0 (key 0): bound 0", true},
         {"a zero-filled list", "ltm.dat\\1007.ltm", std::vector<std::uint8_t>(40, 0),
@@ -426,8 +429,8 @@ TEST_F(DamagedDatabase, LinksInTheDatabaseAreRefusedAndNeverWrittenThrough) {
          "ltm.dat/500.ltm: not a readable file (a symbolic link, not a regular file)"},
         {"the merge lock", "merge.lock", false,
          "morvik: doveruru.dbs: cannot take the merge lock (merge.lock is a symbolic link)\n", nullptr},
-        {"the swap directory", "zuzoswap.dat", true,
-         "morvik: cannot make the learning database in", "zuzoswap.dat: a symbolic link, not a directory"},
+        {"the swap directory", "zuzoswap.dat", true, "morvik: cannot make the learning database in",
+         "zuzoswap.dat: a symbolic link, not a directory"},
     };
     const std::filesystem::path outside = root.string() + "-outside";
     const auto outsideText = [&outside] {
@@ -443,7 +446,8 @@ TEST_F(DamagedDatabase, LinksInTheDatabaseAreRefusedAndNeverWrittenThrough) {
         std::filesystem::create_directories(outside / "dir");
         { std::ofstream(outside / "file") << "not a database"; }
         const std::filesystem::path link = root / "doveruru.dbs" / c.link;
-        if (c.directory) std::filesystem::copy(link, outside / "dir", std::filesystem::copy_options::recursive);
+        if (c.directory)
+            std::filesystem::copy(link, outside / "dir", std::filesystem::copy_options::recursive);
         std::filesystem::remove_all(link);
         std::filesystem::create_symlink(c.directory ? outside / "dir" : outside / "file", link);
 
@@ -461,7 +465,8 @@ TEST_F(DamagedDatabase, LinksInTheDatabaseAreRefusedAndNeverWrittenThrough) {
             EXPECT_NE(check.out.find(c.checkSays), std::string::npos) << check.out;
         }
         // A search with learning on writes nothing through the link either.
-        morvik({"analyse", "8/8/8/8/8/8/8/K6k w - - 0 1", "--depth", "2", "--mode", "0", "--drive", root.string()});
+        morvik({"analyse", "8/8/8/8/8/8/8/K6k w - - 0 1", "--depth", "2", "--mode", "0", "--drive",
+                root.string()});
         EXPECT_EQ(outsideText(), "not a database");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside / "dir"),
                                 std::filesystem::directory_iterator()),

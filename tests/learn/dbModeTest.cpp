@@ -203,7 +203,8 @@ TEST_F(DbMode, ARefusedDriveTurnsLearningOffInPlaceOfWritingElsewhere) {
                                 (root / "afile").string() + "\nposition startpos\ngo depth 2\n";
     ProgramRun run = runProgram("/usr/bin/env", {"XDG_DATA_HOME=" + home, MORVIK_BINARY, "uci"}, session);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("info string Drive refused: cannot make the learning database in "), std::string::npos)
+    EXPECT_NE(run.out.find("info string Drive refused: cannot make the learning database in "),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("bestmove "), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(home)) << "learnt into the default drive";
@@ -211,8 +212,8 @@ TEST_F(DbMode, ARefusedDriveTurnsLearningOffInPlaceOfWritingElsewhere) {
 
     // A good Drive after it: learning on again, there.
     run = runProgram("/usr/bin/env", {"XDG_DATA_HOME=" + home, MORVIK_BINARY, "uci"},
-                     session + "setoption name AutoMerge value false\nsetoption name Drive value " + root.string() +
-                         "\ngo depth 2\n");
+                     session + "setoption name AutoMerge value false\nsetoption name Drive value " +
+                         root.string() + "\ngo depth 2\n");
     EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{"0.dat"});
     EXPECT_FALSE(std::filesystem::exists(home));
 }

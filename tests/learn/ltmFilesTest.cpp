@@ -69,9 +69,12 @@ TEST(RecordCheck, PassesWhatTheSearchStoresAndNamesWhatItCannot) {
         {"a capture promoting", WhitePawn, 4, 6, 3, 7, BlackRook, WhiteKnight, 0, 2, Exact, 31000, 0, ""},
         {"en passant", WhitePawn, 4, 4, 3, 5, BlackPawn, Empty, 1, 3, Exact, 0, 0, ""},
         {"a knight", BlackKnight, 6, 7, 5, 5, WhiteQueen, Empty, 0, 3, Exact, 0, 0, ""},
-        {"a knight in a line", WhiteKnight, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, 0, "a knight cannot move a1a2"},
-        {"a pawn backwards", WhitePawn, 4, 3, 4, 2, Empty, Empty, 0, 3, Exact, 0, 0, "a pawn cannot move e4e3"},
-        {"promoting early", BlackPawn, 0, 2, 0, 1, Empty, BlackQueen, 0, 3, Exact, 0, 0, "promotion does not fit"},
+        {"a knight in a line", WhiteKnight, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, 0,
+         "a knight cannot move a1a2"},
+        {"a pawn backwards", WhitePawn, 4, 3, 4, 2, Empty, Empty, 0, 3, Exact, 0, 0,
+         "a pawn cannot move e4e3"},
+        {"promoting early", BlackPawn, 0, 2, 0, 1, Empty, BlackQueen, 0, 3, Exact, 0, 0,
+         "promotion does not fit"},
         {"no promotion", WhitePawn, 0, 6, 0, 7, Empty, Empty, 0, 3, Exact, 0, 0, "without promotion"},
         {"its own side", WhiteRook, 0, 0, 0, 5, WhitePawn, Empty, 0, 3, Exact, 0, 0, "takes its own side"},
         {"a king taken", WhiteRook, 0, 0, 0, 5, BlackKing, Empty, 0, 3, Exact, 0, 0, "takes a king"},
@@ -93,7 +96,8 @@ TEST(RecordCheck, PassesWhatTheSearchStoresAndNamesWhatItCannot) {
         m.promotion = c.promotion;
         m.enPassant = (std::int16_t)c.enPassant;
         CacheEntry e{};
-        ASSERT_TRUE(writeEntry(e, 0x12345678, (std::int16_t)c.depth, (std::int16_t)c.score, (std::int16_t)c.bound, m));
+        ASSERT_TRUE(writeEntry(e, 0x12345678, (std::int16_t)c.depth, (std::int16_t)c.score,
+                               (std::int16_t)c.bound, m));
         e.flags = (std::uint8_t)c.flags;
         const std::string problem = recordProblem(e);
         if (!*c.problem)

@@ -106,8 +106,8 @@ TEST_F(RoundTrip, EveryRecordASearchLeavesPassesTheRecordCheck) {
                           "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"};
     for (const char* fen : fens) {
         SCOPED_TRACE(fen);
-        const ProgramRun run =
-            runProgram(MORVIK_BINARY, {"analyse", fen, "--depth", "5", "--mode", "0", "--drive", root.string()});
+        const ProgramRun run = runProgram(
+            MORVIK_BINARY, {"analyse", fen, "--depth", "5", "--mode", "0", "--drive", root.string()});
         ASSERT_EQ(run.status, 0) << run.err;
     }
     ProgramRun run = db("check");
