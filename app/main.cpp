@@ -13,10 +13,12 @@
 #include "platform/files.h"
 #include "rules/fen.h"
 #include "toolkit/eventLoop.h"
+#include "toolkit/menu.h"
 #include "toolkit/object.h"
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
+#include "ui/moveEntry.h"
 #include "ui/userInterface.h"
 
 #ifdef MORVIK_HAVE_SDL2
@@ -53,8 +55,10 @@ void traceMorvikMove(const Move& move) {
     traceLine("morvik " + moveText(move));
 }
 
-void traceShortcut(std::int16_t key) {
-    gameShortcut(key);
+// The key goes where the event loop would send it (the typed move, then the
+// menu bar), then the trace says what became of the game.
+bool traceShortcut(std::int16_t key) {
+    if (!typedMoveKey(key)) menuBarKey(key);
     const int moves = moveCount(gameRecord.head);
     Square from{}, to{};
     std::string hint = "-";
@@ -66,6 +70,7 @@ void traceShortcut(std::int16_t key) {
     }
     traceLine("key " + std::to_string(key) + ": moves " + std::to_string(moves) + " flipped " +
               std::to_string(boardFlipped ? 1 : 0) + " hint " + hint);
+    return true;
 }
 
 // The exit question's "Yes" is its first button.

@@ -127,11 +127,13 @@ TEST_F(MenusTest, TheTimeFieldTakesOneTo999) {
         run();
         EXPECT_EQ(timePerMove, c.time);
         EXPECT_EQ(headlessBellCount(), bells + (c.accepted ? 0 : 1));
-        EXPECT_EQ(focusObject() == field, !c.accepted) << "a refused entry stays in editing";
-        // OK closes only once the field holds an accepted time.
-        clickChild(play, 18);
+        // An accepted Enter is the dialog's OK too; a refused entry stays in editing.
         EXPECT_EQ(modalWindow() == play, !c.accepted);
         if (c.accepted) continue;
+        EXPECT_EQ(focusObject(), field);
+        // OK closes only once the field holds an accepted time.
+        clickChild(play, 18);
+        EXPECT_EQ(modalWindow(), play);
         headlessKey(KeyEscape); // the text from before editing
         run();
         clickChild(play, 18);
