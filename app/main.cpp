@@ -19,6 +19,7 @@
 #include "ui/layout.h"
 #include "ui/menus.h"
 #include "ui/moveEntry.h"
+#include "ui/piecePictures.h"
 #include "ui/userInterface.h"
 
 #ifdef MORVIK_HAVE_SDL2
@@ -117,7 +118,11 @@ int gameMode(int argc, char** argv) {
                      "morvik: no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 1;
     }
-    if (!useSdl2Backend("Morvik")) return 1;
+    // The window's icon: the knight of the board, as the menu entry's icons are.
+    constexpr int IconSize = 64;
+    std::uint8_t icon[IconSize * IconSize * 4];
+    renderKnightIcon(IconSize, 4, icon);
+    if (!useSdl2Backend("Morvik", icon, IconSize)) return 1;
 #else
     return usageError("built without SDL2: the game window cannot be shown");
 #endif

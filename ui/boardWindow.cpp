@@ -75,7 +75,7 @@ std::int16_t dragPointer(Object* window, const Event* event);
 constexpr StateEntry IdleEntries[] = {{PointerMessage, pointerInIdle}};
 constexpr StateEntry ReadyEntries[] = {{PointerMessage, pointerInReady}, {ButtonMessage, selectFromSquare}};
 constexpr StateEntry FromChosenEntries[] = {{ButtonMessage, selectToSquare}, {PointerMessage, dragPointer}};
-constexpr StateRow BoardRows[] = {{IdleEntries, 1}, {ReadyEntries, 2}, {FromChosenEntries, 1}, {nullptr, 0}};
+constexpr StateRow BoardRows[] = {{IdleEntries, 1}, {ReadyEntries, 2}, {FromChosenEntries, 2}, {nullptr, 0}};
 constexpr ObjectClass BoardWindowClass = {"Board window", drawBoard, BoardRows, 4};
 
 Square clickedSquare(const Event* event) {
@@ -300,7 +300,7 @@ void drawCoordinates() {
     const std::uint16_t s = squareSize(), o = boardOrigin();
     FontSet("SMALL.FNT", 0, 0, AlignLeft);
     TextColorSet(GridColor);
-    WriteModeSet(WriteOr);
+    WriteModeSet(WriteReplace);
     const std::int16_t below = (std::int16_t)(o + 8 * (s + 1) + 2);
     for (int k = 0; k < 8; ++k) {
         const Rect file = squareInterior({(std::int16_t)k, 0});
@@ -312,7 +312,6 @@ void drawCoordinates() {
         const std::int16_t y = (std::int16_t)(rank.y0 + (s - 8) / 2);
         TextDraw({1, y, 8, (std::int16_t)(y + 7)}, rankName);
     }
-    WriteModeSet(WriteReplace);
 }
 
 } // namespace
