@@ -17,8 +17,9 @@ bool windowToScreen(const ScreenFit& fit, int wx, int wy, int* x, int* y) {
     *x = *y = -1;
     if (fit.width <= 0 || wx < fit.x || wy < fit.y || wx >= fit.x + fit.width || wy >= fit.y + fit.height)
         return false;
-    *x = (int)((long)(wx - fit.x) * ScreenWidth / fit.width);
-    *y = (int)((long)(wy - fit.y) * ScreenHeight / fit.height);
+    // The frame pixel under the middle of the window pixel.
+    *x = (int)((2L * (wx - fit.x) + 1) * ScreenWidth / (2L * fit.width));
+    *y = (int)((2L * (wy - fit.y) + 1) * ScreenHeight / (2L * fit.height));
     return true;
 }
 

@@ -16,7 +16,8 @@ struct ScreenFit {
 // For a window of that many pixels; an empty window gives an empty rectangle.
 ScreenFit fitScreen(int windowWidth, int windowHeight);
 
-// The frame pixel under a window pixel; false, with (-1, -1), outside the picture.
+// The frame pixel under the middle of a window pixel; false, with (-1, -1),
+// outside the picture.
 bool windowToScreen(const ScreenFit& fit, int windowX, int windowY, int* x, int* y);
 
 // The largest whole multiple of the frame that fits the space (at least 1,
