@@ -1,6 +1,6 @@
 // The four user settings, and the board's display options beside them. They
-// live in memory only and start with the same values at every run. They sit in core because every layer from the search
-// up to the screen reads them; the option dialogs and auto-learn write them.
+// live in memory only and start with the same values at every run. They sit in core because every layer from
+// the search up to the screen reads them; the option dialogs and auto-learn write them.
 #pragma once
 
 #include <cstdint>

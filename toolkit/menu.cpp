@@ -61,8 +61,8 @@ std::int16_t drawPullDown(Object* p, void* record) {
         char shortcut[40] = "";
         for (const std::int16_t key : entry.items[i].keys)
             if (key)
-                std::snprintf(shortcut + std::strlen(shortcut), sizeof shortcut - std::strlen(shortcut), "%s%s",
-                              shortcut[0] ? " " : "", keyName(key));
+                std::snprintf(shortcut + std::strlen(shortcut), sizeof shortcut - std::strlen(shortcut),
+                              "%s%s", shortcut[0] ? " " : "", keyName(key));
         if (shortcut[0]) {
             const std::int16_t x = (std::int16_t)(w - 8 - 8 * (std::int16_t)std::strlen(shortcut));
             TextDraw({x, (std::int16_t)(y + 1), (std::int16_t)(w - 3), (std::int16_t)(y + ItemHeight - 1)},

@@ -126,7 +126,8 @@ Object* openMessage(MessageKind kind, const char* title, const char* text, std::
     const char* labels[2] = {kind == OkMessage ? "Ok" : "Yes", "No"};
     for (int i = 0; i < buttons; ++i) {
         // The argument tells Yes (non-null) from No.
-        m->buttons[i] = {labels[i], buttonPressed, i == 0 ? m : nullptr, i == 0 ? ButtonDefault : ButtonCancel,
+        m->buttons[i] = {labels[i], buttonPressed, i == 0 ? m : nullptr,
+                         i == 0 ? ButtonDefault : ButtonCancel,
                          (std::int16_t)(kind == YesNoMessage ? (i == 0 ? 'y' : 'n') : 0)};
         if (Object* b = PushButtonOpen((std::int16_t)(FirstButtonId + i), w, &m->buttons[i]))
             b->rect = {(std::int16_t)left, top, (std::int16_t)(left + ButtonWidth - 1),

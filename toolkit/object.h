@@ -72,9 +72,9 @@ struct Object {
     void* data;
     std::uint32_t serial; // tells a reused pool slot from the object it held
     bool live;
-    bool drawn;        // painted at least once: a resize repaints its old place
-    Object* keyFocus;  // a window's control that has the keyboard, or null
-    bool focusShown;   // the window marks it: the keyboard has moved it
+    bool drawn;       // painted at least once: a resize repaints its old place
+    Object* keyFocus; // a window's control that has the keyboard, or null
+    bool focusShown;  // the window marks it: the keyboard has moved it
 };
 
 inline constexpr int ObjectCapacity = 256;

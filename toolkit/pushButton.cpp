@@ -78,7 +78,7 @@ bool alwaysStop(const Object*) {
 constexpr StateEntry ButtonEntries[] = {
     {ButtonMessage, buttonButton}, {PointerMessage, buttonPointer}, {KeyMessage, buttonKey}};
 constexpr StateRow ButtonRows[] = {{ButtonEntries, 3}};
-constexpr ObjectClass PushButtonClass = {"Push button", drawButton, ButtonRows, 1,         0, 0, 0,
+constexpr ObjectClass PushButtonClass = {"Push button", drawButton, ButtonRows, 1, 0, 0, 0,
                                          nullptr,       nullptr,    alwaysStop};
 
 } // namespace
@@ -95,7 +95,8 @@ std::int16_t pushButtonRole(const Object* object) {
 }
 
 std::int16_t pushButtonKey(const Object* button) {
-    const auto* r = pushButtonRole(button) >= 0 ? static_cast<const PushButtonRecord*>(button->record) : nullptr;
+    const auto* r =
+        pushButtonRole(button) >= 0 ? static_cast<const PushButtonRecord*>(button->record) : nullptr;
     return r ? r->key : 0;
 }
 

@@ -6,7 +6,8 @@ ScreenFit fitScreen(int w, int h) {
     if (w <= 0 || h <= 0) return {0, 0, 0, 0, 1, false};
     // The side that limits: the picture's shape is 640 : 350.
     int width = w, height = (int)((long)w * ScreenHeight / ScreenWidth);
-    if ((long)w * ScreenHeight > (long)h * ScreenWidth) height = h, width = (int)((long)h * ScreenWidth / ScreenHeight);
+    if ((long)w * ScreenHeight > (long)h * ScreenWidth)
+        height = h, width = (int)((long)h * ScreenWidth / ScreenHeight);
     if (width < 1 || height < 1) return {0, 0, 0, 0, 1, false};
     const bool whole = width % ScreenWidth == 0 && height == width / ScreenWidth * ScreenHeight;
     const int prescale = whole ? width / ScreenWidth : width / ScreenWidth + 1;

@@ -92,7 +92,9 @@ Object* neighbour(Object* s, int step) {
 std::int16_t switchKey(Object* s, const Event* e) {
     const Event press = {ButtonMessage, ButtonPress, 0, 0, 0};
     if (e->key == ' ') return switchPress(s, &press);
-    const int step = e->key == KeyUp || e->key == KeyLeft ? -1 : e->key == KeyDown || e->key == KeyRight ? 1 : 0;
+    const int step = e->key == KeyUp || e->key == KeyLeft      ? -1
+                     : e->key == KeyDown || e->key == KeyRight ? 1
+                                                               : 0;
     if (!step || !s->data) return IgnoredEvent;
     if (Object* next = neighbour(s, step)) {
         moveKeyFocus(next);
@@ -109,7 +111,8 @@ bool switchIsStop(const Object* s) {
 
 constexpr StateEntry SwitchEntries[] = {{ButtonMessage, switchPress}, {KeyMessage, switchKey}};
 constexpr StateRow SwitchRows[] = {{SwitchEntries, 2}};
-constexpr ObjectClass SwitchClass = {"Switch", drawSwitch, SwitchRows, 1, 0, 0, 0, nullptr, nullptr, switchIsStop};
+constexpr ObjectClass SwitchClass = {"Switch", drawSwitch, SwitchRows, 1,       0,
+                                     0,        0,          nullptr,    nullptr, switchIsStop};
 
 Object* openSwitch(std::int16_t id, Object* parent, SwitchRecord* record, int row) {
     Object* s = nullptr;

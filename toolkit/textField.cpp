@@ -114,7 +114,7 @@ std::int16_t fieldKey(Object* f, const Event* e) {
         const std::uint32_t serial = f->serial;
         const bool accepted = completeTextEntry(f);
         return accepted && objectStillOpen(f, serial) && entryEndsOnPressElsewhere(f) ? IgnoredEvent
-                                                                                       : HandledEvent;
+                                                                                      : HandledEvent;
     }
     if (key == KeyEscape) {
         // With nothing to give back, Escape is the window's (a selector cancels).
@@ -171,7 +171,7 @@ bool fieldIsStop(const Object*) {
 constexpr StateEntry IdleEntries[] = {{ButtonMessage, fieldPress}};
 constexpr StateEntry EditingEntries[] = {{ButtonMessage, fieldPress}, {KeyMessage, fieldKey}};
 constexpr StateRow FieldRows[] = {{IdleEntries, 1}, {EditingEntries, 2}};
-constexpr ObjectClass TextBufferClass = {"Text buffer", drawField,    FieldRows, 2, 0, 0, 0,
+constexpr ObjectClass TextBufferClass = {"Text buffer", drawField,    FieldRows,  2, 0, 0, 0,
                                          nullptr,       releaseSaved, fieldIsStop};
 
 } // namespace

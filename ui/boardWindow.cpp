@@ -206,7 +206,10 @@ void holdPiece(Object* window, const Event* event, bool takeBackOnClick) {
     const Point corner = interiorCorner({selectedFile, selectedRank});
     Point local = {};
     ObjectLocalCord(window, {event->x, event->y}, &local);
-    press = {true, false, takeBackOnClick, {event->x, event->y},
+    press = {true,
+             false,
+             takeBackOnClick,
+             {event->x, event->y},
              {(std::int16_t)(local.x - corner.x), (std::int16_t)(local.y - corner.y)}};
     setCapture(window);
 }
@@ -316,7 +319,6 @@ void drawCoordinates() {
 
 } // namespace
 
-
 void openBoardWindow() {
     preparePieceMasks();
     floating = {};
@@ -386,7 +388,8 @@ std::int16_t drawBoard(Object*, void*) {
     // piece off its square.
     if (squareSelected && showTargetSquares)
         for (const Move* m = legalMoveList; m; m = m->next)
-            if (m->fromFile == selectedFile && m->fromRank == selectedRank) drawTargetDot({m->toFile, m->toRank});
+            if (m->fromFile == selectedFile && m->fromRank == selectedRank)
+                drawTargetDot({m->toFile, m->toRank});
     if (showCoordinates) drawCoordinates();
     if (floating.shown) {
         const Square f = floating.from;

@@ -68,8 +68,9 @@ const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, {KeyBacksp
                               {"Paste position", pastePositionCommand, nullptr, {KeyCtrlV}}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    menuEntry("File", 14, FileItems),      menuEntry("Options", 10, OptionItems), menuEntry("Game", 22, GameItems),
-    menuEntry("DoveRuru", 15, LearnItems), menuEntry("About", 0, AboutItems),
+    menuEntry("File", 14, FileItems),  menuEntry("Options", 10, OptionItems),
+    menuEntry("Game", 22, GameItems),  menuEntry("DoveRuru", 15, LearnItems),
+    menuEntry("About", 0, AboutItems),
 };
 constexpr int AboutEntry = 4;
 MenuRecord menuRecord = menuRecordOf(menuEntries);
@@ -114,7 +115,8 @@ DialogSettings currentDialogSettings() {
 void cancelDialog(Object* button, std::int16_t code, void* argument) {
     if (code != ButtonClicked) return;
     const DialogSettings& was = settingsAtOpen;
-    const bool boardLooked = showCoordinates != was.showCoordinates || showTargetSquares != was.showTargetSquares;
+    const bool boardLooked =
+        showCoordinates != was.showCoordinates || showTargetSquares != was.showTargetSquares;
     timePerMove = was.timePerMove;
     morvikPlaysWhite = was.morvikPlaysWhite;
     learningMode = was.learningMode;
@@ -161,9 +163,10 @@ SwitchRecord learningSwitches[4] = {{SwitchBoxFace, nullptr, 0},
                                     {SwitchBoxFace, nullptr, 0}};
 SwitchGroupRecord learningGroup = {FirstSwitchId, 4, learningSwitches, 0, learningChosen, nullptr};
 SwitchRecord displaySwitches[2] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
-SwitchRecord boardSwitches[3] = {{SwitchTextFace, "Coordinates", 0, boardOptionChosen, &showCoordinates},
-                                 {SwitchTextFace, "Target dots", 0, boardOptionChosen, &showTargetSquares},
-                                 {SwitchTextFace, "Slide Morvik's move", 0, boardOptionChosen, &slideMorvikMoves}};
+SwitchRecord boardSwitches[3] = {
+    {SwitchTextFace, "Coordinates", 0, boardOptionChosen, &showCoordinates},
+    {SwitchTextFace, "Target dots", 0, boardOptionChosen, &showTargetSquares},
+    {SwitchTextFace, "Slide Morvik's move", 0, boardOptionChosen, &slideMorvikMoves}};
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
 SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
                                           {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
@@ -266,7 +269,7 @@ OptionDialog playDialog = {.window = {{200, 120, 510, 230}, "PLAY OPTIONS", opti
                            .opening = fillTimeText,
                            .closed = playOptionsClosed,
                            .ok = {"OK", closeDialog, &playOptions, ButtonDefault},
-    .cancel = {"Cancel", cancelDialog, &playOptions, ButtonCancel}};
+                           .cancel = {"Cancel", cancelDialog, &playOptions, ButtonCancel}};
 OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", optionDialogProc, &learnDialog},
                             .handle = &learnOptions,
                             .group = &learningGroup,
@@ -278,7 +281,7 @@ OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", op
                             .labels = LearnLabels,
                             .labelCount = 4,
                             .ok = {"OK", closeDialog, &learnOptions, ButtonDefault},
-    .cancel = {"Cancel", cancelDialog, &learnOptions, ButtonCancel}};
+                            .cancel = {"Cancel", cancelDialog, &learnOptions, ButtonCancel}};
 OptionDialog screenDialog = {
     .window = {{230, 120, 480, 260}, "SCREEN OPTIONS", optionDialogProc, &screenDialog},
     .handle = &screenOptions,
@@ -309,7 +312,7 @@ OptionDialog levelDialog = {.window = {{200, 95, 510, 295}, "LEVEL", optionDialo
                             .labels = LevelDialogLabels,
                             .labelCount = LevelCount,
                             .ok = {"OK", closeDialog, &levelOptions, ButtonDefault},
-    .cancel = {"Cancel", cancelDialog, &levelOptions, ButtonCancel}};
+                            .cancel = {"Cancel", cancelDialog, &levelOptions, ButtonCancel}};
 
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {

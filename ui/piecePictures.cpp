@@ -80,7 +80,9 @@ void renderKnightIcon(int size, int channels, std::uint8_t* out) {
     constexpr int Samples = 8;
     const std::uint8_t* bits = piecePictureBits[piecePictureIndex(WhiteKnight, true)];
     // Black on the first row and column (the grid lines), the picture elsewhere.
-    const auto tileColour = [bits](int x, int y) { return x == 0 || y == 0 ? 0 : piecePicturePixel(bits, x - 1, y - 1); };
+    const auto tileColour = [bits](int x, int y) {
+        return x == 0 || y == 0 ? 0 : piecePicturePixel(bits, x - 1, y - 1);
+    };
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             int sum[3] = {0, 0, 0};
@@ -92,7 +94,8 @@ void renderKnightIcon(int size, int channels, std::uint8_t* out) {
                     for (int i = 0; i < 3; ++i) sum[i] += c[i];
                 }
             std::uint8_t* pixel = out + ((std::size_t)y * size + x) * channels;
-            for (int i = 0; i < 3; ++i) pixel[i] = (std::uint8_t)((sum[i] + Samples * Samples / 2) / (Samples * Samples));
+            for (int i = 0; i < 3; ++i)
+                pixel[i] = (std::uint8_t)((sum[i] + Samples * Samples / 2) / (Samples * Samples));
             if (channels == 4) pixel[3] = 255;
         }
 }

@@ -137,7 +137,8 @@ struct Sdl2Backend final : Backend {
             std::uint32_t* row = &scaledPixels[(std::size_t)y * scale * width];
             for (int x = 0; x < ScreenWidth; ++x)
                 for (int k = 0; k < scale; ++k) row[x * scale + k] = argb[y * ScreenWidth + x];
-            for (int k = 1; k < scale; ++k) std::memcpy(row + (std::size_t)k * width, row, (std::size_t)width * 4);
+            for (int k = 1; k < scale; ++k)
+                std::memcpy(row + (std::size_t)k * width, row, (std::size_t)width * 4);
         }
         SDL_UpdateTexture(scaled, nullptr, scaledPixels.data(), width * 4);
         scaledFresh = true;
@@ -282,7 +283,8 @@ struct Sdl2Backend final : Backend {
             case SDLK_PAGEDOWN: key = KeyPageDown; break;
             default:
                 // Ctrl with a letter: its control code (no text input comes with it).
-                if ((mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) key = (std::int16_t)(sym - SDLK_a + 1);
+                if ((mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z)
+                    key = (std::int16_t)(sym - SDLK_a + 1);
                 break;
             }
             if (key) pushKey(key, s.key.timestamp);
@@ -389,13 +391,15 @@ bool useSdl2Backend(const char* title, const std::uint8_t* iconRgba, int iconSiz
     Sdl2Backend& b = backend;
     // 1280 x 700, or the largest whole multiple that the desktop holds.
     SDL_Rect desk = {0, 0, ScreenWidth * StartScale, ScreenHeight * StartScale};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) desk = {0, 0, ScreenWidth * StartScale, ScreenHeight * StartScale};
+    if (SDL_GetDisplayUsableBounds(0, &desk) != 0)
+        desk = {0, 0, ScreenWidth * StartScale, ScreenHeight * StartScale};
     const int scale = wholeScaleWithin(desk.w, desk.h, StartScale);
     b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                                 ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
     if (b.window && iconRgba && iconSize > 0) {
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(iconRgba), iconSize,
-                                                               iconSize, 32, iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(iconRgba), iconSize, iconSize, 32,
+                                               iconSize * 4, SDL_PIXELFORMAT_RGBA32);
         if (icon) {
             SDL_SetWindowIcon(b.window, icon);
             SDL_FreeSurface(icon);

@@ -63,7 +63,8 @@ class DialogKeysTest : public ToolkitTest {
 
     char text[8] = "12";
     TextBufferRecord fieldRecord = {"Value : ", 8, 4, 4, text, acceptFunction};
-    SwitchRecord switches[3] = {{SwitchTextFace, "one", 0}, {SwitchTextFace, "two", 0}, {SwitchTextFace, "three", 0}};
+    SwitchRecord switches[3] = {
+        {SwitchTextFace, "one", 0}, {SwitchTextFace, "two", 0}, {SwitchTextFace, "three", 0}};
     SwitchGroupRecord group = {12, 3, switches, 0, groupFunction, nullptr};
     SwitchRecord lone = {SwitchTextFace, "lone", 0};
     PushButtonRecord ok = {"OK", buttonFunction, nullptr, ButtonDefault};
@@ -78,7 +79,8 @@ TEST_F(DialogKeysTest, EnterEscapeAndALetterPressTheirButtons) {
         std::int16_t key;
         const char* logged;
     };
-    const Case cases[] = {{KeyEnter, "button 18"}, {KeyEscape, "button 19"}, {'Q', "button 20"}, {'q', "button 20"}};
+    const Case cases[] = {
+        {KeyEnter, "button 18"}, {KeyEscape, "button 19"}, {'Q', "button 20"}, {'q', "button 20"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
         log.clear();
@@ -126,7 +128,8 @@ TEST_F(DialogKeysTest, TheArrowsPickTheGroupsSwitchesInTheirPlaceOnTheScreen) {
     ASSERT_EQ(keyFocusOf(window), findChild(window, 12));
     // Top to bottom: 13 ("two"), 12 ("one"), 14 ("three").
     keys({KeyUp, KeyUp, KeyDown, KeyDown, KeyDown});
-    EXPECT_EQ(log, (std::vector<std::string>{"accept 12", "group 1 from 0", "group 0 from 1", "group 2 from 0"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"accept 12", "group 1 from 0", "group 0 from 1", "group 2 from 0"}));
     EXPECT_EQ(group.index, 2);
     EXPECT_EQ(keyFocusOf(window), findChild(window, 14));
 }
@@ -184,7 +187,8 @@ class MenuKeysTest : public ToolkitTest {
         ObjectSize(bar, {0, 0, 639, 20});
         ObjectDraw(bar, DrawWhole);
     }
-    static constexpr MenuItem FileItems[] = {{"New", itemFunction, nullptr}, {"Save...", itemFunction, nullptr}};
+    static constexpr MenuItem FileItems[] = {{"New", itemFunction, nullptr},
+                                             {"Save...", itemFunction, nullptr}};
     static constexpr MenuItem GameItems[] = {{"Take back", itemFunction, nullptr, {KeyBackspace, KeyCtrlZ}},
                                              {"Hint", itemFunction, nullptr, {'H'}},
                                              {"Move now", itemFunction, nullptr, {' '}}};
@@ -224,16 +228,19 @@ TEST_F(MenuKeysTest, F10AltAndAltWithALetterOpenTheMenusAndTheArrowsAndEnterPick
 }
 
 TEST_F(MenuKeysTest, ItemsAnswerTheirKeysAndShowTheirNames) {
-    for (const std::int16_t k : {KeyCtrlZ, (std::int16_t)'H', (std::int16_t)' ', KeyBackspace, (std::int16_t)'h'})
+    for (const std::int16_t k :
+         {KeyCtrlZ, (std::int16_t)'H', (std::int16_t)' ', KeyBackspace, (std::int16_t)'h'})
         headlessKey(k);
     run();
-    EXPECT_EQ(log, (std::vector<std::string>{"item Take back", "item Hint", "item Move now", "item Take back"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"item Take back", "item Hint", "item Move now", "item Take back"}));
     struct Name {
         std::int16_t key;
         const char* name;
     };
-    const Name names[] = {{KeyCtrlZ, "Ctrl+Z"}, {'H', "Shift+H"}, {' ', "Space"},    {KeyBackspace, "Bksp"},
-                          {'h', "H"},           {KeyF10, "F10"},  {keyWithAlt('g'), "Alt+G"}};
+    const Name names[] = {{KeyCtrlZ, "Ctrl+Z"},      {'H', "Shift+H"}, {' ', "Space"},
+                          {KeyBackspace, "Bksp"},    {'h', "H"},       {KeyF10, "F10"},
+                          {keyWithAlt('g'), "Alt+G"}};
     for (const Name& n : names) EXPECT_STREQ(keyName(n.key), n.name) << n.key;
 }
 
@@ -243,10 +250,14 @@ TEST(ScreenFit, ThePictureFillsTheWindowInItsShapeAndThePointerMapsBack) {
         ScreenFit fit;
     };
     const Case cases[] = {
-        {640, 350, {0, 0, 640, 350, 1, false}},      {1280, 700, {0, 0, 1280, 700, 2, false}},
-        {1300, 700, {10, 0, 1280, 700, 2, false}},   {1500, 650, {156, 0, 1188, 650, 2, true}},
-        {1000, 500, {43, 0, 914, 500, 2, true}},     {1280, 1000, {0, 150, 1280, 700, 2, false}},
-        {1920, 1080, {0, 15, 1920, 1050, 3, false}}, {320, 175, {0, 0, 320, 175, 1, true}},
+        {640, 350, {0, 0, 640, 350, 1, false}},
+        {1280, 700, {0, 0, 1280, 700, 2, false}},
+        {1300, 700, {10, 0, 1280, 700, 2, false}},
+        {1500, 650, {156, 0, 1188, 650, 2, true}},
+        {1000, 500, {43, 0, 914, 500, 2, true}},
+        {1280, 1000, {0, 150, 1280, 700, 2, false}},
+        {1920, 1080, {0, 15, 1920, 1050, 3, false}},
+        {320, 175, {0, 0, 320, 175, 1, true}},
         {0, 0, {0, 0, 0, 0, 1, false}},
     };
     for (const Case& c : cases) {

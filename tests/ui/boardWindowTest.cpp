@@ -209,6 +209,36 @@ TEST_F(BoardWindowTest, ThePointerLeavingAndComingBack) {
     EXPECT_EQ(boardWindow->state, BoardReady);
 }
 
+// Q, R, B and N choose the piece, either case; Escape leaves the pawn where
+// it was, and the human chooses again.
+TEST_F(BoardWindowTest, ThePromotionWindowTakesTheLettersAndEscape) {
+    struct Case {
+        std::int16_t key;
+        PieceCode piece; // Empty: no move
+    };
+    const Case cases[] = {
+        {'q', WhiteQueen}, {'R', WhiteRook}, {'b', WhiteBishop}, {'N', WhiteKnight}, {KeyEscape, Empty}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        startFrom(".......k\n.P......\n........\n........\n........\n........\n........\n.......K", {true});
+        playClicks("b7b8");
+        ASSERT_NE(promotionWindow, nullptr);
+        headlessKey(c.key);
+        run();
+        EXPECT_EQ(promotionWindow, nullptr);
+        EXPECT_EQ(modalWindow(), nullptr);
+        if (c.piece == Empty) {
+            EXPECT_EQ(gamePosition.squares[1][6], WhitePawn);
+            EXPECT_EQ(boardWindow->state, BoardReady);
+            playClicks("h1g1"); // the board takes the next move
+            EXPECT_EQ(gamePosition.squares[6][0], WhiteKing);
+            continue;
+        }
+        ASSERT_NE(gameRecord.head, nullptr);
+        EXPECT_EQ(gameRecord.head->promotion, c.piece);
+    }
+}
+
 TEST_F(BoardWindowTest, APromotionWaitsForThePieceChosen) {
     // The human plays Black: pressing "Knight" makes a black knight.
     morvikPlaysWhite = 1;
