@@ -157,9 +157,13 @@ struct Sdl2Backend final : Backend {
         SDL_RenderPresent(renderer);
     }
 
+    // The window's size before full screen, given back to it afterwards.
+    int windowedWidth = 0, windowedHeight = 0;
     void toggleFullScreen() {
         const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (full && windowedWidth > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
         render();
     }
 
