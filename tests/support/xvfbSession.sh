@@ -4,7 +4,8 @@
 #   startXvfb; app=<pid of the program>; findWindow NAME (sets window,
 #   WIDTH, HEIGHT, the picture's place fitX fitY fitW fitH and its whole
 #   scale, 0 when it has none); at X Y (a framebuffer point in window pixels).
-#   For the game itself: startGame MORVIK; exitYesPoint; awaitExit.
+#   For the game itself: startGame MORVIK (found and focused); square FILE RANK;
+#   replies; exitYesPoint; awaitExit.
 work=$(mktemp -d)
 xvfb=""
 app=""
@@ -72,7 +73,7 @@ measureWindow() {
 at() { echo $((fitX + (2 * $1 + 1) * fitW / 1280)) $((fitY + (2 * $2 + 1) * fitH / 700)); }
 
 # Xvfb, then the game $1 on an empty drive with its trace in out.log, up to
-# its "ready" line and its window (as findWindow sets it).
+# its "ready" line and its window (as findWindow sets it), focused.
 startGame() {
     startXvfb
     mkdir "$work/drive"
@@ -80,6 +81,21 @@ startGame() {
     app=$!
     waitFor 150 grep -q '^ready$' "$work/out.log" || fail "the game did not start"
     findWindow '^Morvik$'
+    focusWindow
+}
+
+focusWindow() {
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# How many moves Morvik's trace has printed.
+replies() { grep -c '^morvik ' "$work/out.log"; }
+
+# The centre of a square ("e" 2) in window coordinates: squares 36 pixels
+# apart from (11, 52) on the screen, White at the bottom.
+square() {
+    file=$(printf '%d' "'$1")
+    at $((28 + 36 * (file - 97))) $((357 - 36 * $2))
 }
 
 # The window point of "Yes" in the first exit question the trace printed.

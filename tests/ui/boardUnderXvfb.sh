@@ -18,16 +18,9 @@ morvik=$1
 closer=$2
 . "$(dirname "$0")/../support/xvfbSession.sh"
 startGame "$morvik"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
-replies() { grep -c '^morvik ' "$work/out.log"; }
 # The colour of a window pixel in a screenshot, as #RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}'; }
-# The centre of a square: squares 36 pixels apart from (11, 52) on the screen.
-square() {
-    file=$(printf '%d' "'$1")
-    at $((28 + 36 * (file - 97))) $((357 - 36 * $2))
-}
 keep() { [ -d "${MORVIK_SHOTS:-}" ] && cp "$1" "$MORVIK_SHOTS/"; }
 
 # The window at $1 x $2; its screenshot must show the picture filling the
