@@ -47,6 +47,27 @@ RememberedMoves* rememberedOf(const Position& position) {
 
 } // namespace
 
+std::int16_t scoreForTable(int score, int ply) {
+    if (!isMateScore(score)) return (std::int16_t)score;
+    // Nearer to the mate by the plies from the root to this node.
+    if (score > 0) return (std::int16_t)(score + ply > MateScore ? MateScore : score + ply);
+    return (std::int16_t)(score - ply < -MateScore ? -MateScore : score - ply);
+}
+
+int scoreFromTable(std::int16_t stored, int ply) {
+    if (!isMateScore(stored)) return stored;
+    // Farther by the plies from the root to the node that reads it; a mate
+    // farther than the band holds stays a mate.
+    if (stored > 0) return stored - ply > KingCapturable ? stored - ply : KingCapturable + 1;
+    return stored + ply < -KingCapturable ? stored + ply : -KingCapturable - 1;
+}
+
+int mateDistance(int score) {
+    if (!isMateScore(score)) return -1;
+    const int plies = MateScore - (score < 0 ? -score : score);
+    return (plies % 2 == 1) == (score > 0) ? plies : -1;
+}
+
 int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth) {
     // 1. The time test runs at every node, leaves included, before anything else.
     if (timeLimited && searchTimeIsOver()) {
@@ -65,10 +86,13 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     if (!list) return 0;
 
     // 4. The cache move, when it is among the moves, is now the first.
-    std::int16_t score = 0, result = ProbeEmpty;
+    // A mate read from the table is as far from this root as the record's
+    // node is from its mate, plus this node's ply.
+    std::int16_t stored = 0, result = ProbeEmpty;
     Move cached = {};
-    cacheProbe(key, (std::int16_t)depth, &list, &score, &result, &cached);
+    cacheProbe(key, (std::int16_t)depth, &list, &stored, &result, &cached);
     const bool atRoot = depth == rootDepth;
+    const int score = scoreFromTable(stored, rootDepth - depth);
     const int windowAlpha = alpha, windowBeta = beta;
 
     // 5. A stored bound narrows the window.
@@ -154,9 +178,8 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
         } else {
             v = -MateScore;
         }
-        // At the root an illegal move scores below every legal one: a legal
-        // move can score -MateScore too (a mate read from the table has lost
-        // its distance), and the tie must not keep the illegal one.
+        // At the root an illegal move scores below every legal one, so that
+        // no tie with a legal move can keep the illegal one.
         if (ply == 0 && *state == NodeHasLegalMoves) v = -ScoreLimit;
     }
     // 5. Undo the evaluation state and release the child.
@@ -195,13 +218,14 @@ int finishNode(const Position& position, HashKey key, int alpha, int beta, int d
     if (ply <= 2) rememberMove(bestMove, rememberedOf(position));
     // 3. Both ends of the window count as exact.
     const std::int16_t bound = best < alpha ? UpperBound : best > beta ? LowerBound : ExactScore;
+    const std::int16_t stored = scoreForTable(best, ply);
     // 4. Learning modes that record keep node results in the short-term
     // memory, which forgets the node's children first.
     if (learningMode == LearningOn || learningMode == OnlyStmToLtm) {
         if (depth > 1) learnForgetChildren(key, *list);
-        learnStore(key, (std::int16_t)depth, (std::int16_t)best, bound, bestMove);
+        learnStore(key, (std::int16_t)depth, stored, bound, bestMove);
     } else {
-        cacheStore(key, (std::int16_t)depth, (std::int16_t)best, bound, bestMove);
+        cacheStore(key, (std::int16_t)depth, stored, bound, bestMove);
     }
     // 5. Release the moves.
     freeMoveList(list);

@@ -186,9 +186,12 @@ int iterativeSearch(const Position& position) {
         unpackMove(slot, stored);
         if (isLegalMove(position, stored)) {
             chosenMove = stored;
-            score = entryScore(slot);
+            score = scoreFromTable(entryScore(slot), 0);
             firstDepth = entryDepth(slot) + (bound == ExactScore ? 1 : 0);
             fromCache = true;
+            // The record is the answer until an iteration completes: it is
+            // reported as the iteration of its own depth.
+            reportIteration(entryDepth(slot), score);
         }
     }
 
@@ -205,6 +208,10 @@ int iterativeSearch(const Position& position) {
     // 4. Deeper until the limit or the time runs out; a timed-out iteration
     // is discarded.
     for (int d = firstDepth; d <= iterationLimit; ++d) {
+        // A mate no farther than the depth searched is final: every shorter
+        // line has been searched, so a deeper iteration finds nothing else.
+        const int plies = mateDistance(score);
+        if (plies >= 0 && plies < d) break;
         const int m = aspirationSearch(position, key, score, d);
         if (timeUp) break;
         score = m;

@@ -166,14 +166,12 @@ std::int64_t elapsedMilliseconds() {
     return clockMilliseconds() - control.started;
 }
 
+// A mate in moves only with its true distance; a mate whose distance cannot
+// be true goes as the large centipawn score it is.
 std::string scoreText(int score) {
-    const int distance = MateScore - (score < 0 ? -score : score);
-    if (distance >= 0 && distance < 100) {
-        // A mate answered from the table has lost its distance: at least one move.
-        const int moves = distance < 1 ? 1 : (distance + 1) / 2;
-        return "mate " + std::to_string(score > 0 ? moves : -moves);
-    }
-    return "cp " + std::to_string(score);
+    const int plies = mateDistance(score);
+    if (plies < 0) return "cp " + std::to_string(score);
+    return "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
 }
 
 // Positions visited per second: nodes and nps count each leaf once.

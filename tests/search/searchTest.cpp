@@ -167,28 +167,34 @@ TEST_F(Search, BoundsEqualToTheWindowEdgesAreStoredExact) {
 TEST_F(Search, RootRecordShortcut) {
     const Position p = fromFen("4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1");
     const HashKey key = positionKey(p);
-    // Depth 15 exact: no iteration at all.
+    // Depth 15 exact: no iteration is searched; the record is reported as
+    // the iteration of its depth.
     cacheStore(key, 15, 17, ExactScore, legalMoveNamed(p, "d2d4"));
     EXPECT_EQ(computeMove(p), 17);
-    EXPECT_TRUE(collected.empty());
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0].depth, 15);
+    EXPECT_EQ(collected[0].score, 17);
+    EXPECT_EQ(collected[0].move, "d2d4");
     EXPECT_EQ(moveText(chosenMove), "d2d4");
 
-    // Depth 6 exact: the first iteration is 7.
+    // Depth 6 exact: the first iteration searched is 7.
     clearCacheTables();
+    collected.clear();
     cacheStore(key, 6, 17, ExactScore, legalMoveNamed(p, "d2d4"));
     iterationLimit = 7;
     computeMove(p);
-    ASSERT_EQ(collected.size(), 1u);
-    EXPECT_EQ(collected[0].depth, 7);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].depth, 6);
+    EXPECT_EQ(collected[1].depth, 7);
 
-    // A bound that is not exact starts at its own depth.
+    // A bound that is not exact is searched again at its own depth.
     clearCacheTables();
     collected.clear();
     cacheStore(key, 3, 17, LowerBound, legalMoveNamed(p, "d2d4"));
     iterationLimit = 4;
     computeMove(p);
-    ASSERT_EQ(collected.size(), 2u);
-    EXPECT_EQ(collected[0].depth, 3);
+    ASSERT_EQ(collected.size(), 3u);
+    EXPECT_EQ(collected[1].depth, 3);
 
     // A record whose move is not legal here (another position with this
     // placement) is ignored: a fresh search from depth 2.
@@ -226,7 +232,8 @@ TEST_F(Search, AShallowRootRecordIsTheAnswerWhenItsIterationTimesOut) {
     timeLimited = true;
     timePerMove = 1;
     EXPECT_EQ(computeMove(p), 77);
-    EXPECT_TRUE(collected.empty());
+    ASSERT_EQ(collected.size(), 1u) << "the record alone is reported";
+    EXPECT_EQ(collected[0].depth, 5);
     EXPECT_EQ(moveText(chosenMove), "b1c3");
 }
 
