@@ -62,8 +62,8 @@ bool takeBackMoves(int count);
 
 // True when gamePosition occurs for the third time since the last irreversible
 // move, counting irreversibleBase and the positions rebuilt from the record by
-// moving each piece alone (no rook of a castling); only positions with the
-// base's side to move and rights can match.
+// playMove's rule of moves, compared as the rules of chess compare them
+// (isSamePositionForRepetition).
 bool isRepetition();
 
 // systemRemove of the key of base and of the positions after each move first

@@ -94,3 +94,9 @@ bool isLegalMove(const Position& position, const Move& move);
 
 bool isCheckmate(const Position& position);
 bool isStalemate(const Position& position);
+
+// Whether a and b are one position for the repetition rule: the same pieces
+// on the same squares, the same side to move and castling rights, and the
+// same en passant capture. An en passant flag counts only when a legal en
+// passant capture follows from it; its file is read only then.
+bool isSamePositionForRepetition(const Position& a, const Position& b);

@@ -62,10 +62,10 @@ int scoreFromTable(std::int16_t stored, int ply) {
     return stored + ply < -KingCapturable ? stored + ply : -KingCapturable - 1;
 }
 
-int mateDistance(int score) {
+int mateDistance(int score, int depth) {
     if (!isMateScore(score)) return -1;
     const int plies = MateScore - (score < 0 ? -score : score);
-    return (plies % 2 == 1) == (score > 0) ? plies : -1;
+    return plies <= depth && (plies % 2 == 1) == (score > 0) ? plies : -1;
 }
 
 int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth) {
@@ -216,8 +216,13 @@ int finishNode(const Position& position, HashKey key, int alpha, int beta, int d
     // 2. The best moves near the root are remembered for their side.
     const int ply = rootDepth - depth;
     if (ply <= 2) rememberMove(bestMove, rememberedOf(position));
-    // 3. Both ends of the window count as exact.
-    const std::int16_t bound = best < alpha ? UpperBound : best > beta ? LowerBound : ExactScore;
+    // 3. Both ends of the window count as exact, except for a mate: many
+    // nodes share a mate's value, so a window's end is often one, and a
+    // result on it is only the bound it is (on alpha every move failed low).
+    // Taken as exact it would state a mate that is not there.
+    std::int16_t bound = best < alpha ? UpperBound : best > beta ? LowerBound : ExactScore;
+    if (isMateScore(best) && best == alpha) bound = UpperBound;
+    if (isMateScore(best) && best == beta) bound = LowerBound;
     const std::int16_t stored = scoreForTable(best, ply);
     // 4. Learning modes that record keep node results in the short-term
     // memory, which forgets the node's children first.

@@ -29,11 +29,14 @@ inline bool isMateScore(int score) {
 // Other scores pass unchanged.
 std::int16_t scoreForTable(int score, int ply);
 int scoreFromTable(std::int16_t stored, int ply);
-// The plies to the mate that score states, or -1 for no mate or for a
-// distance that cannot be true: the side that mates needs an odd number of
-// plies, the side mated an even one (a record of an older search, which read
-// mates from the table without their distance, can break that).
-int mateDistance(int score);
+// The plies to the mate that score states when it is a mate the search has
+// seen to its end: no farther than depth, the plies the search looked ahead.
+// -1 for no mate, for a mate beyond depth (read from a record of a deeper
+// search, which this one may not find again), and for a distance that cannot
+// be true: the side that mates needs an odd number of plies, the side mated
+// an even one (a record of an older search, which read mates from the table
+// without their distance, can break that).
+int mateDistance(int score, int depth);
 
 // The search state shared with iterative deepening. timePerMove is the
 // setting (core/settings.h).

@@ -47,6 +47,9 @@ struct SearchIteration {
     std::int16_t depth;
     std::int16_t score;
     Move move; // chosenMove after the iteration (links unused)
+    // ExactScore, except for a root record the search started from that
+    // holds a bound (LowerBound, UpperBound).
+    std::int16_t bound;
 };
 
 struct SearchResult {

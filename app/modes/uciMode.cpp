@@ -166,10 +166,14 @@ std::int64_t elapsedMilliseconds() {
     return clockMilliseconds() - control.started;
 }
 
-// A mate in moves only with its true distance; a mate whose distance cannot
-// be true goes as the large centipawn score it is.
-std::string scoreText(int score) {
-    const int plies = mateDistance(score);
+// A mate in moves only for a mate the iteration of depth saw to its end;
+// one beyond it, or whose distance cannot be true, goes as the large
+// centipawn score it is. A bound (a root record the search started from) is
+// said to be one.
+std::string scoreText(int score, int depth, std::int16_t bound) {
+    if (bound == LowerBound) return "cp " + std::to_string(score) + " lowerbound";
+    if (bound == UpperBound) return "cp " + std::to_string(score) + " upperbound";
+    const int plies = mateDistance(score, depth);
     if (plies < 0) return "cp " + std::to_string(score);
     return "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
 }
@@ -186,7 +190,7 @@ void reportIteration(const SearchResult& r, void*) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %lld pv %s", it.depth,
-                  scoreText(it.score).c_str(), r.visited, nps, ms,
+                  scoreText(it.score, it.depth, it.bound).c_str(), r.visited, nps, ms,
                   it.move.piece ? moveText(it.move).c_str() : "0000");
     send(line);
 }
