@@ -40,21 +40,22 @@ void redraw(bool show, int file, int rank) {
 void applyGameMove(Position& p, const Move& move, bool show) {
     Position* after = makeMove(p, move);
     if (after->enPassantFlag == 0) after->enPassantFile = 8;
-    if (show) {
-        redraw(true, move.fromFile, move.fromRank);
-        redraw(true, move.toFile, move.toRank);
-        for (const bool emptied : {true, false})
-            for (int file = 0; file < 8; ++file)
-                for (int rank = 0; rank < 8; ++rank) {
-                    const bool moveSquare = (file == move.fromFile && rank == move.fromRank) ||
-                                            (file == move.toFile && rank == move.toRank);
-                    const PieceCode now = after->squares[file][rank];
-                    if (!moveSquare && now != p.squares[file][rank] && (now == Empty) == emptied)
-                        redraw(true, file, rank);
-                }
-    }
+    const Position before = p;
+    // The display reads the position: it changes before the redraws.
     p = *after;
     releasePosition(after);
+    if (!show) return;
+    redraw(show, move.fromFile, move.fromRank);
+    redraw(show, move.toFile, move.toRank);
+    for (const bool emptied : {true, false})
+        for (int file = 0; file < 8; ++file)
+            for (int rank = 0; rank < 8; ++rank) {
+                const bool moveSquare = (file == move.fromFile && rank == move.fromRank) ||
+                                        (file == move.toFile && rank == move.toRank);
+                const PieceCode now = p.squares[file][rank];
+                if (!moveSquare && now != before.squares[file][rank] && (now == Empty) == emptied)
+                    redraw(show, file, rank);
+            }
 }
 
 // The positions since the base leave the SystemCache, and the position after
@@ -194,6 +195,27 @@ bool isRepetition() {
         applyGameMove(p, *s, false);
         s = s->next;
     }
+}
+
+GameStanding gameStanding() {
+    if (isCheckmate(gamePosition)) return GameStanding::Checkmate;
+    if (isStalemate(gamePosition)) return GameStanding::Stalemate;
+    if (isInsufficientMaterial(gamePosition)) return GameStanding::InsufficientMaterial;
+    if (quietMoveCount >= 100) return GameStanding::FiftyMoves;
+    if (isRepetition()) return GameStanding::Repetition;
+    return GameStanding::Ongoing;
+}
+
+const char* standingName(GameStanding standing) {
+    switch (standing) {
+    case GameStanding::Checkmate: return "checkmate";
+    case GameStanding::Stalemate: return "stalemate";
+    case GameStanding::InsufficientMaterial: return "insufficient material";
+    case GameStanding::FiftyMoves: return "fifty moves";
+    case GameStanding::Repetition: return "repetition";
+    case GameStanding::Ongoing: break;
+    }
+    return "ongoing";
 }
 
 void forgetGamePositions(const Position& base, const Move* first, const Move* last) {

@@ -66,6 +66,21 @@ bool takeBackMoves(int count);
 // (isSamePositionForRepetition).
 bool isRepetition();
 
+// How the game stands at gamePosition, by the end tests in the order the
+// game makes them: checkmate, stalemate, insufficient material, the
+// fifty-move rule (quietMoveCount 100), repetition.
+enum class GameStanding : std::int16_t {
+    Ongoing,
+    Checkmate,
+    Stalemate,
+    InsufficientMaterial,
+    FiftyMoves,
+    Repetition
+};
+GameStanding gameStanding();
+// "ongoing", "checkmate", "stalemate", "insufficient material", "fifty moves", "repetition".
+const char* standingName(GameStanding standing);
+
 // systemRemove of the key of base and of the positions after each move first
 // .. last (inclusive, along next), played one after the other from base. A
 // null first removes base alone.

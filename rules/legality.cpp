@@ -300,3 +300,26 @@ bool isSamePositionForRepetition(const Position& a, const Position& b) {
     if (a.enPassantFlag == 0 && b.enPassantFlag == 0) return true;
     return enPassantCaptureFile(a) == enPassantCaptureFile(b);
 }
+
+bool isInsufficientMaterial(const MaterialCount& c) {
+    if (c.majorsAndPawns > 0) return false;
+    if (c.knights + c.lightBishops + c.darkBishops <= 1) return true;
+    return c.knights == 0 && (c.lightBishops == 0 || c.darkBishops == 0);
+}
+
+bool isInsufficientMaterial(const Position& position) {
+    MaterialCount count{0, 0, 0, 0};
+    for (int file = 0; file < 8; ++file) {
+        for (int rank = 0; rank < 8; ++rank) {
+            const PieceCode code = position.squares[file][rank];
+            if (code == Empty || code == WhiteKing || code == BlackKing) continue;
+            if (code == WhiteKnight || code == BlackKnight)
+                ++count.knights;
+            else if (code == WhiteBishop || code == BlackBishop)
+                ++(isLightSquare(file, rank) ? count.lightBishops : count.darkBishops);
+            else
+                ++count.majorsAndPawns;
+        }
+    }
+    return isInsufficientMaterial(count);
+}

@@ -41,6 +41,21 @@ struct ListGuard {
     ~ListGuard() { freeMoveList(list); }
 };
 
+// Whether neither side can mate any more, read from the evaluation state's
+// piece lists, which follow the line.
+bool materialCannotMate() {
+    const EvalState& s = evalState;
+    if (s.whitePawns || s.blackPawns || s.whiteQueens || s.blackQueens || s.whiteRooks || s.blackRooks)
+        return false;
+    MaterialCount count{0, 0, 0, 0};
+    for (const SquareList list : {s.whiteKnights, s.blackKnights})
+        for (const SquareNode* n = list; n; n = n->next) ++count.knights;
+    for (const SquareList list : {s.whiteBishops, s.blackBishops})
+        for (const SquareNode* n = list; n; n = n->next)
+            ++(isLightSquare(n->file, n->rank) ? count.lightBishops : count.darkBishops);
+    return isInsufficientMaterial(count);
+}
+
 RememberedMoves* rememberedOf(const Position& position) {
     return position.whiteToMove != 0 ? &rememberedWhite : &rememberedBlack;
 }
@@ -75,13 +90,18 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
         return 0;
     }
     ++searchNodeCalls;
-    // 2. A leaf.
-    if (depth == 0) return leafValue(position);
+    // 2. A leaf. Below the root a position where neither side can mate is a
+    // draw, once the move into it is known to be legal.
+    if (depth == 0) {
+        const int v = leafValue(position);
+        return v != KingCapturable && depth < rootDepth && materialCannotMate() ? 0 : v;
+    }
 
     // 3. The moves; a king capture means the move into this node was illegal.
     MoveList list = nullptr;
     ListGuard guard{&list};
     if (!nodeMoves(position, &list)) return KingCapturable;
+    if (depth < rootDepth && materialCannotMate()) return 0;
     // No move at all: a draw like a stalemate, with nothing to store.
     if (!list) return 0;
 
