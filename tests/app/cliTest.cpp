@@ -36,6 +36,9 @@ TEST(MovesMode, ListsTheThreeListsAsOneLineOfJson) {
         "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
 }
 
+constexpr const char* InsufficientJson =
+    "{\"score\":0,\"move\":null,\"end\":\"insufficient material\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n";
+
 TEST(AnalyseMode, MateAndStalemateGiveNoMoveAndSayWhichEnd) {
     struct Case {
         const char* fen;
@@ -46,6 +49,9 @@ TEST(AnalyseMode, MateAndStalemateGiveNoMoveAndSayWhichEnd) {
          "{\"score\":-32000,\"move\":null,\"end\":\"checkmate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
          "{\"score\":0,\"move\":null,\"end\":\"stalemate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
+        {"8/8/4k3/8/8/2B5/8/4K3 w - - 0 1", InsufficientJson},
+        {"8/8/4k3/8/3n4/8/8/4K3 b - - 0 1", InsufficientJson},
+        {"8/1b6/4k3/8/8/8/8/4K2B w - - 0 1", InsufficientJson}, // both bishops on light squares
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);

@@ -156,6 +156,16 @@ TEST_F(Search, EveryIterationPlaysTheMateInOne) {
         }
 }
 
+TEST_F(Search, APositionWhereNeitherSideCanMateIsADraw) {
+    // A rook down, white takes it: king against king is 0, not what the
+    // evaluation would give it; so are bishops on squares of one colour.
+    EXPECT_EQ(searchRoot(fromFen("4k3/8/8/8/8/8/3r4/4K3 w - - 0 1"), 3), 0);
+    EXPECT_EQ(moveText(chosenMove), "e1d2");
+    clearCacheTables();
+    EXPECT_EQ(searchRoot(fromFen("4k3/8/8/8/8/8/3rb3/3BK3 w - - 0 1"), 1), 0);
+    EXPECT_EQ(moveText(chosenMove), "e1d2") << "the king takes the rook, leaving bishops of one colour";
+}
+
 TEST_F(Search, MateAndStalemateAreStoredExactAtFullDepth) {
     const Position mated = fromFen("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
     rootDepth = 3; // the node is one ply below the root
