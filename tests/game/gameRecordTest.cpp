@@ -106,7 +106,7 @@ TEST_F(GameRecordTest, RepetitionAfterEachMove) {
     struct Case {
         const char* name;
         const char* line;
-        const char* expected;      // isRepetition after each half-move
+        const char* expected;        // isRepetition after each half-move
         const char* start = nullptr; // a FEN; the initial position when none
     };
     const Case cases[] = {
