@@ -170,22 +170,20 @@ void promotionChosen(PieceCode whitePiece) {
 }
 
 bool gameHasEnded(bool morvikToMove) {
-    if (isCheckmate(gamePosition)) {
+    switch (gameStanding()) {
+    case GameStanding::Checkmate:
         endWith(gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins,
                 morvikToMove ? MorvikMatedText : HumanMatedText, 250);
         return true;
-    }
-    if (isStalemate(gamePosition)) {
+    case GameStanding::Stalemate:
         endWith(GameEnd::Stalemate, morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
         return true;
-    }
-    if (quietMoveCount >= 100) {
-        endWith(GameEnd::FiftyMoves, FiftyMovesText, 250);
+    case GameStanding::InsufficientMaterial:
+        endWith(GameEnd::InsufficientMaterial, InsufficientMaterialText, 270);
         return true;
-    }
-    if (isRepetition()) {
-        endWith(GameEnd::Repetition, RepetitionText, 270);
-        return true;
+    case GameStanding::FiftyMoves: endWith(GameEnd::FiftyMoves, FiftyMovesText, 250); return true;
+    case GameStanding::Repetition: endWith(GameEnd::Repetition, RepetitionText, 270); return true;
+    case GameStanding::Ongoing: break;
     }
     return false;
 }

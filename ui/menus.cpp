@@ -424,6 +424,7 @@ const char* sideToMoveText() {
     case GameEnd::Stalemate: return "STALEMATE - DRAW";
     case GameEnd::FiftyMoves: return "FIFTY MOVES - DRAW";
     case GameEnd::Repetition: return "REPETITION - DRAW";
+    case GameEnd::InsufficientMaterial: return "INSUFFICIENT MATERIAL - DRAW";
     case GameEnd::GoesOn: break;
     }
     if (kingAttacked(gamePosition))

@@ -242,7 +242,8 @@ TEST_F(BoardWindowTest, ThePromotionWindowTakesTheLettersAndEscape) {
 TEST_F(BoardWindowTest, APromotionWaitsForThePieceChosen) {
     // The human plays Black: pressing "Knight" makes a black knight.
     morvikPlaysWhite = 1;
-    startFrom(".......k\n........\n........\n........\n........\n........\n.p......\n.......K", {false});
+    // A white pawn stays, so that the knight does not leave a draw by material.
+    startFrom(".......k\n........\n........\n........\nP.......\n........\n.p......\n.......K", {false});
     playClicks("b2b1");
     ASSERT_NE(promotionWindow, nullptr);
     EXPECT_EQ(modalWindow(), promotionWindow);
