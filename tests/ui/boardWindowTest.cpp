@@ -220,7 +220,8 @@ TEST_F(BoardWindowTest, ThePromotionWindowTakesTheLettersAndEscape) {
         {'q', WhiteQueen}, {'R', WhiteRook}, {'b', WhiteBishop}, {'N', WhiteKnight}, {KeyEscape, Empty}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        startFrom(".......k\n.P......\n........\n........\n........\n........\n........\n.......K", {true});
+        // The black pawn keeps a minor piece from ending the game by material.
+        startFrom(".......k\n.P......\np.......\n........\n........\n........\n........\n.......K", {true});
         playClicks("b7b8");
         ASSERT_NE(promotionWindow, nullptr);
         headlessKey(c.key);
