@@ -29,9 +29,6 @@ std::string moveProblem(const Move& m, unsigned pieceBits) {
     const int kind = (m.piece - 1) % 6; // 0 king, 1 queen, 2 rook, 3 bishop, 4 knight, 5 pawn
     const int df = m.toFile - m.fromFile, dr = m.toRank - m.fromRank;
     const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
-    char squares[] = {(char)('a' + m.fromFile), (char)('1' + m.fromRank), (char)('a' + m.toFile),
-                      (char)('1' + m.toRank), 0};
-    const std::string named = std::string(" cannot move ") + squares;
     if (m.captured != Empty) {
         if (m.captured > BlackPawn || (m.captured <= WhitePawn) == white)
             return "the move takes its own side";
@@ -67,8 +64,11 @@ std::string moveProblem(const Move& m, unsigned pieceBits) {
     }
     }
     if (df == 0 && dr == 0) fits = false;
+    if (fits) return "";
     static constexpr const char* Kinds[6] = {"a king", "a queen", "a rook", "a bishop", "a knight", "a pawn"};
-    return fits ? "" : Kinds[kind] + named;
+    const char squares[] = {(char)('a' + m.fromFile), (char)('1' + m.fromRank), (char)('a' + m.toFile),
+                            (char)('1' + m.toRank), 0};
+    return std::string(Kinds[kind]) + " cannot move " + squares;
 }
 
 } // namespace
