@@ -108,7 +108,7 @@ std::string databaseDirectoryProblem(const char* directory);
 enum class IndexWrites { OncePerRun, EverySwapFile };
 
 // The whole merge on the drive: every swap file present, in number order
-// (gaps in the numbers left behind), each deleted once merged, under an
+// whatever gaps the numbers have, each deleted once merged, under an
 // advisory lock on doveruru.dbs/merge.lock so that merges of several processes
 // never interleave. A tt.key that does not fit tt.dat, or that does not name
 // the records at its end, is rebuilt from it first, a torn record at the end
@@ -122,12 +122,13 @@ enum class IndexWrites { OncePerRun, EverySwapFile };
 // success). Resets swapCounter; returns the number of swap files merged.
 int mergeSwapFiles(std::string* error = nullptr, IndexWrites indexWrites = IndexWrites::OncePerRun);
 
-// What a reader refused: how many, and the first few of them as lines.
+// What a reader refused: how many, and the first ShownRefusals of them as lines.
+inline constexpr int ShownRefusals = 10;
 struct Refusals {
     int count = 0;
     std::vector<std::string> shown;
     void add(const std::string& line) {
-        if (++count <= 10) shown.push_back(line);
+        if (++count <= ShownRefusals) shown.push_back(line);
     }
 };
 
