@@ -12,7 +12,7 @@ void startUp() {
     // 1. to 3. No window exists yet: newGame draws nothing and, Morvik
     // playing Black at start, ends by making the legal moves.
     allocateCacheTable();
-    initEvalState();
+    initEvalState(evalState);
     newGame();
     // 4. to 6. The layout, then the menu bar, the indicator and the board.
     VideoModeSet(VideoMode640x350);

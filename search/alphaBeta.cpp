@@ -180,11 +180,11 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
     if (ply < 4 && searchMoveReporter) searchMoveReporter(ply, move);
     // 2. The child, with the evaluation state and the key carried along.
     Position* child = makeMove(position, move);
-    trackMove(move);
+    trackMove(evalState, move);
     const HashKey childKey = keyAfterMove(key, move);
     // The incremental key and evaluation state against their from-scratch twins.
     assert(childKey == positionKey(*child));
-    assert(evalStateMatches(*child));
+    assert(evalStateMatches(evalState, *child));
     // 3. Search the child with the window turned round.
     int v = -searchNode(*child, childKey, -beta, -alpha, depth - 1);
     // 4. The reply can take the king: the move is illegal. The first illegal
@@ -207,8 +207,8 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
         if (ply == 0 && *state == NodeHasLegalMoves) v = -ScoreLimit;
     }
     // 5. Undo the evaluation state and release the child.
-    untrackMove(move);
-    assert(evalStateMatches(position));
+    untrackMove(evalState, move);
+    assert(evalStateMatches(evalState, position));
     releasePosition(child);
     return v;
 }
@@ -218,14 +218,14 @@ int leafValue(const Position& position) {
     if (q == KingCapturable) return q;
     // The positional score of the leaf itself. Kept inside the 16-bit range a
     // stored score has (a side with no move at all scores -32767 here).
-    const int v = q + evaluate(position);
+    const int v = q + evaluate(evalState, position);
     return v < -ScoreLimit ? -ScoreLimit : v > ScoreLimit ? ScoreLimit : v;
 }
 
 bool nodeMoves(const Position& position, MoveList* list) {
     // 1. Generate the moves and record the mobility of the side to move.
     *list = generateMoves(position);
-    recordMobility(position, *list);
+    recordMobility(evalState, position, *list);
     // 2. Remembered moves take part with learning off only.
     if (learningMode == LearningOff) applyRememberedMoves(position, list);
     // 3. Order by capture value; 4. a king capture then comes first.

@@ -3,7 +3,7 @@
 #include "core/settings.h"
 #include "eval/evalState.h"
 #include "eval/evaluate.h"
-#include "eval/pieceValues.h"
+#include "eval/gamePhase.h"
 #include "platform/clock.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
@@ -41,10 +41,6 @@ void collectIteration(int depth, int score, std::int16_t bound, const Move& move
 void reportIteration(int depth, int score, std::int16_t bound = ExactScore) {
     if (collecting) collectIteration(depth, score, bound, chosenMove);
     if (iterationReporter) iterationReporter(depth, score, chosenMove);
-}
-
-bool isHomePiece(const Position& p, int file, int rank, PieceCode code) {
-    return p.squares[file][rank] == code;
 }
 
 void takeCounts(SearchResult* r) {
@@ -180,11 +176,11 @@ int computeMove(const Position& position) {
         learnClear();
     }
     // 2. and 3. The evaluation state and the phase, fixed for the search.
-    buildEvalState(position);
-    setGamePhase(classifyPhase(position));
+    buildEvalState(evalState, position);
+    setGamePhase(evalState, classifyPhase(evalState, position));
     // 4. and 5. The search; the evaluation state lives only as long.
     const int score = iterativeSearch(position);
-    releaseEvalState();
+    releaseEvalState(evalState);
     // 6. Learning after the search.
     if (learningMode == LearningOn || learningMode == OnlyStmToLtm) {
         if (learningFiles.writeSwapFile && (!activeLimits || activeLimits->writesSwapFile))
@@ -230,7 +226,7 @@ int iterativeSearch(const Position& position) {
     // 3. Otherwise a depth-2 search that always completes, around the static
     // score of the root.
     if (!fromCache) {
-        score = quiesceRoot(position) + evaluate(position);
+        score = quiesceRoot(position) + evaluate(evalState, position);
         firstIteration = true;
         score = aspirationSearch(position, key, score, 2);
         firstIteration = false;
@@ -273,46 +269,4 @@ int aspirationSearch(const Position& position, HashKey key, int guess, int depth
     }
     // 6. A result on the window's edge is accepted.
     return r;
-}
-
-std::int16_t classifyPhase(const Position& p) {
-    // 1. Pieces still on their home squares (kings not counted): many means the opening.
-    static constexpr PieceCode BackRank[8] = {WhiteRook, WhiteKnight, WhiteBishop, WhiteQueen,
-                                              Empty,     WhiteBishop, WhiteKnight, WhiteRook};
-    int home = 0;
-    for (int f = 0; f < 8; ++f) {
-        home += isHomePiece(p, f, 1, WhitePawn);
-        home += isHomePiece(p, f, 6, BlackPawn);
-        if (BackRank[f] != Empty) {
-            home += isHomePiece(p, f, 0, BackRank[f]);
-            home += isHomePiece(p, f, 7, (PieceCode)(BackRank[f] + 6));
-        }
-    }
-    if (home >= 14) return 0;
-
-    // 2. Material of each side, kings left out; black's is negative.
-    int white = 0, black = 0;
-    for (int f = 0; f < 8; ++f) {
-        for (int r = 0; r < 8; ++r) {
-            const PieceCode c = p.squares[f][r];
-            if (c == WhiteKing || c == BlackKing) continue;
-            if (isWhitePiece(c))
-                white += pieceValue(c);
-            else if (isBlackPiece(c))
-                black += pieceValue(c);
-        }
-    }
-    // 3. A clear lead against little material, with a queen or a rook to mate
-    // with or no pawn to promote: the mating phase.
-    const int lead = white + black;
-    if (lead >= 450 || lead <= -450) {
-        const EvalState& e = evalState;
-        if (lead > 0 && black >= -700 && (e.whiteQueens || e.whiteRooks || !e.whitePawns)) return 4;
-        if (lead < 0 && white <= 700 && (e.blackQueens || e.blackRooks || !e.blackPawns)) return 4;
-    }
-    // 4. Otherwise by the material on the board.
-    const int total = white - black;
-    if (total <= 2800) return 3;
-    if (total <= 4300) return 2;
-    return 1;
 }

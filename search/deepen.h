@@ -118,7 +118,3 @@ bool searchTimeIsOver();
 // list cut down to them (nothing happens without a restriction).
 bool rootMovesRestricted();
 void keepSearchedRootMoves(MoveList* list);
-
-// 0 opening, 1 middlegame, 2 late middlegame, 3 endgame, 4 mating phase.
-// Reads the piece lists of the evaluation state, which must describe position.
-std::int16_t classifyPhase(const Position& position);

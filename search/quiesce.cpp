@@ -151,7 +151,7 @@ void orderMoves(MoveList* list) {
 bool opponentThreatensCapture(const Position& position) {
     Position other = position;
     other.whiteToMove = position.whiteToMove != 0 ? 0 : 1;
-    return canCapture(other, evalState.gamePhase == 3);
+    return canCapture(other, evalState.gamePhase == EndgamePhase);
 }
 
 void trimToCaptures(MoveList* list) {
@@ -187,7 +187,7 @@ std::int16_t searchCaptures(const Position& position, int stand, int alpha, int 
 // move, so the child's position is made only when its captures are searched.
 std::int16_t quiesceAfter(const Position& position, const Move& move, int alpha, int beta, int depth) {
     ++quiesceCalls;
-    const int stand = materialScoreFor(position.whiteToMove == 0 ? 1 : 0);
+    const int stand = materialScoreFor(evalState, position.whiteToMove == 0 ? 1 : 0);
     if (depth == 0 || stand >= beta) return (std::int16_t)stand;
     Position* child = makeMove(position, move);
     const std::int16_t v = searchCaptures(*child, stand, alpha, beta, depth);
@@ -210,9 +210,9 @@ std::int16_t searchCaptures(const Position& position, int stand, int alpha, int 
     // 5. The captures in order, each against the best so far, until one
     // reaches beta.
     for (const Move* m = list; m; m = m->next) {
-        trackCapture(*m);
+        trackCapture(evalState, *m);
         const int v = -quiesceAfter(position, *m, -beta, -(best > alpha ? best : alpha), depth - 1);
-        untrackCapture(*m);
+        untrackCapture(evalState, *m);
         if (v > best) {
             best = v;
             if (best >= beta) break;
@@ -238,13 +238,13 @@ std::int16_t quiesceRoot(const Position& position) {
         freeMoveList(&list);
         return KingCapturable;
     }
-    int best = threatened ? -ScoreLimit : materialScore(position);
+    int best = threatened ? -ScoreLimit : materialScore(evalState, position);
     // 3. Every move of the list against the best so far, with no cut-off at
     // this ply.
     for (const Move* m = list; m; m = m->next) {
-        trackCapture(*m);
+        trackCapture(evalState, *m);
         const int v = -quiesceAfter(position, *m, -ScoreLimit, -best, 6);
-        untrackCapture(*m);
+        untrackCapture(evalState, *m);
         if (v > best) best = v;
     }
     // 4. The list is released.
@@ -256,7 +256,7 @@ std::int16_t quiesce(const Position& position, int alpha, int beta, int depth) {
     ++quiesceCalls;
     // 1. The last ply scores the material as it stands; 2. so does a side
     // whose material already reaches beta (stand pat).
-    const int stand = materialScore(position);
+    const int stand = materialScore(evalState, position);
     if (depth == 0 || stand >= beta) return (std::int16_t)stand;
     // Otherwise the captures are searched.
     return searchCaptures(position, stand, alpha, beta, depth);

@@ -32,7 +32,7 @@ std::string moveJson(const Move& m) {
 void prepareEngine() {
     if (cacheTable) return;
     allocateCacheTable();
-    initEvalState();
+    initEvalState(evalState);
 }
 
 SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds) {

@@ -44,7 +44,7 @@ void startOnce() {
     setGraphicsCloseHook(abortOnFatal);
     setScreenTextHook(abortOnFatalText);
     allocateCacheTable();
-    initEvalState();
+    initEvalState(evalState);
 }
 
 bool sameFields(const Move& a, const Move& b) {

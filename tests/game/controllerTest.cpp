@@ -47,7 +47,7 @@ class ControllerTest : public testing::Test {
         resetSettings();
         clearRememberedMoves();
         if (!cacheTable) allocateCacheTable(); // the game record's tests keep theirs
-        initEvalState();
+        initEvalState(evalState);
         useSteppingClock(&clock);
         asked.clear();
         DisplayHooks hooks = {nullptr, nullptr, recordMessage};

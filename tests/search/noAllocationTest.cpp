@@ -43,7 +43,7 @@ namespace {
 
 TEST(ComputeMove, AllocatesNothing) {
     allocateCacheTable();
-    initEvalState();
+    initEvalState(evalState);
     FenPosition fen;
     ASSERT_TRUE(readFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8", &fen, nullptr));
     timeLimited = false;

@@ -51,7 +51,7 @@ class Search : public testing::Test {
         if (!cacheTable) allocateCacheTable();
         clearCacheTables();
         clearRememberedMoves();
-        initEvalState();
+        initEvalState(evalState);
         resetSettings();
         useSystemClock();
         timeLimited = false;
@@ -61,7 +61,7 @@ class Search : public testing::Test {
         chosenMove = Move{};
     }
     void TearDown() override {
-        releaseEvalState();
+        releaseEvalState(evalState);
         iterationReporter = nullptr;
         rows = nullptr;
         timeLimited = true;
@@ -75,12 +75,12 @@ class Search : public testing::Test {
     }
     // The root of a search at depth, as computeMove prepares it.
     int searchRoot(const Position& p, int depth, int alpha = -ScoreLimit, int beta = ScoreLimit) {
-        buildEvalState(p);
-        setGamePhase(classifyPhase(p));
+        buildEvalState(evalState, p);
+        setGamePhase(evalState, classifyPhase(evalState, p));
         rootDepth = (std::int16_t)depth;
         timeUp = 0;
         const int v = searchNode(p, positionKey(p), alpha, beta, depth);
-        releaseEvalState();
+        releaseEvalState(evalState);
         return v;
     }
     std::vector<Row> collected;
@@ -137,15 +137,15 @@ TEST_F(Search, EveryIterationPlaysTheMateInOne) {
             clearCacheTables();
             clearRememberedMoves();
             const Position p = fromFen(c.fen);
-            buildEvalState(p);
-            setGamePhase(classifyPhase(p));
+            buildEvalState(evalState, p);
+            setGamePhase(evalState, classifyPhase(evalState, p));
             int score = 0;
             for (int depth = 2; depth <= 5; ++depth) {
                 score = aspirationSearch(p, positionKey(p), score, depth);
                 EXPECT_EQ(score, MateScore - 1) << "depth " << depth;
                 EXPECT_EQ(moveText(chosenMove), c.mate) << "depth " << depth;
             }
-            releaseEvalState();
+            releaseEvalState(evalState);
             // The deepening itself stops once the mate is within its depth.
             clearCacheTables();
             collected.clear();
@@ -169,10 +169,10 @@ TEST_F(Search, APositionWhereNeitherSideCanMateIsADraw) {
 TEST_F(Search, MateAndStalemateAreStoredExactAtFullDepth) {
     const Position mated = fromFen("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
     rootDepth = 3; // the node is one ply below the root
-    buildEvalState(mated);
-    setGamePhase(1);
+    buildEvalState(evalState, mated);
+    setGamePhase(evalState, MiddlegamePhase);
     EXPECT_EQ(searchNode(mated, positionKey(mated), -ScoreLimit, ScoreLimit, 2), -31999);
-    releaseEvalState();
+    releaseEvalState(evalState);
     const CacheEntry& m = cacheSlot(positionKey(mated));
     EXPECT_EQ(entryKey(m), positionKey(mated));
     EXPECT_EQ(entryBound(m), ExactScore);
@@ -196,8 +196,8 @@ TEST_F(Search, AGamePositionIsADrawExceptAtTheRootWithBetaAtLeastZero) {
 
     // Below the root: 0 without a search.
     std::uint64_t before = searchNodeCalls;
-    buildEvalState(p);
-    setGamePhase(classifyPhase(p));
+    buildEvalState(evalState, p);
+    setGamePhase(evalState, classifyPhase(evalState, p));
     rootDepth = 4;
     EXPECT_EQ(searchNode(p, key, -ScoreLimit, ScoreLimit, 3), 0);
     EXPECT_EQ(searchNodeCalls, before + 1);
@@ -205,7 +205,7 @@ TEST_F(Search, AGamePositionIsADrawExceptAtTheRootWithBetaAtLeastZero) {
     rootDepth = 3;
     EXPECT_EQ(searchNode(p, key, -200, -100, 3), 0);
     EXPECT_EQ(moveText(chosenMove), "d1d7");
-    releaseEvalState();
+    releaseEvalState(evalState);
     // At the root with beta >= 0 the position is searched.
     EXPECT_GT(searchRoot(p, 3, -100, 32767), 500);
 }
@@ -369,10 +369,10 @@ TEST_F(Search, AspirationFailuresEndInTheOpenWindow) {
         SCOPED_TRACE(guess);
         clearCacheTables();
         clearRememberedMoves();
-        buildEvalState(p);
-        setGamePhase(classifyPhase(p));
+        buildEvalState(evalState, p);
+        setGamePhase(evalState, classifyPhase(evalState, p));
         EXPECT_EQ(aspirationSearch(p, key, guess, 3), truth);
-        releaseEvalState();
+        releaseEvalState(evalState);
     }
 }
 
@@ -402,12 +402,12 @@ TEST_F(Search, RememberedMoves) {
     for (LearningMode mode : {LearningOff, LearningOn, OnlyLtmToStm, OnlyStmToLtm}) {
         SCOPED_TRACE(mode);
         learningMode = mode;
-        buildEvalState(capture);
+        buildEvalState(evalState, capture);
         MoveList ordered = nullptr;
         EXPECT_EQ(nodeMoves(capture, &ordered), 1);
         const std::string names = listText(ordered);
         freeMoveList(&ordered);
-        releaseEvalState();
+        releaseEvalState(evalState);
         if (mode == LearningOff)
             EXPECT_EQ(names.substr(0, 14), "e4d5 e1d2 e1f1");
         else
@@ -505,9 +505,9 @@ TEST_F(Search, GamePhases) {
     for (const PhaseCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Position p = fromFen(c.fen);
-        buildEvalState(p);
-        EXPECT_EQ(classifyPhase(p), c.phase);
-        releaseEvalState();
+        buildEvalState(evalState, p);
+        EXPECT_EQ(classifyPhase(evalState, p), c.phase);
+        releaseEvalState(evalState);
     }
 }
 
