@@ -41,7 +41,7 @@ std::vector<Move> movesOf(const Position& p) {
 
 void evaluateCalls(benchmark::State& state) {
     const Position p = positionAt(state);
-    initEvalState(evalState);
+    EvalState evalState{};
     buildEvalState(evalState, p);
     setGamePhase(evalState, (GamePhase)state.range(1));
     for (auto _ : state) benchmark::DoNotOptimize(evaluate(evalState, p));
@@ -52,7 +52,7 @@ BENCHMARK(evaluateCalls)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})->ArgNames
 
 void materialScoreCalls(benchmark::State& state) {
     const Position p = positionAt(state);
-    initEvalState(evalState);
+    EvalState evalState{};
     buildEvalState(evalState, p);
     for (auto _ : state) benchmark::DoNotOptimize(materialScore(evalState, p));
     state.SetItemsProcessed(state.iterations());
@@ -64,7 +64,7 @@ BENCHMARK(materialScoreCalls)->DenseRange(0, 3)->ArgName("position");
 void trackUntrackPairs(benchmark::State& state) {
     const Position p = positionAt(state);
     const std::vector<Move> moves = movesOf(p);
-    initEvalState(evalState);
+    EvalState evalState{};
     buildEvalState(evalState, p);
     for (auto _ : state) {
         for (const Move& m : moves) {
@@ -81,7 +81,7 @@ BENCHMARK(trackUntrackPairs)->DenseRange(0, 3)->ArgName("position");
 void trackUntrackCapturePairs(benchmark::State& state) {
     const Position p = positionAt(state);
     const std::vector<Move> moves = movesOf(p);
-    initEvalState(evalState);
+    EvalState evalState{};
     buildEvalState(evalState, p);
     for (auto _ : state) {
         for (const Move& m : moves) {

@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstring>
 
-EvalState evalState{};
-
 namespace {
 
 RecordPool<SquareNode, SquarePoolSize> squarePool;
@@ -308,8 +306,10 @@ template <MoveDirection D> void castlingRook(SquareList rooks, const Move& m, st
 }
 
 // A promoting pawn leaves the board and its file; a capturing one changes file.
+// Inlined by force: the search plays it at every node, and a call costs more.
 template <MoveDirection D>
-void pawnMove(SquareList* pawns, std::int16_t (&onFile)[8], const Move& m, std::int16_t lastRank) {
+[[gnu::always_inline]] inline void pawnMove(SquareList* pawns, std::int16_t (&onFile)[8], const Move& m,
+                                            std::int16_t lastRank) {
     if (m.toRank == lastRank) {
         takeSquare<D>(pawns, {m.fromFile, m.fromRank});
         addTo<D>(onFile[m.fromFile], -1);

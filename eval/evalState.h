@@ -72,9 +72,6 @@ static_assert(sizeof(GamePhase) == sizeof(std::int16_t), "gamePhase is a 16-bit 
 
 // EvalState{} is a fresh state: counters zeroed, lists empty, the opening.
 
-// The search's state until it owns one.
-extern EvalState evalState;
-
 // Zeroes every counter, flag and map; leaves the lists, king squares and
 // gamePhase alone.
 void resetEvalCounters(EvalState& state);
@@ -105,20 +102,22 @@ enum class MoveDirection { Forward, Backward };
 // step is an addition, so played backwards it restores the counters exactly.
 template <MoveDirection D> inline void playMaterialEffect(EvalState& s, const Move& m) {
     constexpr int sign = D == MoveDirection::Forward ? 1 : -1;
-    int balance = -pieceValue(m.captured);
-    int total = -pieceMagnitude(m.captured);
+    s.balanceDelta = (std::int16_t)(s.balanceDelta - sign * pieceValue(m.captured));
+    s.totalDelta = (std::int16_t)(s.totalDelta - sign * pieceMagnitude(m.captured));
     if (m.captured == WhitePawn)
         s.whitePawnCount = (std::int16_t)(s.whitePawnCount - sign);
     else if (m.captured == BlackPawn)
         s.blackPawnCount = (std::int16_t)(s.blackPawnCount - sign);
     if (m.promotion != Empty) {
-        balance += pieceValue(m.promotion) - pieceValue(m.piece);
-        total += pieceMagnitude(m.promotion) - pieceMagnitude(m.piece);
-        std::int16_t& pawns = isWhitePiece(m.promotion) ? s.whitePawnCount : s.blackPawnCount;
-        pawns = (std::int16_t)(pawns - sign);
+        // The piece that promotes is a pawn.
+        s.balanceDelta =
+            (std::int16_t)(s.balanceDelta + sign * (pieceValue(m.promotion) - pieceValue(m.piece)));
+        s.totalDelta = (std::int16_t)(s.totalDelta + sign * (pieceMagnitude(m.promotion) - PawnValue));
+        if (isWhitePiece(m.promotion))
+            s.whitePawnCount = (std::int16_t)(s.whitePawnCount - sign);
+        else
+            s.blackPawnCount = (std::int16_t)(s.blackPawnCount - sign);
     }
-    s.balanceDelta = (std::int16_t)(s.balanceDelta + sign * balance);
-    s.totalDelta = (std::int16_t)(s.totalDelta + sign * total);
 }
 
 // The quiescence search's pair: material and pawn counts only, no lists.

@@ -74,10 +74,6 @@ std::int16_t evaluate(const EvalState& state, const Position& position) {
     return (std::int16_t)total;
 }
 
-std::int16_t materialScore(const EvalState& state, const Position& position) {
-    return materialScoreFor(state, position.whiteToMove);
-}
-
 std::int16_t materialScoreFor(const EvalState& s, std::int16_t whiteToMove) {
     // 1. The current balance and total; all arithmetic below is 32-bit and
     // truncates towards zero.

@@ -17,10 +17,12 @@ std::int16_t evaluate(const EvalState& state, const Position& position);
 // The balance B = rootBalance + balanceDelta with a bonus for the side ahead
 // keeping pawns and a magnification as material comes off, then signed for
 // the side to move. Divisions truncate towards zero, as on 32-bit integers.
-std::int16_t materialScore(const EvalState& state, const Position& position);
-// The same for a side to move given alone: the capture search scores a child
-// before it has made the child's position.
+// materialScoreFor gives it for a side to move given alone: the capture search
+// scores a child before it has made the child's position.
 std::int16_t materialScoreFor(const EvalState& state, std::int16_t whiteToMove);
+inline std::int16_t materialScore(const EvalState& state, const Position& position) {
+    return materialScoreFor(state, position.whiteToMove);
+}
 
 // Terms of evaluate that read only the state; each adds a white-positive
 // amount to total. Mobility and targets are as recordMobility last left them.

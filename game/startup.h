@@ -1,5 +1,5 @@
-// The program's main sequence for the game: the cache table, the evaluation
-// state and the first game before any window, then the graphics screen, the
+// The program's main sequence for the game: the cache table and the first
+// game before any window, then the graphics screen, the
 // desktop and the screen furniture (through displayHooks.openScreen), the
 // event loop until the user confirms the exit, and the release of it all.
 // The back end and the user interface's hooks are installed before.
@@ -11,7 +11,7 @@
 inline constexpr std::int16_t GameEndCode = 20;
 
 // Start-up up to the event loop: allocateCacheTable ("Short of memory" is
-// fatal), initEvalState, newGame, video mode, graphics, desktop, screen.
+// fatal), newGame, video mode, graphics, desktop, screen.
 void startUp();
 
 // startUp, the event loop, GraphicsClose and shutdown; started (if any) is

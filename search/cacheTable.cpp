@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 CacheEntry* cacheTable = nullptr;
 CacheEntry systemOverflow[SystemOverflowSize];
@@ -11,55 +12,25 @@ std::int16_t systemLast = -1;
 CacheEntry learnOverflow[LearnOverflowSize];
 std::int16_t learnLast = -1;
 
+CacheTableView programCacheTable() {
+    return {cacheTable,
+            CacheTableSize - 1,
+            {systemOverflow, &systemLast, SystemOverflowSize, SystemCacheOverflowText},
+            {learnOverflow, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
+}
+
 namespace {
-
-// Both overflow lists work alike; only their size and the text of their
-// fatal end differ.
-struct OverflowList {
-    CacheEntry* records;
-    std::int16_t& last;
-    std::int16_t size;
-    const char* fullText;
-};
-
-OverflowList systemList() {
-    return {systemOverflow, systemLast, SystemOverflowSize, SystemCacheOverflowText};
-}
-OverflowList learnList() {
-    return {learnOverflow, learnLast, LearnOverflowSize, LearnCacheOverflowText};
-}
-
-// A free record is zeroed before use: whatever it held must not meet the
-// depth rule of writeEntry.
-CacheEntry& push(OverflowList list) {
-    ++list.last;
-    if (list.last >= list.size) fatalExit(list.fullText);
-    list.records[list.last] = CacheEntry{};
-    return list.records[list.last];
-}
-
-void drop(OverflowList list, std::int16_t index) {
-    assert(index >= 0 && index <= list.last);
-    if (index != list.last) list.records[index] = list.records[list.last];
-    --list.last;
-}
-
-void moveLastTo(OverflowList list, CacheEntry& slot) {
-    assert(list.last >= 0);
-    slot = list.records[list.last];
-    --list.last;
-}
 
 // Step 4 of cacheProbe, the same for both lists: the depth is tested before
 // the move here, and a shallow record leaves the move record alone.
-void probeOverflow(const CacheEntry* records, std::int16_t last, HashKey key, std::int16_t depth,
-                   MoveList* list, std::int16_t* score, std::int16_t* result, Move* move) {
-    std::int16_t index = findOverflowRecord(records, last, key);
+void probeOverflow(const OverflowList& overflow, HashKey key, std::int16_t depth, MoveList* list,
+                   std::int16_t* score, std::int16_t* result, Move* move) {
+    std::int16_t index = findOverflowRecord(overflow.records, *overflow.last, key);
     if (index < 0) {
         *result = ProbeMiss;
         return;
     }
-    const CacheEntry& record = records[index];
+    const CacheEntry& record = overflow.records[index];
     if (entryDepth(record) < depth) {
         *result = ProbeShallow;
         return;
@@ -150,17 +121,22 @@ bool writeEntry(CacheEntry& entry, HashKey key, std::int16_t depth, std::int16_t
     return true;
 }
 
-bool cacheStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move) {
-    CacheEntry& slot = cacheSlot(key);
+bool cacheStore(const CacheTableView& table, HashKey key, std::int16_t depth, std::int16_t score,
+                std::int16_t bound, const Move& move) {
+    CacheEntry& slot = cacheSlot(table, key);
     const bool written = writeEntry(slot, key, depth, score, bound, move);
     assert(entryIsOk(slot));
     return written;
 }
 
-void cacheProbe(HashKey key, std::int16_t depth, MoveList* list, std::int16_t* score, std::int16_t* result,
-                Move* move) {
+bool cacheStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move) {
+    return cacheStore(programCacheTable(), key, depth, score, bound, move);
+}
+
+void cacheProbe(const CacheTableView& table, HashKey key, std::int16_t depth, MoveList* list,
+                std::int16_t* score, std::int16_t* result, Move* move) {
     assert(list && score && result && move);
-    const CacheEntry& slot = cacheSlot(key);
+    const CacheEntry& slot = cacheSlot(table, key);
 
     // 1. The slot's bound is the result; an empty slot ends the probe, whatever
     // the overflow lists hold.
@@ -182,11 +158,16 @@ void cacheProbe(HashKey key, std::int16_t depth, MoveList* list, std::int16_t* s
     // 3. Another key: only a flagged slot may have sent this key to a list, and
     // learnFlag decides which one even when both flags are set.
     if (slot.flags & LearnFlag)
-        probeOverflow(learnOverflow, learnLast, key, depth, list, score, result, move);
+        probeOverflow(table.learn, key, depth, list, score, result, move);
     else if (slot.flags & SystemFlag)
-        probeOverflow(systemOverflow, systemLast, key, depth, list, score, result, move);
+        probeOverflow(table.system, key, depth, list, score, result, move);
     else
         *result = ProbeMiss;
+}
+
+void cacheProbe(HashKey key, std::int16_t depth, MoveList* list, std::int16_t* score, std::int16_t* result,
+                Move* move) {
+    cacheProbe(programCacheTable(), key, depth, list, score, result, move);
 }
 
 void moveToFront(MoveList* list, Move** walker) {
@@ -221,7 +202,8 @@ bool systemStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16
         // 1. The slot already holds a game position, even this same one: the
         // record goes to the list, and a position that recurs is held twice.
         std::int16_t index = findOverflowRecord(systemOverflow, systemLast, key);
-        CacheEntry& record = index >= 0 ? systemOverflow[index] : push(systemList());
+        CacheEntry& record =
+            index >= 0 ? systemOverflow[index] : pushOverflowRecord(programCacheTable().system);
         writeEntry(record, key, depth, score, bound, move);
     } else {
         // 2. A plain or learning record gives way.
@@ -240,11 +222,11 @@ void systemRemove(HashKey key) {
         if (systemLast == -1)
             slot.flags &= (std::uint8_t)~SystemFlag;
         else
-            moveLastTo(systemList(), slot);
+            moveLastOverflowRecordTo(programCacheTable().system, slot);
     } else {
         // 2. Otherwise the list's first record of the key goes.
         std::int16_t index = findOverflowRecord(systemOverflow, systemLast, key);
-        if (index >= 0) drop(systemList(), index);
+        if (index >= 0) dropOverflowRecord(programCacheTable().system, index);
     }
     assert(cacheTableIsOk());
 }
@@ -255,17 +237,32 @@ std::int16_t findOverflowRecord(const CacheEntry* list, std::int16_t last, HashK
     return -1;
 }
 
-CacheEntry& pushLearnOverflow() {
-    return push(learnList());
+// A free record is zeroed before use: whatever it held must not meet the
+// depth rule of writeEntry.
+CacheEntry& pushOverflowRecord(const OverflowList& list) {
+    std::int16_t& last = *list.last;
+    ++last;
+    if (last >= list.size) fatalExit(list.fullText);
+    list.records[last] = CacheEntry{};
+    return list.records[last];
 }
-void dropLearnOverflow(std::int16_t index) {
-    drop(learnList(), index);
+
+void dropOverflowRecord(const OverflowList& list, std::int16_t index) {
+    std::int16_t& last = *list.last;
+    assert(index >= 0 && index <= last);
+    if (index != last) list.records[index] = list.records[last];
+    --last;
 }
-void moveLastLearnOverflowTo(CacheEntry& slot) {
-    moveLastTo(learnList(), slot);
+
+void moveLastOverflowRecordTo(const OverflowList& list, CacheEntry& slot) {
+    std::int16_t& last = *list.last;
+    assert(last >= 0);
+    slot = list.records[last];
+    --last;
 }
-void emptyLearnOverflow() {
-    learnLast = -1;
+
+void emptyOverflowList(const OverflowList& list) {
+    *list.last = -1;
 }
 
 void allocateCacheTable() {
@@ -282,12 +279,17 @@ void allocateCacheTableFrom(void* (*allocate)(std::size_t bytes)) {
 
 void clearCacheTables() {
     assert(cacheTable);
-    std::memset(static_cast<void*>(cacheTable), 0, CacheTableSize * sizeof(CacheEntry));
-    std::memset(static_cast<void*>(systemOverflow), 0, sizeof systemOverflow);
-    std::memset(static_cast<void*>(learnOverflow), 0, sizeof learnOverflow);
-    systemLast = -1;
-    learnLast = -1;
-    assert(cacheTableIsOk());
+    clearCacheTable(programCacheTable());
+}
+
+void clearCacheTable(const CacheTableView& table) {
+    assert(table.slots);
+    std::memset(static_cast<void*>(table.slots), 0, (std::size_t{table.slotMask} + 1) * sizeof(CacheEntry));
+    for (const OverflowList* list : {&table.system, &table.learn}) {
+        std::memset(static_cast<void*>(list->records), 0, (std::size_t)list->size * sizeof(CacheEntry));
+        *list->last = -1;
+    }
+    assert(cacheTableIsOk(table));
 }
 
 void freeCacheTable() {
@@ -296,14 +298,18 @@ void freeCacheTable() {
 }
 
 bool cacheTableIsOk() {
-    if (!cacheTable) return false;
-    if (systemLast < -1 || systemLast >= SystemOverflowSize) return false;
-    if (learnLast < -1 || learnLast >= LearnOverflowSize) return false;
-    for (std::int16_t i = 0; i <= systemLast; ++i)
-        if (systemOverflow[i].flags != 0) return false;
-    for (std::int16_t i = 0; i <= learnLast; ++i)
-        if (learnOverflow[i].flags != 0) return false;
-    for (std::uint32_t i = 0; i < CacheTableSize; ++i)
-        if (!entryIsOk(cacheTable[i])) return false;
+    return cacheTableIsOk(programCacheTable());
+}
+
+bool cacheTableIsOk(const CacheTableView& table) {
+    if (!table.slots) return false;
+    for (const OverflowList* list : {&table.system, &table.learn}) {
+        const std::int16_t last = *list->last;
+        if (last < -1 || last >= list->size) return false;
+        for (std::int16_t i = 0; i <= last; ++i)
+            if (list->records[i].flags != 0) return false;
+    }
+    for (std::uint32_t i = 0; i <= table.slotMask; ++i)
+        if (!entryIsOk(table.slots[i])) return false;
     return true;
 }
