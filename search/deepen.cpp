@@ -183,7 +183,7 @@ void beginSearch(SearchState& search, const Position& position) {
     const LearningMode mode = search.limits.learningMode;
     if (mode == LearningOn || mode == OnlyLtmToStm) {
         learnClear(search.table);
-        if (search.files.readLongTermMemory) search.files.readLongTermMemory(positionKey(position));
+        loadLongTermMemory(search.table, search.files, positionKey(position));
     } else if (mode == OnlyStmToLtm) {
         learnClear(search.table);
     }
@@ -198,8 +198,8 @@ void endSearch(SearchState& search, const Position& position) {
     // 6. Learning after the search.
     const LearningMode mode = search.limits.learningMode;
     if (learningRecords(mode)) {
-        if (search.files.writeSwapFile && search.limits.writesSwapFile)
-            search.files.writeSwapFile(positionKey(position));
+        if (search.limits.writesSwapFile)
+            writeLearntRecords(search.table, search.files, positionKey(position));
         learnClear(search.table);
     } else if (mode == OnlyLtmToStm) {
         learnClear(search.table);

@@ -89,6 +89,34 @@ void learnClear(const CacheTableView& table) {
     assert(cacheTableIsOk(table));
 }
 
+bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key) {
+    if (!files.readLongTermMemory) return false;
+    LongTermList list;
+    list.count = 0;
+    const bool read = files.readLongTermMemory(key, &list);
+    for (int i = 0; i < list.count; ++i) learnLoadRecord(table, list.records[i]);
+    return read;
+}
+
+void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey) {
+    if (files.writeSwapFile) files.writeSwapFile(learntRecords(table, rootKey));
+}
+
+LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey) {
+    LearntRecords records{true, nullptr, table.slots, table.slotMask + 1, rootKey};
+    const CacheEntry& slot = cacheSlot(table, rootKey);
+    if (entryKey(slot) == rootKey && !hasSystemFlag(slot)) {
+        records.root = &slot;
+    } else if (hasLearnFlag(slot) || hasSystemFlag(slot)) {
+        const OverflowList& list = table.learn;
+        const std::int16_t index = findOverflowRecord(list.records, *list.last, rootKey);
+        if (index >= 0) records.root = &list.records[index];
+    } else {
+        records.learnt = false;
+    }
+    return records;
+}
+
 // The program's table.
 
 bool learnStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move) {

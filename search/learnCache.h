@@ -8,6 +8,7 @@
 #include "rules/position.h"
 #include "search/cacheTable.h"
 #include "search/hashKey.h"
+#include "search/learningFiles.h"
 
 #include <cstdint>
 
@@ -16,9 +17,6 @@ inline void setLearnFlag(CacheEntry& slot) {
 }
 inline void clearLearnFlag(CacheEntry& slot) {
     slot.flags &= (std::uint8_t)~LearnFlag;
-}
-inline bool hasLearnFlag(const CacheEntry& slot) {
-    return (slot.flags & LearnFlag) != 0;
 }
 
 // A node result of the search. A game-position slot is left as it is and
@@ -54,3 +52,17 @@ void learnLoadRecord(const CacheEntry& record);
 // stay in the table as plain ones.
 void learnClear(const CacheTableView& table);
 void learnClear();
+
+// The learning steps of a search through the learning files: the position's
+// long-term list read and loaded into the table's learning memory (true when
+// there was a list), and the records it learnt handed over for a swap file.
+// Missing operations do nothing (false).
+bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key);
+void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey);
+
+// What the table's learning memory holds for the swap file of the search of
+// rootKey. The root's record is its slot when that holds the key and is no
+// game position, else its overflow record: a game position keeps its slot,
+// so the search's result for it went to the list. A root slot that holds
+// another key and is no learning slot means nothing was learnt.
+LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey);

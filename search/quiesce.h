@@ -8,6 +8,7 @@
 
 #include "eval/evalState.h"
 #include "rules/position.h"
+#include "search/cacheRecord.h"
 
 #include <cstdint>
 
@@ -16,8 +17,7 @@ struct SearchState;
 // quiesceRoot's answer when the side to move can capture the opposing king:
 // the move that led to the position was illegal.
 inline constexpr std::int16_t KingCapturable = 31000;
-// The open end of a search window.
-inline constexpr std::int16_t ScoreLimit = 32767;
+// The open end of a search window is ScoreLimit (search/cacheRecord.h).
 
 // |value of captured| plus, for a promotion, |value of the new piece| - 100.
 std::int16_t captureGain(const Move& move);

@@ -384,11 +384,11 @@ TEST_F(TakeBackTest, AThreefoldRepetitionDraw) {
 }
 
 int ltmReads = 0, swapWrites = 0;
-bool countRead(HashKey) {
+bool countRead(HashKey, LongTermList*) {
     ++ltmReads;
     return false;
 }
-void countWrite(HashKey) {
+void countWrite(const LearntRecords&) {
     ++swapWrites;
 }
 

@@ -2,8 +2,12 @@
 // stays in its folder: core < rules < eval < search < learn < game < ui, the
 // files and the clock just above core, the toolkit on core alone, the back
 // ends on toolkit/backend.h and its screen fit alone, and the programs (app, gallery, the asset
-// tools) on top. The few includes the design names as hooks are listed here
-// with their reason; any other include that goes up fails with its line.
+// tools) on top. Between search and learn the way is one: the search calls the
+// learning files through the interface it declares (search/learningFiles.h)
+// and hands them what they need, and learn sees of the search that interface,
+// the record layout and the keys alone, never its tables or its state. The
+// few includes the design names as hooks are listed here with their reason;
+// any other include that goes up fails with its line.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +33,9 @@ const std::vector<Layer> Layers = {
     {"rules", {"core"}},
     {"eval", {"core", "rules"}},
     {"search", {"core", "platform", "rules", "eval"}},
-    {"learn", {"core", "platform", "rules", "eval", "search", "toolkit"}},
+    {"learn",
+     {"core", "platform", "rules", "eval", "search/cacheRecord.h", "search/hashKey.h",
+      "search/learningFiles.h", "toolkit"}},
     {"game", {"core", "platform", "rules", "eval", "search", "learn", "toolkit"}},
     {"ui", {"core", "platform", "rules", "eval", "search", "learn", "game", "toolkit"}},
     {"toolkit", {"core"}},
@@ -104,6 +110,10 @@ TEST(IncludeLayers, TheRuleTellsDownFromUp) {
         {"game/controller.cpp", "ui/boardWindow.h", false},
         {"game/controller.cpp", "toolkit/window.h", true},
         {"search/deepen.cpp", "toolkit/window.h", false},
+        {"search/deepen.cpp", "learn/ltmFiles.h", false},
+        {"learn/ltmFiles.cpp", "search/learningFiles.h", true},
+        {"learn/ltmFiles.cpp", "search/cacheTable.h", false},
+        {"learn/merge.cpp", "search/searchState.h", false},
         {"toolkit/window.cpp", "platform/clock.h", false},
         {"toolkit/window.cpp", "platform/headless/headlessBackend.h", false},
         {"platform/files.cpp", "rules/position.h", false},
