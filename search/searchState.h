@@ -3,14 +3,16 @@
 // writes lives there), its evaluation state, its limits, counters, progress
 // and reporters, and the remembered moves it reads and updates. deepen makes
 // one per search, so two searches can exist at once, each with a table of its
-// own (two searches on one table would meet in it).
+// own (two searches on one table would meet in it); another strategy behind
+// deepen works on the same state, and a larger table is a view over a block
+// of its own (SearchLimits::table).
 //
 // What stays program-wide: the program's table behind the game positions and
 // the learning files (a search reaches it through its view, unless its limits
-// give it another), the installed learning files, and the record pools of
-// positions, moves and square nodes. Those pools are single-threaded: a
-// search on another thread would need pools of its own (and its own learning
-// files, or none) besides a table of its own.
+// give it another), the installed learning files, the clock, and the record
+// pools of positions, moves and square nodes. Those are single-threaded: a
+// search on another thread would need pools of its own (per thread), a table
+// of its own, and neither the learning files nor reporters into the screen.
 #pragma once
 
 #include "core/settings.h"

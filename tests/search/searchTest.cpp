@@ -1,3 +1,4 @@
+#include "core/fatalExit.h"
 #include "core/settings.h"
 #include "eval/evalState.h"
 #include "eval/evaluate.h"
@@ -520,6 +521,106 @@ TEST_F(Search, GamePhases) {
         EXPECT_EQ(classifyPhase(eval, p), c.phase);
         releaseEvalState(eval);
     }
+}
+
+// A table of a search's own beside the program's: slots and both overflow lists.
+struct OwnTable {
+    std::vector<CacheEntry> slots = std::vector<CacheEntry>(CacheTableSize);
+    CacheEntry system[SystemOverflowSize] = {};
+    CacheEntry learn[LearnOverflowSize] = {};
+    std::int16_t systemLast = -1, learnLast = -1;
+    CacheTableView view() {
+        return {slots.data(),
+                CacheTableSize - 1,
+                {system, &systemLast, SystemOverflowSize, SystemCacheOverflowText},
+                {learn, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
+    }
+};
+
+// The second search, stepped one iteration at a time as iterativeSearch runs
+// them on a fresh table (no root record, no mate to stop at), from inside
+// the first one's progress reports.
+struct Stepped {
+    SearchState* search = nullptr;
+    Position position{};
+    int depth = 2, lastDepth = 0, score = 0, reports = 0, insideFirst = 0;
+    std::vector<Row> iterations;
+};
+Stepped* stepped = nullptr;
+
+void stepIteration(Stepped& s) {
+    s.score = aspirationSearch(*s.search, s.position, positionKey(s.position), s.score, s.depth);
+    s.iterations.push_back({s.depth, s.score, moveText(s.search->chosenMove)});
+    ++s.depth;
+}
+
+// The first search's progress feed: at every 300th move it examines at ply
+// 3, with its evaluation state three moves down its line, the second search
+// runs its next iteration.
+void stepSecondSearch(int ply, const Move&) {
+    Stepped& s = *stepped;
+    if (ply != 3 || ++s.reports % 300 != 0 || s.depth > s.lastDepth) return;
+    stepIteration(s);
+    ++s.insideFirst;
+}
+
+std::vector<Row> rowsOf(const SearchResult& r) {
+    std::vector<Row> out;
+    for (int i = 0; i < r.iterationCount; ++i)
+        out.push_back({r.iterations[i].depth, r.iterations[i].score, moveText(r.iterations[i].move)});
+    return out;
+}
+
+bool operator==(const Row& a, const Row& b) {
+    return a.depth == b.depth && a.score == b.score && a.move == b.move;
+}
+
+// Two searches exist at once, each in its own state with a table of its own:
+// the second runs its iterations in the middle of the first, and each gets
+// exactly the iterations, moves and node counts it gets alone.
+TEST(TwoSearches, InterleavedSearchesGetWhatEachGetsAlone) {
+    const Position first = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    const Position second = fromFen("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
+    OwnTable firstTable, secondTable;
+    const CacheTableView firstView = firstTable.view(), secondView = secondTable.view();
+    SearchLimits firstLimits, secondLimits;
+    firstLimits.depth = 5;
+    firstLimits.table = &firstView;
+    secondLimits.depth = 6;
+    secondLimits.table = &secondView;
+
+    // Each alone.
+    const SearchResult firstAlone = deepen(first, firstLimits);
+    const SearchResult secondAlone = deepen(second, secondLimits);
+    ASSERT_EQ(secondAlone.iterationCount, 5) << "depths 2 to 6, none from a record or a mate";
+
+    // Both at once, on cleared tables.
+    clearCacheTable(firstView);
+    clearCacheTable(secondView);
+    Stepped s;
+    SearchState secondSearch(secondLimits);
+    s.search = &secondSearch;
+    s.position = second;
+    s.lastDepth = secondLimits.depth;
+    beginSearch(secondSearch, second);
+    s.score = quiesceRoot(secondSearch, second) + evaluate(secondSearch.eval, second);
+    stepped = &s;
+    firstLimits.moveReporter = stepSecondSearch;
+    const SearchResult firstBeside = deepen(first, firstLimits);
+    stepped = nullptr;
+    while (s.depth <= s.lastDepth) stepIteration(s);
+    endSearch(secondSearch, second);
+    EXPECT_GE(s.insideFirst, 3) << "the second search ran inside the first";
+
+    EXPECT_EQ(rowsOf(firstBeside), rowsOf(firstAlone));
+    EXPECT_EQ(moveText(firstBeside.move), moveText(firstAlone.move));
+    EXPECT_EQ(firstBeside.nodes, firstAlone.nodes);
+    EXPECT_EQ(firstBeside.qnodes, firstAlone.qnodes);
+    EXPECT_EQ(s.iterations, rowsOf(secondAlone));
+    EXPECT_EQ(secondSearch.searchNodeCalls, secondAlone.nodes);
+    EXPECT_EQ(secondSearch.quiesceCalls, secondAlone.qnodes);
+    EXPECT_TRUE(cacheTableIsOk(firstView));
+    EXPECT_TRUE(cacheTableIsOk(secondView));
 }
 
 } // namespace
