@@ -165,4 +165,34 @@ TEST(IncludeLayers, NoIncludeOfTheTreeGoesUpALayer) {
     EXPECT_TRUE(upward.empty()) << "includes that go up a layer:" << list;
 }
 
+// The search, the move generator and the evaluation dispatch by plain calls
+// and function pointers: no virtual function and no std::function in their
+// code (comments aside). Their allocations are counted at run time instead
+// (tests/search/noAllocationTest.cpp).
+TEST(HotPaths, HoldNoVirtualCallsOrFunctionObjects) {
+    const fs::path top = MORVIK_SOURCE_DIR;
+    const std::regex Forbidden(R"re(\bvirtual\b|std::function|#\s*include\s*<functional>)re");
+    std::vector<std::string> found;
+    int files = 0;
+    for (const char* folder : {"rules", "eval", "search"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(top / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            ++files;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                const std::string code = line.substr(0, line.find("//"));
+                if (std::regex_search(code, Forbidden))
+                    found.push_back(fs::relative(entry.path(), top).generic_string() + ":" +
+                                    std::to_string(number) + ": " + line);
+            }
+        }
+    }
+    EXPECT_GT(files, 20);
+    std::string list;
+    for (const std::string& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "on the hot paths:" << list;
+}
+
 } // namespace
