@@ -135,7 +135,7 @@ TEST_F(ControllerTest, APromotionWithoutAScreenBecomesAQueen) {
     startFrom(".......k\n.P......\n........\n........\n........\n........\n........\nK.......", {});
     Move m;
     ASSERT_TRUE(enterMove("b7b8", &m));
-    EXPECT_EQ(promotionWindow, nullptr);
+    EXPECT_FALSE(promotionAsked());
     EXPECT_EQ(m.promotion, WhiteQueen);
 }
 
