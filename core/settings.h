@@ -1,6 +1,9 @@
-// The four user settings, and the board's display options beside them. They
-// live in memory only and start with the same values at every run. They sit in core because every layer from
-// the search up to the screen reads them; the option dialogs and auto-learn write them.
+// The user settings: five that steer play, learning and the thinking display
+// (the time per move, Morvik's side, the learning mode, the thinking display,
+// the playing level) and the board's three display options beside them. They
+// live in memory only and start with the same values at every run. They sit
+// in core because every layer from the search up to the screen reads them;
+// the option dialogs, auto-learn and the engine protocol's options write them.
 #pragma once
 
 #include <cstdint>
