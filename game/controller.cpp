@@ -14,7 +14,6 @@
 MoveList legalMoveList = nullptr;
 Move humanMove = {};
 void (*morvikMoveReporter)(const Move& move) = nullptr;
-GameEnd gameEnd = GameEnd::GoesOn;
 
 namespace {
 
@@ -25,8 +24,7 @@ namespace {
 // The promotion window is open (the user interface's, through the hooks).
 bool promotionPending = false;
 
-void endWith(GameEnd end, const char* text, std::int16_t width) {
-    gameEnd = end;
+void endWith(const char* text, std::int16_t width) {
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
     displayHooks.messageOk(text, width, 20);
@@ -38,7 +36,6 @@ void clearGame() {
     // 1. and 2. The initial position and its copy as the base, the record and
     // the legal moves released; 4. no irreversible move, no quiet move.
     resetGameState();
-    gameEnd = GameEnd::GoesOn;
     freeMoveList(&legalMoveList);
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
@@ -133,21 +130,28 @@ bool promotionAsked() {
 
 bool gameHasEnded(bool morvikToMove) {
     switch (gameStanding()) {
-    case GameStanding::Checkmate:
-        endWith(gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins,
-                morvikToMove ? MorvikMatedText : HumanMatedText, 250);
-        return true;
+    case GameStanding::Checkmate: endWith(morvikToMove ? MorvikMatedText : HumanMatedText, 250); return true;
     case GameStanding::Stalemate:
-        endWith(GameEnd::Stalemate, morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
+        endWith(morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
         return true;
-    case GameStanding::InsufficientMaterial:
-        endWith(GameEnd::InsufficientMaterial, InsufficientMaterialText, 270);
-        return true;
-    case GameStanding::FiftyMoves: endWith(GameEnd::FiftyMoves, FiftyMovesText, 250); return true;
-    case GameStanding::Repetition: endWith(GameEnd::Repetition, RepetitionText, 270); return true;
+    case GameStanding::InsufficientMaterial: endWith(InsufficientMaterialText, 270); return true;
+    case GameStanding::FiftyMoves: endWith(FiftyMovesText, 250); return true;
+    case GameStanding::Repetition: endWith(RepetitionText, 270); return true;
     case GameStanding::Ongoing: break;
     }
     return false;
+}
+
+GameEnd gameEnd() {
+    switch (gameStanding()) {
+    case GameStanding::Checkmate: return gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
+    case GameStanding::Stalemate: return GameEnd::Stalemate;
+    case GameStanding::InsufficientMaterial: return GameEnd::InsufficientMaterial;
+    case GameStanding::FiftyMoves: return GameEnd::FiftyMoves;
+    case GameStanding::Repetition: return GameEnd::Repetition;
+    case GameStanding::Ongoing: break;
+    }
+    return GameEnd::GoesOn;
 }
 
 bool morvikTurn() {
@@ -169,23 +173,12 @@ bool morvikTurn() {
     return true;
 }
 
-void noteMateOrStalemate() {
-    if (isCheckmate(gamePosition))
-        gameEnd = gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
-    else if (isStalemate(gamePosition))
-        gameEnd = GameEnd::Stalemate;
-    else
-        return;
-    displayHooks.redrawSideToMove();
-}
-
 bool takeBack() {
     if (promotionPending || gameSearchRuns()) return false;
     // With Morvik to move the game ended with the human's move: that move
     // alone. The first move of a game Morvik opens as White is not the human's.
     const int count = gamePosition.whiteToMove == morvikPlaysWhite ? 1 : 2;
     if (!takeBackMoves(count)) return false;
-    gameEnd = GameEnd::GoesOn;
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
@@ -194,7 +187,8 @@ bool takeBack() {
 }
 
 bool findHint(Move* hint) {
-    if (promotionPending || gameSearchRuns() || !legalMoveList || gameEnd != GameEnd::GoesOn) return false;
+    if (promotionPending || gameSearchRuns() || !legalMoveList || gameStanding() != GameStanding::Ongoing)
+        return false;
     // The learning mode's reading rules, but no swap file: the player's
     // position is not Morvik's move.
     displayHooks.openWindow(GameWindow::Thinking);

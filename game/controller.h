@@ -84,8 +84,9 @@ bool morvikTurn();
 // game has ended: the board in BoardGameOver, the message shown, true.
 bool gameHasEnded(bool morvikToMove);
 
-// How the game ended, for the side-to-move indicator: set with the end
-// message, back to GameGoesOn with a new game, a load or a take back.
+// How the game ended, for the side-to-move indicator: gameStanding read
+// with the winner of a mate, GoesOn while the game goes on. It is derived,
+// never stored: a take back, a new game or a loaded game shows its own.
 enum class GameEnd : std::int16_t {
     GoesOn,
     WhiteWins,
@@ -95,11 +96,7 @@ enum class GameEnd : std::int16_t {
     Repetition,
     InsufficientMaterial
 };
-extern GameEnd gameEnd;
-
-// A loaded game that ended in mate or stalemate: gameEnd says so, without a
-// message (the board takes no move anyway: none is legal).
-void noteMateOrStalemate();
+GameEnd gameEnd();
 
 // Takes back the human's last move and Morvik's reply after it (only the
 // human's move when the game ended with it), so that the human is to move

@@ -418,7 +418,7 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
 }
 
 const char* sideToMoveText() {
-    switch (gameEnd) {
+    switch (gameEnd()) {
     case GameEnd::WhiteWins: return "CHECKMATE - WHITE WINS";
     case GameEnd::BlackWins: return "CHECKMATE - BLACK WINS";
     case GameEnd::Stalemate: return "STALEMATE - DRAW";
