@@ -20,6 +20,11 @@ namespace {
 
 // The driveMutations count at which the process stops; 0: never.
 std::int64_t stopAtMutation = 0;
+void (*flushHook)() = nullptr;
+
+void flushed() {
+    if (flushHook) flushHook();
+}
 
 void countMutation() {
     ++driveMutations;
@@ -53,6 +58,7 @@ bool flushDirectory(const std::string& fullPath) {
     if (fd < 0) return false;
     const bool ok = fsync(fd) == 0;
     close(fd);
+    if (ok) flushed();
     return ok;
 }
 
@@ -203,9 +209,16 @@ bool truncateFile(const DriveFile& file, std::int64_t size) {
 
 bool flushFile(const DriveFile& file) {
     if (!isOpen(file)) return false;
-    if (fsync(file.descriptor) == 0) return true;
+    if (fsync(file.descriptor) == 0) {
+        flushed();
+        return true;
+    }
     lastFileError = std::strerror(errno);
     return false;
+}
+
+void setFlushHook(void (*hook)()) {
+    flushHook = hook;
 }
 
 bool fileExists(const std::string& path) {
@@ -371,12 +384,31 @@ bool publishFile(const std::string& from, const std::string& to) {
     const std::string fromPath = drivePath(from), toPath = drivePath(to);
     if (!flushFileAt(fromPath)) return false;
     // link never replaces an existing name: the exclusive create of the number.
-    if (link(fromPath.c_str(), toPath.c_str()) != 0) {
+    if (link(fromPath.c_str(), toPath.c_str()) == 0) {
+        countMutation();
+        if (unlink(fromPath.c_str()) == 0) countMutation();
+        flushDirectory(parentOf(toPath));
+        return true;
+    }
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) {
         lastFileError = std::strerror(errno);
         return false;
     }
+    // No hard links here: the number is taken by an empty file made with an
+    // exclusive create, then the complete file is renamed over it.
+    const int claim = open(toPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claim < 0) {
+        lastFileError = std::strerror(errno);
+        return false;
+    }
+    close(claim);
     countMutation();
-    if (unlink(fromPath.c_str()) == 0) countMutation();
+    if (rename(fromPath.c_str(), toPath.c_str()) != 0) {
+        lastFileError = std::strerror(errno);
+        if (unlink(toPath.c_str()) == 0) countMutation();
+        return false;
+    }
+    countMutation();
     flushDirectory(parentOf(toPath));
     return true;
 }
