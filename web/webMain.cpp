@@ -72,7 +72,13 @@ int gameQuestion(int argc, char** argv) {
     const char* title = modal ? static_cast<const WindowRecord*>(modal->record)->title : nullptr;
     std::printf("modal %s\n", title ? title : "");
     const char* text = modal ? messageText(modal) : nullptr;
-    if (text) std::printf("message %s\n", text);
+    // One line each, as the window shows them.
+    for (const char* line = text; line && *line;) {
+        const char* end = std::strchr(line, '\n');
+        const int length = end ? (int)(end - line) : (int)std::strlen(line);
+        std::printf("message %.*s\n", length, line);
+        line = end ? end + 1 : line + length;
+    }
     for (int i = 0; i < argc; ++i) {
         const char* name = argv[i];
         if (!boardWindow || std::strlen(name) != 2 || name[0] < 'a' || name[0] > 'h' || name[1] < '1' ||
