@@ -36,26 +36,36 @@ constexpr const char* ConfigHome = "/morvik/config";
 constexpr const char* GamesFolder = "/morvik/games";
 constexpr int ProblemsShown = 4;
 
+// Said once the screen is up: the storage's problems.
+bool storageUsable = true;
 std::string storageProblems;
+bool databaseMade = true;
 
 void showStorageProblems() {
-    if (storageProblems.empty()) return;
-    std::string text = "The browser's storage has entries that\ncannot be loaded; they are left as they\nare "
-                       "and everything else is loaded:\n";
-    int shown = 0, more = 0;
-    for (std::size_t at = 0; at < storageProblems.size();) {
-        std::size_t end = storageProblems.find('\n', at);
-        if (end == std::string::npos) end = storageProblems.size();
-        if (shown < ProblemsShown) {
-            text += "\n" + storageProblems.substr(at, end - at);
-            ++shown;
-        } else {
-            ++more;
+    std::string text;
+    if (!storageUsable) {
+        text = "The browser's storage cannot be used\n(" + storageProblems +
+               ").\n\nWhat Morvik learns and the games saved\nlast until the page is closed.";
+    } else if (!storageProblems.empty()) {
+        text = "The browser's storage has entries that\ncannot be loaded. They are left as they\nare, and "
+               "everything else is loaded:\n";
+        int shown = 0, more = 0;
+        for (std::size_t at = 0; at < storageProblems.size();) {
+            std::size_t end = storageProblems.find('\n', at);
+            if (end == std::string::npos) end = storageProblems.size();
+            if (shown < ProblemsShown) {
+                text += "\n" + storageProblems.substr(at, end - at);
+                ++shown;
+            } else {
+                ++more;
+            }
+            at = end + 1;
         }
-        at = end + 1;
+        if (more) text += "\n(and " + std::to_string(more) + " more)";
     }
-    if (more) text += "\n(and " + std::to_string(more) + " more)";
-    MessageOk(text.c_str(), 480, 20);
+    if (!databaseMade)
+        text += std::string(text.empty() ? "" : "\n\n") + "The learning database cannot be made.";
+    if (!text.empty()) MessageOk(text.c_str(), 480, 20);
 }
 
 void reportMorvikMove(const Move& move) {
@@ -109,16 +119,13 @@ int runPageCommand(int argc, char** argv) {
 } // namespace
 
 int main() {
-    storageProblems = mountBrowserStorage(StorageMount);
+    storageUsable = mountBrowserStorage(StorageMount, &storageProblems);
     setenv("XDG_DATA_HOME", DataHome, 1);
     setenv("XDG_CONFIG_HOME", ConfigHome, 1);
     mkdir(GamesFolder, 0777);
     if (chdir(GamesFolder) != 0) std::fprintf(stderr, "morvik: cannot enter %s\n", GamesFolder);
     useDefaultDrive();
-    if (!installLearningFileOps()) {
-        if (!storageProblems.empty()) storageProblems += '\n';
-        storageProblems += "the learning database cannot be made";
-    }
+    databaseMade = installLearningFileOps();
     setFlushHook(browserStorageChanged);
     browserStorageChanged(); // the skeleton just made
     useWebBackend();

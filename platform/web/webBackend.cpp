@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <emscripten.h>
+#include <string>
 #include <vector>
 
 // The JavaScript half (webLibrary.js). Texts it returns are malloc'd and
-// freed here; those marked async let the browser run until they return.
+// freed here; those marked async let the browser run until they return, and
+// only the waits and the input polls call them (never present, which the
+// fatal exit calls).
 extern "C" {
 void morvikWebInstall();
 void morvikWebDraw(const std::uint8_t* rgba);
@@ -94,10 +98,7 @@ struct WebBackend final : Backend {
                 out[0] = c[0], out[1] = c[1], out[2] = c[2], out[3] = 255;
             }
         framePending = true;
-        const double now = emscripten_get_now();
-        if (now - lastDraw >= DrawMilliseconds) draw();
-        // A handler that draws but never looks at the input still lets the page live.
-        if (now - lastTurn >= YieldMilliseconds) giveTurn();
+        if (emscripten_get_now() - lastDraw >= DrawMilliseconds) draw();
     }
 
     bool pollEvent(Event& e, std::uint32_t& arrived) override {
@@ -176,8 +177,12 @@ void useWebBackend() {
     setBackend(&backend);
 }
 
-std::string mountBrowserStorage(const char* mountPoint) {
-    return takeText(morvikWebMountStorage(mountPoint));
+bool mountBrowserStorage(const char* mountPoint, std::string* damaged) {
+    // "ok" or "unavailable", then the lines.
+    const std::string answer = takeText(morvikWebMountStorage(mountPoint));
+    const std::size_t end = answer.find('\n');
+    *damaged = end == std::string::npos ? "" : answer.substr(end + 1);
+    return answer.compare(0, end, "ok") == 0;
 }
 
 void browserStorageChanged() {

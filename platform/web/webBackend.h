@@ -14,11 +14,12 @@
 void useWebBackend();
 
 // Mounts the browser's storage at mountPoint and loads what it holds into it
-// (waits for the browser). Returns one line per entry that could not be
-// loaded ("" when none): such an entry is left in the storage untouched and
-// everything else is loaded; a storage that cannot be opened at all gives
-// one line and an empty directory that lasts until the page closes.
-std::string mountBrowserStorage(const char* mountPoint);
+// (waits for the browser). damaged gets one line per entry that could not be
+// loaded ("path: reason"; "" when none): such an entry is left in the storage
+// untouched, and everything else is loaded. False, with the reason in
+// damaged, when the storage cannot be opened at all: the directory is then
+// empty and lasts until the page closes.
+bool mountBrowserStorage(const char* mountPoint, std::string* damaged);
 // The files under the mount point changed (the files layer's flush hook and
 // each saved file): the storage is brought up to date before the program
 // next waits for input.

@@ -54,6 +54,11 @@ var MorvikWebLibrary = {
           page.wake();
         });
       };
+      // Whether the program is only waiting for the browser: main returns
+      // then as if it had ended, and the page must not take that for the end.
+      api.waiting = function() {
+        return !!Asyncify.currData;
+      };
       // Takes the program's output while a command runs.
       api.output = function(text) {
         if (!page.command) return false;
@@ -372,29 +377,30 @@ var MorvikWebLibrary = {
       FS.mkdirTree(mount);
       FS.mount(IDBFS, {}, mount);
       var storage = page.storage = {mount: mount, db: null, known: {}, damaged: []};
+      // The answer: "ok" and a line for each damaged entry, or "unavailable"
+      // and the reason.
       var problems = [];
-      var finish = function() {
+      var finish = function(state) {
         page.api.storageProblems = problems;
-        problems.forEach(function(p) { console.warn('Morvik: ' + p); });
-        wakeUp(allocateUTF8(problems.join('\n')));
+        problems.forEach(function(p) { console.warn('Morvik: the browser\'s storage: ' + p); });
+        wakeUp(allocateUTF8([state].concat(problems).join('\n')));
+      };
+      var unavailable = function(reason) {
+        problems.push(String(reason));
+        finish('unavailable');
       };
       IDBFS.getDB(mount, function(error, db) {
-        if (error) {
-          problems.push('the browser\'s storage cannot be opened (' + error + ')');
-          return finish();
-        }
+        if (error) return unavailable(error);
         var entries = [];
         var request;
         try {
           request = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME).openCursor();
         } catch (e) {
-          problems.push('the browser\'s storage cannot be read (' + e + ')');
-          return finish();
+          return unavailable(e);
         }
         request.onerror = function(e) {
-          problems.push('the browser\'s storage cannot be read (' + request.error + ')');
           e.preventDefault();
-          finish();
+          unavailable(request.error);
         };
         request.onsuccess = function() {
           var cursor = request.result;
@@ -417,13 +423,14 @@ var MorvikWebLibrary = {
               }
             }
             if (problem) {
+              var name = String(key);
               storage.damaged.push(key);
-              problems.push('damaged entry ' + String(key) + ': ' + problem);
+              problems.push((name.indexOf(mount + '/') === 0 ? name.substring(mount.length + 1) : name) + ': ' + problem);
             }
           });
           storage.known = page.localFiles(mount);
           Object.keys(storage.known).forEach(function(path) { storage.known[path] = storage.known[path].stamp; });
-          finish();
+          finish('ok');
         };
       });
     });
