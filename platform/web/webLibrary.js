@@ -22,6 +22,8 @@ var MorvikWebLibrary = {
     // The largest file taken from the picker; a larger one is cut there, and
     // the program refuses it as too large all the same.
     PickedFileLimit: 64 << 20,
+    // How long a page waits for another page of the game to let the storage go.
+    LockMilliseconds: 2000,
 
     queue: [],       // [code, subcode, x, y, key, arrival]
     commands: [],    // {line, resolve}
@@ -389,7 +391,30 @@ var MorvikWebLibrary = {
         problems.push(String(reason));
         finish('unavailable');
       };
-      IDBFS.getDB(mount, function(error, db) {
+      function openDatabase() {
+        IDBFS.getDB(mount, load);
+      }
+      // One page of the game at a time keeps the storage: a second one would
+      // write over what the first learns. The lock lasts as long as the page;
+      // a page being reloaded lets it go a moment after the new one asks.
+      if (navigator.locks) {
+        var gaveUp = false;
+        var wait = setTimeout(function() {
+          gaveUp = true;
+          unavailable('Morvik is open in another page of this browser');
+        }, page.LockMilliseconds);
+        navigator.locks.request('morvik storage ' + mount, function() {
+          if (gaveUp) return;
+          clearTimeout(wait);
+          openDatabase();
+          return new Promise(function() {});
+        });
+      } else {
+        openDatabase();
+      }
+      // Asks the browser to keep the storage when it runs short of space.
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function() {});
+      function load(error, db) {
         if (error) return unavailable(error);
         var entries = [];
         var request;
@@ -432,7 +457,7 @@ var MorvikWebLibrary = {
           Object.keys(storage.known).forEach(function(path) { storage.known[path] = storage.known[path].stamp; });
           finish('ok');
         };
-      });
+      }
     });
   },
 

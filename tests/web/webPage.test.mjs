@@ -254,6 +254,16 @@ describe('the page in a browser', { skip }, () => {
     await page.key('Enter');
   });
 
+  step('a second page of the game in the same browser leaves the storage to the first', async () => {
+    const second = await browser.newPage(Width, Height);
+    await second.navigate(url);
+    await second.until('Module.morvik && Module.morvik.ready');
+    const { output } = await second.evaluate('Module.morvik.command(["game"])');
+    assert.match(output, /^message \(Morvik is open in another page of this browser\)\.$/m);
+    await second.send('Page.close');
+    assert.equal((await command('db', 'check')).status, 0);
+  });
+
   step('Import PGN takes a file from the picker and Export PGN downloads the game', async () => {
     const pgn = join(work, 'opening.pgn');
     writeFileSync(pgn, '[Event "Test"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *\n');
