@@ -13,10 +13,13 @@
 #include "platform/files.h"
 #include "rules/fen.h"
 #include "toolkit/eventLoop.h"
+#include "toolkit/menu.h"
 #include "toolkit/object.h"
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
+#include "ui/moveEntry.h"
+#include "ui/piecePictures.h"
 #include "ui/userInterface.h"
 
 #ifdef MORVIK_HAVE_SDL2
@@ -53,8 +56,10 @@ void traceMorvikMove(const Move& move) {
     traceLine("morvik " + moveText(move));
 }
 
-void traceShortcut(std::int16_t key) {
-    gameShortcut(key);
+// The key goes where the event loop would send it (the typed move, then the
+// menu bar), then the trace says what became of the game.
+bool traceShortcut(std::int16_t key) {
+    if (!typedMoveKey(key)) menuBarKey(key);
     const int moves = moveCount(gameRecord.head);
     Square from{}, to{};
     std::string hint = "-";
@@ -66,6 +71,7 @@ void traceShortcut(std::int16_t key) {
     }
     traceLine("key " + std::to_string(key) + ": moves " + std::to_string(moves) + " flipped " +
               std::to_string(boardFlipped ? 1 : 0) + " hint " + hint);
+    return true;
 }
 
 // The exit question's "Yes" is its first button.
@@ -112,7 +118,11 @@ int gameMode(int argc, char** argv) {
                      "morvik: no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 1;
     }
-    if (!useSdl2Backend("Morvik")) return 1;
+    // The window's icon: the knight of the board, as the menu entry's icons are.
+    constexpr int IconSize = 64;
+    std::uint8_t icon[IconSize * IconSize * 4];
+    renderKnightIcon(IconSize, 4, icon);
+    if (!useSdl2Backend("Morvik", icon, IconSize)) return 1;
 #else
     return usageError("built without SDL2: the game window cannot be shown");
 #endif

@@ -18,26 +18,6 @@
 
 namespace {
 
-constexpr int RowBytes = 5;
-constexpr int PlaneBytes = RowBytes * PiecePictureSize;
-constexpr int Tile = PiecePictureSize + 1; // the picture with the grid line above and left of it
-constexpr int Samples = 8;
-
-// Colour index of picture pixel (x, y): planes drawn with colours 8, 4, 2, 1.
-int pictureColour(const std::uint8_t* bits, int x, int y) {
-    int colour = 0;
-    for (int plane = 0; plane < 4; ++plane)
-        if (bits[plane * PlaneBytes + y * RowBytes + x / 8] & (0x80 >> (x & 7))) colour |= 8 >> plane;
-    return colour;
-}
-
-// The tile's colour index at (x, y): black on the first row and column (the
-// grid lines), the picture elsewhere; its own last row and column are black.
-int tileColour(const std::uint8_t* bits, int x, int y) {
-    if (x == 0 || y == 0) return 0;
-    return pictureColour(bits, x - 1, y - 1);
-}
-
 bool writePng(const char* path, int size, const std::vector<std::uint8_t>& rgb) {
     const std::string temporary = std::string(path) + ".part";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
@@ -74,22 +54,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: iconTool SIZE OUT.png   (SIZE 8 to 1024)\n");
         return 1;
     }
-    const std::uint8_t* bits = piecePictureBits[piecePictureIndex(WhiteKnight, true)];
     std::vector<std::uint8_t> rgb((std::size_t)size * size * 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int sum[3] = {0, 0, 0};
-            for (int sy = 0; sy < Samples; ++sy)
-                for (int sx = 0; sx < Samples; ++sx) {
-                    const int tx = (int)((x * Samples + sx) * (long)Tile / (size * Samples));
-                    const int ty = (int)((y * Samples + sy) * (long)Tile / (size * Samples));
-                    const std::uint8_t* c = StandardPalette[tileColour(bits, tx, ty)];
-                    for (int i = 0; i < 3; ++i) sum[i] += c[i];
-                }
-            for (int i = 0; i < 3; ++i)
-                rgb[((std::size_t)y * size + x) * 3 + i] =
-                    (std::uint8_t)((sum[i] + Samples * Samples / 2) / (Samples * Samples));
-        }
+    renderKnightIcon((int)size, 3, rgb.data());
     if (!writePng(argv[2], (int)size, rgb)) {
         std::fprintf(stderr, "iconTool: cannot write %s\n", argv[2]);
         return 1;

@@ -60,7 +60,10 @@ template <typename T, std::size_t N> class RecordPool {
     }
 
   private:
+    // Constructed empty, so that records with default member values (a
+    // window record's optional hooks) pool too; still zero, static storage.
     union Slot {
+        constexpr Slot() : next(nullptr) {}
         T value;
         Slot* next;
     };

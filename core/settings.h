@@ -1,6 +1,6 @@
-// The four user settings. They live in memory only and start with the same
-// values at every run. They sit in core because every layer from the search
-// up to the screen reads them; the option dialogs and auto-learn write them.
+// The four user settings, and the board's display options beside them. They
+// live in memory only and start with the same values at every run. They sit in core because every layer from
+// the search up to the screen reads them; the option dialogs and auto-learn write them.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,15 @@ inline constexpr std::int16_t levelDepthLimit(std::int16_t level) {
     constexpr std::int16_t Depths[LevelCount] = {2, 3, 4, 5, 6, 0};
     return level >= 1 && level <= LevelCount ? Depths[level - 1] : 0;
 }
+
+// What the board shows beyond the pieces, from "SCREEN OPTIONS"; flags, 1 at
+// start: coordinates in its margin, dots on the squares a chosen piece can
+// move to, and Morvik's move sliding from its square to the new one.
+extern std::int16_t showCoordinates;
+extern std::int16_t showTargetSquares;
+extern std::int16_t slideMorvikMoves;
+// All three off: the board exactly as the original screen shows it.
+void hideBoardExtras();
 
 // Back to the values every run starts with.
 void resetSettings();

@@ -4,6 +4,7 @@
 #include "eval/pawnKingTerms.h"
 #include "eval/pieceValues.h"
 #include "eval/placementTerms.h"
+#include "rules/legality.h"
 
 #include <cassert>
 #include <cstdint>
@@ -35,6 +36,11 @@ std::int16_t evaluate(const Position& position) {
     case 4: matingTerm(total); break;
     default: break;
     }
+
+    // A king left alone: whatever the phase, the other side drives it to
+    // the edge, brings its own king near and takes its squares, which the
+    // terms above do not do enough for a mate within the fifty-move rule.
+    loneKingTerm(position, total);
 
     // 4. For the side to move.
     if (position.whiteToMove == 0) total = -total;
@@ -97,4 +103,39 @@ void matingTerm(int& total) {
             total += 2 * squareDistance(wk, {n->file, n->rank});
         if (bk.file == 2 || bk.file == 5 || bk.rank == 2 || bk.rank == 5) total -= 2;
     }
+}
+
+namespace {
+
+bool hasOnlyItsKing(SquareList queens, SquareList rooks, SquareList bishops, SquareList knights,
+                    SquareList pawns) {
+    return !queens && !rooks && !bishops && !knights && !pawns;
+}
+
+} // namespace
+
+void loneKingTerm(const Position& position, int& total) {
+    const EvalState& s = evalState;
+    const bool whiteAlone =
+        hasOnlyItsKing(s.whiteQueens, s.whiteRooks, s.whiteBishops, s.whiteKnights, s.whitePawns);
+    const bool blackAlone =
+        hasOnlyItsKing(s.blackQueens, s.blackRooks, s.blackBishops, s.blackKnights, s.blackPawns);
+    if (whiteAlone == blackAlone) return;
+    // Nearer the edge, nearer the other king and fewer squares to go to are
+    // better for the side with pieces.
+    const Square lone = blackAlone ? s.blackKing : s.whiteKing;
+    Position asLone = position;
+    asLone.whiteToMove = whiteAlone ? 1 : 0;
+    int free = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = lone.file + df, r = lone.rank + dr;
+            if ((df || dr) && f >= 0 && f < 8 && r >= 0 && r < 8 &&
+                !attackedWith(asLone, f, r, lone.file, lone.rank))
+                ++free;
+        }
+    const int drive = LoneKingEdgeWeight * centreDistance(lone) +
+                      LoneKingNearWeight * (14 - squareDistance(s.whiteKing, s.blackKing)) -
+                      LoneKingSquareWeight * free;
+    total += blackAlone ? drive : -drive;
 }

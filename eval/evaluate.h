@@ -27,3 +27,11 @@ void targetTerm(int& total);
 // The mating phase's only term: the side ahead (white when B > 0, otherwise
 // black) drives the other king to the edge and brings its king and knights.
 void matingTerm(int& total);
+// Only when one side has nothing but its king (in every phase): the other
+// side gains LoneKingEdgeWeight for each step of that king from the centre,
+// LoneKingNearWeight for each step its own king is nearer to it, and loses
+// LoneKingSquareWeight for each square next to it that the king could step to.
+inline constexpr int LoneKingEdgeWeight = 10;
+inline constexpr int LoneKingNearWeight = 4;
+inline constexpr int LoneKingSquareWeight = 6;
+void loneKingTerm(const Position& position, int& total);

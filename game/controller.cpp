@@ -36,12 +36,22 @@ void promotionPressed(Object*, std::int16_t code, void* argument) {
     promotionChosen(*static_cast<const PieceCode*>(argument));
 }
 
+// Q, R, B and N choose from the keyboard too.
 const PushButtonRecord PromotionButtons[4] = {
-    {"Queen", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[0])},
-    {"Rook", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[1])},
-    {"Bishop", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[2])},
-    {"Knight", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[3])},
+    {"Queen", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[0]), ButtonPlain, 'q'},
+    {"Rook", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[1]), ButtonPlain, 'r'},
+    {"Bishop", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[2]), ButtonPlain, 'b'},
+    {"Knight", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[3]), ButtonPlain, 'n'},
 };
+
+// Escape: the pawn stays where it was, and the human chooses again.
+void promotionCancelled(Object*) {
+    if (!promotionWindow) return;
+    Object* window = promotionWindow;
+    promotionWindow = nullptr;
+    ObjectClose(window);
+    displayHooks.setBoardRow(BoardReady);
+}
 
 std::int16_t promotionProc(Object* window, std::int16_t type, void*) {
     if (type == WindowOpened) {
@@ -59,7 +69,7 @@ std::int16_t promotionProc(Object* window, std::int16_t type, void*) {
 }
 
 const WindowRecord PromotionRecord = {
-    {200, 120, 480, 220}, "Select the piece you promote.", promotionProc, nullptr};
+    {200, 120, 480, 220}, "Select the piece you promote.", promotionProc, nullptr, promotionCancelled};
 
 WindowRecord thinkingRecord = {{0, 0, -1, -1}, "Morvik is thinking...", nullptr, nullptr};
 
@@ -160,22 +170,20 @@ void promotionChosen(PieceCode whitePiece) {
 }
 
 bool gameHasEnded(bool morvikToMove) {
-    if (isCheckmate(gamePosition)) {
+    switch (gameStanding()) {
+    case GameStanding::Checkmate:
         endWith(gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins,
                 morvikToMove ? MorvikMatedText : HumanMatedText, 250);
         return true;
-    }
-    if (isStalemate(gamePosition)) {
+    case GameStanding::Stalemate:
         endWith(GameEnd::Stalemate, morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
         return true;
-    }
-    if (quietMoveCount >= 100) {
-        endWith(GameEnd::FiftyMoves, FiftyMovesText, 250);
+    case GameStanding::InsufficientMaterial:
+        endWith(GameEnd::InsufficientMaterial, InsufficientMaterialText, 270);
         return true;
-    }
-    if (isRepetition()) {
-        endWith(GameEnd::Repetition, RepetitionText, 270);
-        return true;
+    case GameStanding::FiftyMoves: endWith(GameEnd::FiftyMoves, FiftyMovesText, 250); return true;
+    case GameStanding::Repetition: endWith(GameEnd::Repetition, RepetitionText, 270); return true;
+    case GameStanding::Ongoing: break;
     }
     return false;
 }
@@ -189,6 +197,7 @@ bool morvikTurn() {
     Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true});
     closeThinkingWindow();
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
+    displayHooks.showMorvikMove(move);
     playMove(move);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.

@@ -28,6 +28,7 @@ inline constexpr const char* HumanMatedText = "  You are checkmated !\n\n  Sorry
 inline constexpr const char* HumanStalematedText = "  You are stalemated !\n\n  Draw !";
 inline constexpr const char* FiftyMovesText = "Draw by the rule of fifty moves !  Uff !";
 inline constexpr const char* RepetitionText = "Triple position repetition !\n  Draw !";
+inline constexpr const char* InsufficientMaterialText = "Insufficient material !\n  Draw !";
 
 // Starts a game: the initial position, an empty record, every cache table
 // cleared, the board redrawn and ready. When Morvik plays White it makes the
@@ -83,7 +84,15 @@ bool gameHasEnded(bool morvikToMove);
 
 // How the game ended, for the side-to-move indicator: set with the end
 // message, back to GameGoesOn with a new game, a load or a take back.
-enum class GameEnd : std::int16_t { GoesOn, WhiteWins, BlackWins, Stalemate, FiftyMoves, Repetition };
+enum class GameEnd : std::int16_t {
+    GoesOn,
+    WhiteWins,
+    BlackWins,
+    Stalemate,
+    FiftyMoves,
+    Repetition,
+    InsufficientMaterial
+};
 extern GameEnd gameEnd;
 
 // A loaded game that ended in mate or stalemate: gameEnd says so, without a

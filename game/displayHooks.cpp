@@ -13,9 +13,10 @@ Rect defaultThinkingRect() {
 }
 void noScreen() {}
 void noRecordChange() {}
+void noMorvikMove(const Move&) {}
 
-constexpr DisplayHooks NoHooks = {noSquare, noSideToMove,        noMessage, noBoardRow,    noBoardRedraw,
-                                  nullptr,  defaultThinkingRect, noScreen,  noRecordChange};
+constexpr DisplayHooks NoHooks = {noSquare, noSideToMove,        noMessage, noBoardRow,     noBoardRedraw,
+                                  nullptr,  defaultThinkingRect, noScreen,  noRecordChange, noMorvikMove};
 
 } // namespace
 
@@ -33,6 +34,7 @@ void setDisplayHooks(const DisplayHooks& hooks) {
         hooks.thinkingClientRect ? hooks.thinkingClientRect : NoHooks.thinkingClientRect;
     displayHooks.openScreen = hooks.openScreen ? hooks.openScreen : NoHooks.openScreen;
     displayHooks.recordChanged = hooks.recordChanged ? hooks.recordChanged : NoHooks.recordChanged;
+    displayHooks.showMorvikMove = hooks.showMorvikMove ? hooks.showMorvikMove : NoHooks.showMorvikMove;
 }
 
 void resetDisplayHooks() {

@@ -35,6 +35,8 @@ struct DisplayHooks {
     // The game record changed (a move, a take back, a new start): the marks
     // on the board and the move list follow it.
     void (*recordChanged)() = nullptr;
+    // Morvik's move, just before it is played: the board may show it coming.
+    void (*showMorvikMove)(const Move& move) = nullptr;
 };
 
 // Never null, but for thinkingProcedure: unset members are functions that do

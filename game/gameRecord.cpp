@@ -2,11 +2,13 @@
 
 #include "game/displayHooks.h"
 #include "rules/fen.h"
+#include "rules/legality.h"
 #include "search/cacheTable.h"
 #include "search/hashKey.h"
 
 #include <cassert>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 Position gamePosition = initialPosition();
@@ -30,67 +32,30 @@ void redraw(bool show, int file, int rank) {
 }
 
 // Steps 2 to 7 of playMove on any position, so that the positions the game
-// stored can be rebuilt by the same rules; show redraws what changes.
+// stored can be rebuilt by the same rules: the move as the rules make it,
+// with the game's en passant file (8 without the flag). show redraws every
+// square that changed: the origin, the destination, then the other squares
+// emptied (the pawn taken en passant, the rook's corner), then the others
+// filled (the rook's new square).
 void applyGameMove(Position& p, const Move& move, bool show) {
-    auto& sq = p.squares;
-    const int fromFile = move.fromFile, fromRank = move.fromRank;
-    const int toFile = move.toFile, toRank = move.toRank;
-
-    // 2. What stands on the origin (or what the pawn becomes) arrives.
-    sq[toFile][toRank] = move.promotion != 0 ? move.promotion : sq[fromFile][fromRank];
-    sq[fromFile][fromRank] = Empty;
-    redraw(show, fromFile, fromRank);
-    redraw(show, toFile, toRank);
-
-    // 3. The pawn taken en passant stands beside the destination.
-    if (move.enPassant) {
-        int rank = move.piece == WhitePawn ? 4 : 3;
-        sq[toFile][rank] = Empty;
-        redraw(show, toFile, rank);
-    }
-
-    // 4. The rook of a castling: corner first, then its new square.
-    int rookRank = -1, cornerFile = 0, rookFile = 0;
-    if (move.piece == WhiteKing && fromFile == 4 && fromRank == 0 && toRank == 0)
-        rookRank = 0;
-    else if (move.piece == BlackKing && fromFile == 4 && fromRank == 7 && toRank == 7)
-        rookRank = 7;
-    if (rookRank >= 0 && (toFile == 6 || toFile == 2)) {
-        cornerFile = toFile == 6 ? 7 : 0;
-        rookFile = toFile == 6 ? 5 : 3;
-        sq[rookFile][rookRank] = rookRank == 0 ? WhiteRook : BlackRook;
-        sq[cornerFile][rookRank] = Empty;
-        redraw(show, cornerFile, rookRank);
-        redraw(show, rookFile, rookRank);
-    }
-
-    // 5. Only a two-square step leaves an en passant file; otherwise 8.
-    if ((move.piece == WhitePawn && fromRank == 1 && toRank == 3) ||
-        (move.piece == BlackPawn && fromRank == 6 && toRank == 4)) {
-        p.enPassantFlag = 1;
-        p.enPassantFile = move.fromFile;
-    } else {
-        p.enPassantFlag = 0;
-        p.enPassantFile = 8;
-    }
-
-    // 6. The king leaving home takes both rights of its side; a corner square
-    // left or entered takes its own.
-    if (p.whiteToMove && move.piece == WhiteKing && fromFile == 4 && fromRank == 0)
-        p.whiteCastleKingside = p.whiteCastleQueenside = 0;
-    if (!p.whiteToMove && move.piece == BlackKing && fromFile == 4 && fromRank == 7)
-        p.blackCastleKingside = p.blackCastleQueenside = 0;
-    auto clearCorner = [&p](int file, int rank) {
-        if (file == 7 && rank == 0) p.whiteCastleKingside = 0;
-        if (file == 7 && rank == 7) p.blackCastleKingside = 0;
-        if (file == 0 && rank == 0) p.whiteCastleQueenside = 0;
-        if (file == 0 && rank == 7) p.blackCastleQueenside = 0;
-    };
-    clearCorner(fromFile, fromRank);
-    clearCorner(toFile, toRank);
-
-    // 7. The other side moves.
-    p.whiteToMove = p.whiteToMove ? 0 : 1;
+    Position* after = makeMove(p, move);
+    if (after->enPassantFlag == 0) after->enPassantFile = 8;
+    const Position before = p;
+    // The display reads the position: it changes before the redraws.
+    p = *after;
+    releasePosition(after);
+    if (!show) return;
+    redraw(show, move.fromFile, move.fromRank);
+    redraw(show, move.toFile, move.toRank);
+    for (const bool emptied : {true, false})
+        for (int file = 0; file < 8; ++file)
+            for (int rank = 0; rank < 8; ++rank) {
+                const bool moveSquare = (file == move.fromFile && rank == move.fromRank) ||
+                                        (file == move.toFile && rank == move.toRank);
+                const PieceCode now = p.squares[file][rank];
+                if (!moveSquare && now != before.squares[file][rank] && (now == Empty) == emptied)
+                    redraw(show, file, rank);
+            }
 }
 
 // The positions since the base leave the SystemCache, and the position after
@@ -218,27 +183,39 @@ bool isRepetition() {
     // 1. Fewer than two moves: nothing can have come back.
     if (!gameRecord.head || gameRecord.head == gameRecord.tail) return false;
 
-    // 2. Replay from the base in the simple way: each piece just moves.
+    // 2. Replay from the base by the game's own rule of moves; 3. every
+    // position met, the base and the current one included, is compared as
+    // the rules of chess compare positions.
     const Move* s = lastIrreversibleMove ? lastIrreversibleMove->next : gameRecord.head;
     Position p = irreversibleBase;
     int count = 0;
-    bool baseSideToMove = true;
-
-    // 3. p keeps the base's side to move and rights. It is compared only after
-    // an even number of moves, when that side really is to move: a placement
-    // reached with the other side to move is another position. Every replayed
-    // move is quiet, so after the first one the en passant words are those
-    // playMove leaves, 0 and 8.
     for (;;) {
-        if (baseSideToMove && samePosition(&p, &gamePosition) && ++count == 3) return true;
+        if (isSamePositionForRepetition(p, gamePosition) && ++count == 3) return true;
         if (!s) return false;
-        p.squares[s->fromFile][s->fromRank] = Empty;
-        p.squares[s->toFile][s->toRank] = s->piece;
-        p.enPassantFlag = 0;
-        p.enPassantFile = 8;
-        baseSideToMove = !baseSideToMove;
+        applyGameMove(p, *s, false);
         s = s->next;
     }
+}
+
+GameStanding gameStanding() {
+    if (isCheckmate(gamePosition)) return GameStanding::Checkmate;
+    if (isStalemate(gamePosition)) return GameStanding::Stalemate;
+    if (isInsufficientMaterial(gamePosition)) return GameStanding::InsufficientMaterial;
+    if (quietMoveCount >= 100) return GameStanding::FiftyMoves;
+    if (isRepetition()) return GameStanding::Repetition;
+    return GameStanding::Ongoing;
+}
+
+const char* standingName(GameStanding standing) {
+    switch (standing) {
+    case GameStanding::Checkmate: return "checkmate";
+    case GameStanding::Stalemate: return "stalemate";
+    case GameStanding::InsufficientMaterial: return "insufficient material";
+    case GameStanding::FiftyMoves: return "fifty moves";
+    case GameStanding::Repetition: return "repetition";
+    case GameStanding::Ongoing: break;
+    }
+    return "ongoing";
 }
 
 void forgetGamePositions(const Position& base, const Move* first, const Move* last) {

@@ -62,9 +62,24 @@ bool takeBackMoves(int count);
 
 // True when gamePosition occurs for the third time since the last irreversible
 // move, counting irreversibleBase and the positions rebuilt from the record by
-// moving each piece alone (no rook of a castling); only positions with the
-// base's side to move and rights can match.
+// playMove's rule of moves, compared as the rules of chess compare them
+// (isSamePositionForRepetition).
 bool isRepetition();
+
+// How the game stands at gamePosition, by the end tests in the order the
+// game makes them: checkmate, stalemate, insufficient material, the
+// fifty-move rule (quietMoveCount 100), repetition.
+enum class GameStanding : std::int16_t {
+    Ongoing,
+    Checkmate,
+    Stalemate,
+    InsufficientMaterial,
+    FiftyMoves,
+    Repetition
+};
+GameStanding gameStanding();
+// "ongoing", "checkmate", "stalemate", "insufficient material", "fifty moves", "repetition".
+const char* standingName(GameStanding standing);
 
 // systemRemove of the key of base and of the positions after each move first
 // .. last (inclusive, along next), played one after the other from base. A

@@ -49,7 +49,7 @@ const WindowRecord MergeRecord = {{230, 120, 480, 230}, "MERGING ZUZO DATA", mer
 const WindowRecord AutoLearnRecord = {{330, 120, 580, 200}, "AUTO LEARN", autoLearnProc, nullptr};
 
 bool gameIsOver() {
-    return isCheckmate(gamePosition) || isStalemate(gamePosition) || quietMoveCount >= 100 || isRepetition();
+    return gameStanding() != GameStanding::Ongoing;
 }
 
 void closeWindow(Object* window) {

@@ -356,9 +356,15 @@ bool startGameFromFen(const char* text, std::string* error) {
 }
 
 const char* currentGameResult() {
-    if (isCheckmate(gamePosition)) return gamePosition.whiteToMove ? "0-1" : "1-0";
-    if (isStalemate(gamePosition) || quietMoveCount >= 100 || isRepetition()) return "1/2-1/2";
-    return "*";
+    const GameStanding standing = gameStanding();
+    if (standing == GameStanding::Checkmate) return gamePosition.whiteToMove ? "0-1" : "1-0";
+    return standing == GameStanding::Ongoing ? "*" : "1/2-1/2";
+}
+
+GameStanding standingOfPgnGame(const PgnGame& game) {
+    resetGameStateTo(game.start, game.halfmoveClock, game.fullmoveNumber);
+    for (const Move& move : game.moves) playMove(move);
+    return gameStanding();
 }
 
 PgnGame pgnOfCurrentGame() {

@@ -5,6 +5,7 @@
 // file has been read without fault.
 #pragma once
 
+#include "game/gameRecord.h"
 #include "rules/position.h"
 
 #include <cstddef>
@@ -59,6 +60,11 @@ PgnGame pgnOfCurrentGame();
 // The result token of gamePosition as the end tests read it ("*" while the
 // game goes on).
 const char* currentGameResult();
+
+// How a game read from a file stands at its end, as the game reads it: the
+// game is replaced by it (its moves played through playMove) and
+// gameStanding asked. The cache table must exist.
+GameStanding standingOfPgnGame(const PgnGame& game);
 
 // 1 when the game started from a position other than the initial one.
 bool gameIsSetUp();

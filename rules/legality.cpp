@@ -5,6 +5,7 @@
 #include "rules/squareSets.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -274,4 +275,51 @@ bool isCheckmate(const Position& position) {
 bool isStalemate(const Position& position) {
     if (kingAttacked(position)) return false;
     return hasNoLegalMove(position);
+}
+
+namespace {
+
+// The file of the en passant capture the side to move can make, -1 when none.
+int enPassantCaptureFile(const Position& position) {
+    if (position.enPassantFlag == 0) return -1;
+    MoveList list = legalMoves(position);
+    bool found = false;
+    for (const Move* m = list; m && !found; m = m->next) found = m->enPassant != 0;
+    freeMoveList(&list);
+    return found ? position.enPassantFile : -1;
+}
+
+} // namespace
+
+bool isSamePositionForRepetition(const Position& a, const Position& b) {
+    if (std::memcmp(a.squares, b.squares, sizeof a.squares) != 0) return false;
+    if (a.whiteToMove != b.whiteToMove) return false;
+    if (a.whiteCastleKingside != b.whiteCastleKingside || a.whiteCastleQueenside != b.whiteCastleQueenside ||
+        a.blackCastleKingside != b.blackCastleKingside || a.blackCastleQueenside != b.blackCastleQueenside)
+        return false;
+    if (a.enPassantFlag == 0 && b.enPassantFlag == 0) return true;
+    return enPassantCaptureFile(a) == enPassantCaptureFile(b);
+}
+
+bool isInsufficientMaterial(const MaterialCount& c) {
+    if (c.majorsAndPawns > 0) return false;
+    if (c.knights + c.lightBishops + c.darkBishops <= 1) return true;
+    return c.knights == 0 && (c.lightBishops == 0 || c.darkBishops == 0);
+}
+
+bool isInsufficientMaterial(const Position& position) {
+    MaterialCount count{0, 0, 0, 0};
+    for (int file = 0; file < 8; ++file) {
+        for (int rank = 0; rank < 8; ++rank) {
+            const PieceCode code = position.squares[file][rank];
+            if (code == Empty || code == WhiteKing || code == BlackKing) continue;
+            if (code == WhiteKnight || code == BlackKnight)
+                ++count.knights;
+            else if (code == WhiteBishop || code == BlackBishop)
+                ++(isLightSquare(file, rank) ? count.lightBishops : count.darkBishops);
+            else
+                ++count.majorsAndPawns;
+        }
+    }
+    return isInsufficientMaterial(count);
 }

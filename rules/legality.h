@@ -94,3 +94,25 @@ bool isLegalMove(const Position& position, const Move& move);
 
 bool isCheckmate(const Position& position);
 bool isStalemate(const Position& position);
+
+// The pieces besides the kings as the rule of insufficient material reads
+// them: queens, rooks and pawns together, knights, and bishops by the colour
+// of their squares.
+struct MaterialCount {
+    int majorsAndPawns, knights, lightBishops, darkBishops;
+};
+// Neither side can ever mate: no queen, rook or pawn, and at most one knight
+// or bishop, or bishops only, all on squares of one colour (king against
+// king, king and bishop or knight against king, bishops on one colour).
+bool isInsufficientMaterial(const MaterialCount& count);
+bool isInsufficientMaterial(const Position& position);
+// Light squares are those of h1 and a8: file + rank odd.
+inline bool isLightSquare(int file, int rank) {
+    return (file + rank) % 2 == 1;
+}
+
+// Whether a and b are one position for the repetition rule: the same pieces
+// on the same squares, the same side to move and castling rights, and the
+// same en passant capture. An en passant flag counts only when a legal en
+// passant capture follows from it; its file is read only then.
+bool isSamePositionForRepetition(const Position& a, const Position& b);

@@ -41,11 +41,47 @@ struct ListGuard {
     ~ListGuard() { freeMoveList(list); }
 };
 
+// Whether neither side can mate any more, read from the evaluation state's
+// piece lists, which follow the line.
+bool materialCannotMate() {
+    const EvalState& s = evalState;
+    if (s.whitePawns || s.blackPawns || s.whiteQueens || s.blackQueens || s.whiteRooks || s.blackRooks)
+        return false;
+    MaterialCount count{0, 0, 0, 0};
+    for (const SquareList list : {s.whiteKnights, s.blackKnights})
+        for (const SquareNode* n = list; n; n = n->next) ++count.knights;
+    for (const SquareList list : {s.whiteBishops, s.blackBishops})
+        for (const SquareNode* n = list; n; n = n->next)
+            ++(isLightSquare(n->file, n->rank) ? count.lightBishops : count.darkBishops);
+    return isInsufficientMaterial(count);
+}
+
 RememberedMoves* rememberedOf(const Position& position) {
     return position.whiteToMove != 0 ? &rememberedWhite : &rememberedBlack;
 }
 
 } // namespace
+
+std::int16_t scoreForTable(int score, int ply) {
+    if (!isMateScore(score)) return (std::int16_t)score;
+    // Nearer to the mate by the plies from the root to this node.
+    if (score > 0) return (std::int16_t)(score + ply > MateScore ? MateScore : score + ply);
+    return (std::int16_t)(score - ply < -MateScore ? -MateScore : score - ply);
+}
+
+int scoreFromTable(std::int16_t stored, int ply) {
+    if (!isMateScore(stored)) return stored;
+    // Farther by the plies from the root to the node that reads it; a mate
+    // farther than the band holds stays a mate.
+    if (stored > 0) return stored - ply > KingCapturable ? stored - ply : KingCapturable + 1;
+    return stored + ply < -KingCapturable ? stored + ply : -KingCapturable - 1;
+}
+
+int mateDistance(int score, int depth) {
+    if (!isMateScore(score)) return -1;
+    const int plies = MateScore - (score < 0 ? -score : score);
+    return plies <= depth && (plies % 2 == 1) == (score > 0) ? plies : -1;
+}
 
 int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth) {
     // 1. The time test runs at every node, leaves included, before anything else.
@@ -54,21 +90,29 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
         return 0;
     }
     ++searchNodeCalls;
-    // 2. A leaf.
-    if (depth == 0) return leafValue(position);
+    // 2. A leaf. Below the root a position where neither side can mate is a
+    // draw, once the move into it is known to be legal.
+    if (depth == 0) {
+        const int v = leafValue(position);
+        return v != KingCapturable && depth < rootDepth && materialCannotMate() ? 0 : v;
+    }
 
     // 3. The moves; a king capture means the move into this node was illegal.
     MoveList list = nullptr;
     ListGuard guard{&list};
     if (!nodeMoves(position, &list)) return KingCapturable;
+    if (depth < rootDepth && materialCannotMate()) return 0;
     // No move at all: a draw like a stalemate, with nothing to store.
     if (!list) return 0;
 
     // 4. The cache move, when it is among the moves, is now the first.
-    std::int16_t score = 0, result = ProbeEmpty;
+    // A mate read from the table is as far from this root as the record's
+    // node is from its mate, plus this node's ply.
+    std::int16_t stored = 0, result = ProbeEmpty;
     Move cached = {};
-    cacheProbe(key, (std::int16_t)depth, &list, &score, &result, &cached);
+    cacheProbe(key, (std::int16_t)depth, &list, &stored, &result, &cached);
     const bool atRoot = depth == rootDepth;
+    const int score = scoreFromTable(stored, rootDepth - depth);
     const int windowAlpha = alpha, windowBeta = beta;
 
     // 5. A stored bound narrows the window.
@@ -154,9 +198,8 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
         } else {
             v = -MateScore;
         }
-        // At the root an illegal move scores below every legal one: a legal
-        // move can score -MateScore too (a mate read from the table has lost
-        // its distance), and the tie must not keep the illegal one.
+        // At the root an illegal move scores below every legal one, so that
+        // no tie with a legal move can keep the illegal one.
         if (ply == 0 && *state == NodeHasLegalMoves) v = -ScoreLimit;
     }
     // 5. Undo the evaluation state and release the child.
@@ -193,15 +236,21 @@ int finishNode(const Position& position, HashKey key, int alpha, int beta, int d
     // 2. The best moves near the root are remembered for their side.
     const int ply = rootDepth - depth;
     if (ply <= 2) rememberMove(bestMove, rememberedOf(position));
-    // 3. Both ends of the window count as exact.
-    const std::int16_t bound = best < alpha ? UpperBound : best > beta ? LowerBound : ExactScore;
+    // 3. Both ends of the window count as exact, except for a mate: many
+    // nodes share a mate's value, so a window's end is often one, and a
+    // result on it is only the bound it is (on alpha every move failed low).
+    // Taken as exact it would state a mate that is not there.
+    std::int16_t bound = best < alpha ? UpperBound : best > beta ? LowerBound : ExactScore;
+    if (isMateScore(best) && best == alpha) bound = UpperBound;
+    if (isMateScore(best) && best == beta) bound = LowerBound;
+    const std::int16_t stored = scoreForTable(best, ply);
     // 4. Learning modes that record keep node results in the short-term
     // memory, which forgets the node's children first.
     if (learningMode == LearningOn || learningMode == OnlyStmToLtm) {
         if (depth > 1) learnForgetChildren(key, *list);
-        learnStore(key, (std::int16_t)depth, (std::int16_t)best, bound, bestMove);
+        learnStore(key, (std::int16_t)depth, stored, bound, bestMove);
     } else {
-        cacheStore(key, (std::int16_t)depth, (std::int16_t)best, bound, bestMove);
+        cacheStore(key, (std::int16_t)depth, stored, bound, bestMove);
     }
     // 5. Release the moves.
     freeMoveList(list);

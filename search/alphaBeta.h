@@ -7,12 +7,36 @@
 
 #include "rules/position.h"
 #include "search/hashKey.h"
+#include "search/quiesce.h"
 
 #include <cstdint>
 
 // A mated side scores -MateScore plus the ply; an illegal move of a node that
 // has legal ones scores -MateScore.
 inline constexpr std::int16_t MateScore = 32000;
+
+// Mate scores: MateScore less the distance to the mate in plies, for the
+// side that mates; its negative for the side mated. They lie above
+// KingCapturable (below its negative); the scores of the window's open ends
+// lie beyond MateScore and are none.
+inline bool isMateScore(int score) {
+    const int size = score < 0 ? -score : score;
+    return size > KingCapturable && size <= MateScore;
+}
+// The search gives a mate's distance from its root, the cache table holds it
+// from the record's own node: a record keeps its meaning wherever, and in
+// whichever search, it is read. A mated node stores -MateScore (distance 0).
+// Other scores pass unchanged.
+std::int16_t scoreForTable(int score, int ply);
+int scoreFromTable(std::int16_t stored, int ply);
+// The plies to the mate that score states when it is a mate the search has
+// seen to its end: no farther than depth, the plies the search looked ahead.
+// -1 for no mate, for a mate beyond depth (read from a record of a deeper
+// search, which this one may not find again), and for a distance that cannot
+// be true: the side that mates needs an odd number of plies, the side mated
+// an even one (a record of an older search, which read mates from the table
+// without their distance, can break that).
+int mateDistance(int score, int depth);
 
 // The search state shared with iterative deepening. timePerMove is the
 // setting (core/settings.h).

@@ -35,11 +35,11 @@ SearchResult* collecting = nullptr;
 // Set while the depth-2 iteration of a fresh search runs: it always completes.
 bool firstIteration = false;
 
-void collectIteration(int depth, int score, const Move& move);
+void collectIteration(int depth, int score, std::int16_t bound, const Move& move);
 
 // A completed iteration: into deepen's result, then to the installed reporter.
-void reportIteration(int depth, int score) {
-    if (collecting) collectIteration(depth, score, chosenMove);
+void reportIteration(int depth, int score, std::int16_t bound = ExactScore) {
+    if (collecting) collectIteration(depth, score, bound, chosenMove);
     if (iterationReporter) iterationReporter(depth, score, chosenMove);
 }
 
@@ -55,12 +55,13 @@ void takeCounts(SearchResult* r) {
 }
 
 // A row of deepen's result, then the caller's hook.
-void collectIteration(int depth, int score, const Move& move) {
+void collectIteration(int depth, int score, std::int16_t bound, const Move& move) {
     SearchResult& r = *collecting;
     if (r.iterationCount < (int)(sizeof r.iterations / sizeof r.iterations[0])) {
         SearchIteration& row = r.iterations[r.iterationCount++];
         row.depth = (std::int16_t)depth;
         row.score = (std::int16_t)score;
+        row.bound = bound;
         row.move = move;
         row.move.prev = row.move.next = nullptr;
     }
@@ -179,6 +180,7 @@ int iterativeSearch(const Position& position) {
     int score = 0;
     int firstDepth = 3;
     bool fromCache = false;
+    bool exact = true; // score is the root's value, not a bound of it
     const CacheEntry& slot = cacheSlot(key);
     const std::int16_t bound = entryBound(slot);
     if (entryKey(slot) == key && (bound == LowerBound || bound == UpperBound || bound == ExactScore)) {
@@ -186,9 +188,13 @@ int iterativeSearch(const Position& position) {
         unpackMove(slot, stored);
         if (isLegalMove(position, stored)) {
             chosenMove = stored;
-            score = entryScore(slot);
+            score = scoreFromTable(entryScore(slot), 0);
             firstDepth = entryDepth(slot) + (bound == ExactScore ? 1 : 0);
             fromCache = true;
+            exact = bound == ExactScore;
+            // The record is the answer until an iteration completes: it is
+            // reported as the iteration of its own depth.
+            reportIteration(entryDepth(slot), score, bound);
         }
     }
 
@@ -205,9 +211,13 @@ int iterativeSearch(const Position& position) {
     // 4. Deeper until the limit or the time runs out; a timed-out iteration
     // is discarded.
     for (int d = firstDepth; d <= iterationLimit; ++d) {
+        // A mate no farther than the depth searched is final: every shorter
+        // line has been searched, so a deeper iteration finds nothing else.
+        if (exact && mateDistance(score, d - 1) >= 0) break;
         const int m = aspirationSearch(position, key, score, d);
         if (timeUp) break;
         score = m;
+        exact = true;
         reportIteration(d, score);
     }
     return score;

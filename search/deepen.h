@@ -41,12 +41,23 @@ struct SearchLimits {
 };
 
 // How the root position stands: the side to move may have no legal move.
-enum RootEnd : std::int16_t { RootPlayable = 0, RootCheckmated = 1, RootStalemated = 2 };
+// RootInsufficientMaterial is given by callers that end a game there
+// (analyse): deepen itself searches such a position, so that an engine
+// protocol still gets a move.
+enum RootEnd : std::int16_t {
+    RootPlayable = 0,
+    RootCheckmated = 1,
+    RootStalemated = 2,
+    RootInsufficientMaterial = 3
+};
 
 struct SearchIteration {
     std::int16_t depth;
     std::int16_t score;
     Move move; // chosenMove after the iteration (links unused)
+    // ExactScore, except for a root record the search started from that
+    // holds a bound (LowerBound, UpperBound).
+    std::int16_t bound;
 };
 
 struct SearchResult {

@@ -31,6 +31,10 @@ class Backend {
     // now has an arrival time no later than the answer.
     virtual std::uint32_t inputTime() { return 0; }
     virtual void bell() {}
+    // Lets about that many milliseconds pass between two frames of an
+    // animation, answering the window system meanwhile; by default no time
+    // passes (a back end nobody watches).
+    virtual void pause(std::uint32_t) {}
     // The system clipboard: its text (false when it holds none), and text put
     // on it (false when it cannot be).
     virtual bool clipboardText(std::string&) { return false; }

@@ -51,6 +51,14 @@ inline constexpr std::int16_t KeyEnd = 261;
 inline constexpr std::int16_t KeyDelete = 262;
 inline constexpr std::int16_t KeyPageUp = 263;
 inline constexpr std::int16_t KeyPageDown = 264;
+inline constexpr std::int16_t KeyBackTab = 265; // Shift+Tab
+inline constexpr std::int16_t KeyF10 = 266;
+inline constexpr std::int16_t KeyMenu = 267; // Alt pressed and released alone
+// Alt with a letter: KeyAlt plus the lower-case letter (no character comes with it).
+inline constexpr std::int16_t KeyAlt = 512;
+inline constexpr std::int16_t keyWithAlt(char letter) {
+    return (std::int16_t)(KeyAlt + letter);
+}
 // A letter typed with Ctrl held arrives as its control code (Ctrl+A 1 ..
 // Ctrl+Z 26).
 inline constexpr std::int16_t KeyCtrlC = 3;

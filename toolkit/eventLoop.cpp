@@ -2,6 +2,7 @@
 
 #include "toolkit/backend.h"
 #include "toolkit/graphics.h"
+#include "toolkit/menu.h"
 #include "toolkit/textField.h"
 
 namespace {
@@ -35,7 +36,7 @@ Object* hover = nullptr;
 Object* capture = nullptr;
 Object* focus = nullptr;
 void (*closeRequestFunction)() = nullptr;
-void (*keyFunction)(std::int16_t key) = nullptr;
+bool (*keyFunction)(std::int16_t key) = nullptr;
 
 bool takePosted(Event& e) {
     if (postedCount == 0) return false;
@@ -117,6 +118,19 @@ void updateHover() {
     if (target && hover == target) deliverMessage(target, message(PointerMessage, PointerEnter));
 }
 
+// The text field being edited, when the keyboard is its: no modal window
+// lies over it.
+Object* activeFocus() {
+    Object* modal = modalWindow();
+    return focus && (!modal || isInside(focus, modal)) ? focus : nullptr;
+}
+
+// The window a control sits in: its ancestor on the desktop.
+Object* windowOf(Object* o) {
+    while (o && o->parent && o->parent != desktop) o = o->parent;
+    return o;
+}
+
 void pressButton() {
     if (capture) {
         deliverMessage(capture, message(ButtonMessage, ButtonPress));
@@ -124,10 +138,12 @@ void pressButton() {
     }
     Object* target = objectAt(pointer.x, pointer.y);
     // A press away from the text field being edited first completes the
-    // entry; a refused entry keeps the field and swallows the press.
-    if (focus && !isInside(target, focus) && entryEndsOnPressElsewhere(focus)) {
+    // entry; a refused entry keeps the field and swallows the press. A field
+    // under a modal window is not the player's now and is left alone.
+    Object* field = activeFocus();
+    if (field && !isInside(target, field) && entryEndsOnPressElsewhere(field)) {
         const std::uint32_t serial = target ? target->serial : 0;
-        if (!completeTextEntry(focus)) return;
+        if (!completeTextEntry(field)) return;
         if (target && !objectStillOpen(target, serial)) return;
     }
     // Outside a modal window the press goes to the window itself.
@@ -135,18 +151,23 @@ void pressButton() {
     if (target) deliverMessage(target, message(ButtonMessage, ButtonPress));
 }
 
+// Keys go to what holds the capture, else the field being edited, then its
+// window or the modal one (which keeps every key), then the program's key
+// function, and last to the menu bar.
 void pressKey(std::int16_t key) {
     const Event e = message(KeyMessage, 0, key);
     if (capture) {
         deliverMessage(capture, e);
         return;
     }
-    if (focus && deliverMessage(focus, e) == HandledEvent) return;
-    if (Object* modal = modalWindow()) {
-        deliverMessage(modal, e);
-        return;
+    Object* field = activeFocus();
+    if (field && deliverMessage(field, e) == HandledEvent) return;
+    Object* modal = modalWindow();
+    if (Object* window = modal ? modal : windowOf(field)) {
+        if (deliverMessage(window, e) == HandledEvent || modal) return;
     }
-    if (keyFunction) keyFunction(key);
+    if (keyFunction && keyFunction(key)) return;
+    menuBarKey(key);
 }
 
 void dispatch(const Event& e) {
@@ -170,9 +191,10 @@ void dispatch(const Event& e) {
         break;
     case KeyPressed: pressKey(e.key); break;
     case WheelTurned:
+        // To the object under the pointer, else to the first of its parents that takes it.
         if (capture) break;
-        if (Object* target = objectAt(pointer.x, pointer.y))
-            deliverMessage(target, message(WheelMessage, e.subcode));
+        for (Object* target = objectAt(pointer.x, pointer.y); target; target = target->parent)
+            if (deliverMessage(target, message(WheelMessage, e.subcode)) == HandledEvent) break;
         break;
     case CloseRequest:
         if (closeRequestFunction) {
@@ -227,7 +249,7 @@ void EventPost(const Event* event) {
     ++postedCount;
 }
 
-void setKeyFunction(void (*function)(std::int16_t key)) {
+void setKeyFunction(bool (*function)(std::int16_t key)) {
     keyFunction = function;
 }
 

@@ -1,6 +1,7 @@
 // The event loop: takes an event (a posted one first, then the back end's),
 // finds its target (what holds the pointer capture, the text field being
-// edited, the modal window, else the object under the pointer) and delivers
+// edited unless a modal window lies over it, the modal window, else the
+// object under the pointer) and delivers
 // it through the target's state table, until the terminate event. It also
 // sends pointer enter and leave to the object under the pointer. A turn of the
 // wheel goes to the object under the pointer.
@@ -23,9 +24,10 @@ void EventPost(const Event* event);
 // What the window's close button does: the function, or with none the
 // terminate event.
 void setCloseRequestFunction(void (*function)());
-// What a key does that no text field being edited and no modal window takes
-// (none: nothing).
-void setKeyFunction(void (*function)(std::int16_t key));
+// What a key does that no text field being edited and no modal window takes:
+// the function says whether it took it; what it leaves goes to the menu bar
+// (menuBarKey). None: the menu bar only.
+void setKeyFunction(bool (*function)(std::int16_t key));
 
 // Input that interrupts a long handler ("move now"): while the test is
 // installed, interruptRequested takes in the input that has arrived and says

@@ -1,6 +1,7 @@
 #include "toolkit/fileSelector.h"
 
 #include "toolkit/backend.h"
+#include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
 #include "toolkit/pushButton.h"
@@ -302,16 +303,23 @@ std::int16_t barPress(Object* bar, const Event* e) {
     return HandledEvent;
 }
 
-std::int16_t selectorKey(Object*, const Event* e) {
+// The list's keys; the rest are a dialog's: Enter for Load or Save,
+// Escape for Cancel, Tab between the name and the buttons.
+std::int16_t selectorKey(Object* window, const Event* e) {
     switch (e->key) {
-    case KeyEscape: closeSelector(); break;
-    case KeyEnter: chooseName(); break;
     case KeyUp: selectEntry(selector.selected - 1); break;
     case KeyDown: selectEntry(selector.selected + 1); break;
     case KeyPageUp: selectEntry(selector.selected - ListRows); break;
     case KeyPageDown: selectEntry(selector.selected + ListRows); break;
-    default: return IgnoredEvent;
+    default: return dialogKey(window, e, nullptr);
     }
+    return HandledEvent;
+}
+
+// The wheel scrolls the list wherever it turns over the selector.
+constexpr int WheelRows = 3;
+std::int16_t selectorWheel(Object*, const Event* e) {
+    scrollBy(e->subcode == WheelUp ? -WheelRows : WheelRows);
     return HandledEvent;
 }
 
@@ -346,18 +354,19 @@ void forgetSelector(Object*) {
     selector.entries.shrink_to_fit();
 }
 
-constexpr StateEntry SelectorEntries[] = {{ButtonMessage, selectorButton}, {KeyMessage, selectorKey}};
-constexpr StateRow SelectorRows[] = {{SelectorEntries, 2}, {SelectorEntries, 2}, {SelectorEntries, 2}};
+constexpr StateEntry SelectorEntries[] = {
+    {ButtonMessage, selectorButton}, {KeyMessage, selectorKey}, {WheelMessage, selectorWheel}};
+constexpr StateRow SelectorRows[] = {{SelectorEntries, 3}, {SelectorEntries, 3}, {SelectorEntries, 3}};
 constexpr ObjectClass SelectorClass = {"File selector", drawGenericWindow, SelectorRows, 3,
                                        WindowFrame,     WindowTitleHeight, WindowModal,  nullptr,
                                        forgetSelector};
 
-constexpr StateEntry ListEntries[] = {{ButtonMessage, listPress}};
-constexpr StateRow ListRowsTable[] = {{ListEntries, 1}};
+constexpr StateEntry ListEntries[] = {{ButtonMessage, listPress}, {WheelMessage, selectorWheel}};
+constexpr StateRow ListRowsTable[] = {{ListEntries, 2}};
 constexpr ObjectClass ListClass = {"File list", drawList, ListRowsTable, 1, 0, 0, 0, nullptr, nullptr};
 
-constexpr StateEntry BarEntries[] = {{ButtonMessage, barPress}};
-constexpr StateRow BarRows[] = {{BarEntries, 1}};
+constexpr StateEntry BarEntries[] = {{ButtonMessage, barPress}, {WheelMessage, selectorWheel}};
+constexpr StateRow BarRows[] = {{BarEntries, 2}};
 constexpr ObjectClass ScrollBarClass = {"Scroll bar", drawBar, BarRows, 1, 0, 0, 0, nullptr, nullptr};
 
 Object* openPart(Object* parent, const ObjectClass* c, std::int16_t id, Rect local) {
@@ -425,8 +434,8 @@ Object* FileSelect(const char* title, std::int16_t mode, const char* pattern, Fi
     selector.field = TextBufferOpen(NameId, w, &selector.nameField);
     if (selector.field) keepEntryOnPressElsewhere(selector.field);
     if (selector.field) selector.field->rect = offsetRect(selector.field->rect, 0, listBottom);
-    selector.choose = {mode == FileSelectSave ? "Save" : "Load", chooseClicked, nullptr};
-    selector.cancel = {"Cancel", cancelClicked, nullptr};
+    selector.choose = {mode == FileSelectSave ? "Save" : "Load", chooseClicked, nullptr, ButtonDefault};
+    selector.cancel = {"Cancel", cancelClicked, nullptr, ButtonCancel};
     const std::int16_t bx = (std::int16_t)(ListX + ListWidth + BarWidth + 12);
     if (Object* b = PushButtonOpen(ChooseId, w, &selector.choose))
         b->rect = offsetRect({bx, ListY, (std::int16_t)(bx + 67), (std::int16_t)(ListY + 19)}, x0, y0);

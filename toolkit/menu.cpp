@@ -3,6 +3,8 @@
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -56,7 +58,12 @@ std::int16_t drawPullDown(Object* p, void* record) {
         TextColorSet(lit ? 15 : 0);
         TextDraw({8, (std::int16_t)(y + 1), (std::int16_t)(w - 3), (std::int16_t)(y + ItemHeight - 1)},
                  entry.items[i].text);
-        if (const char* shortcut = entry.items[i].shortcut) {
+        char shortcut[40] = "";
+        for (const std::int16_t key : entry.items[i].keys)
+            if (key)
+                std::snprintf(shortcut + std::strlen(shortcut), sizeof shortcut - std::strlen(shortcut),
+                              "%s%s", shortcut[0] ? " " : "", keyName(key));
+        if (shortcut[0]) {
             const std::int16_t x = (std::int16_t)(w - 8 - 8 * (std::int16_t)std::strlen(shortcut));
             TextDraw({x, (std::int16_t)(y + 1), (std::int16_t)(w - 3), (std::int16_t)(y + ItemHeight - 1)},
                      shortcut);
@@ -82,6 +89,14 @@ constexpr StateRow PullDownRows[] = {{PullDownEntries, 3}};
 constexpr ObjectClass PullDownClass = {"Pull-down menu", drawPullDown,  PullDownRows, 1, 0, 0, 0,
                                        nullptr,          forgetPullDown};
 
+// The entry whose title starts with the letter, either case, or -1.
+int entryOfLetter(Object* bar, int letter) {
+    const MenuRecord& m = menuOf(bar);
+    for (int i = 0; i < m.entryCount; ++i)
+        if (std::tolower((unsigned char)m.entries[i].title[0]) == std::tolower(letter)) return i;
+    return -1;
+}
+
 // The entry of the bar under a screen point, or -1.
 int entryAt(Object* bar, int x, int y) {
     const MenuRecord& m = menuOf(bar);
@@ -102,13 +117,14 @@ void closeMenu() {
     ObjectDraw(bar, DrawWhole);
 }
 
-void openMenu(Object* bar, int entryIndex) {
+// Opens the entry's pull-down, the item highlighted (-1: none).
+void openMenu(Object* bar, int entryIndex, int item = -1) {
     closeMenu();
     const MenuEntry& entry = menuOf(bar).entries[entryIndex];
     Object* p = nullptr;
     if (!ObjectOpen(desktop, &PullDownClass, 0, &p, 0, const_cast<MenuEntry*>(&entry))) return;
     p->data = bar;
-    p->index = -1;
+    p->index = (std::int16_t)(item < entry.itemCount ? item : -1);
     p->count = (std::int16_t)entryIndex;
     const int width = entry.width * 8 + 18, height = entry.itemCount * ItemHeight + 5;
     int x0 = bar->rect.x0 + entry.rect.x0;
@@ -176,8 +192,15 @@ std::int16_t pullDownEvent(Object* p, const Event* e) {
     }
     if (e->code != KeyMessage) return IgnoredEvent;
     const int n = entry.itemCount;
+    if (e->key > KeyAlt) {
+        const int other = entryOfLetter(bar, e->key - KeyAlt);
+        if (other >= 0 && m.entries[other].width > 0) openMenu(bar, other, 0);
+        return HandledEvent;
+    }
     switch (e->key) {
-    case KeyEscape: closeMenu(); break;
+    case KeyEscape:
+    case KeyF10:
+    case KeyMenu: closeMenu(); break;
     case KeyDown: highlight(p, n ? (p->index + 1) % n : -1); break;
     case KeyUp: highlight(p, n ? (p->index + n - 1) % n : -1); break;
     case KeyEnter: activate(p, p->index); break;
@@ -186,7 +209,7 @@ std::int16_t pullDownEvent(Object* p, const Event* e) {
         const int step = e->key == KeyRight ? 1 : m.entryCount - 1;
         for (int i = (p->count + step) % m.entryCount; i != p->count; i = (i + step) % m.entryCount)
             if (m.entries[i].width > 0) {
-                openMenu(bar, i);
+                openMenu(bar, i, p->index >= 0 ? 0 : -1);
                 break;
             }
         break;
@@ -217,11 +240,83 @@ void forgetBar(Object* bar) {
     openPullDown = nullptr;
 }
 
+// The bar's entry acts: a pull-down opens with its first item lit, an entry
+// without one calls its item.
+void openEntry(Object* bar, int i) {
+    const MenuEntry& entry = menuOf(bar).entries[i];
+    if (entry.width > 0)
+        openMenu(bar, i, 0);
+    else if (entry.itemCount > 0 && entry.items[0].function)
+        entry.items[0].function(&entry.items[0], entry.items[0].argument);
+}
+
 constexpr StateEntry BarEntries[] = {{ButtonMessage, barPress}};
 constexpr StateRow BarRows[] = {{BarEntries, 1}};
 constexpr ObjectClass MenuBarClass = {"Menu window", drawBar, BarRows, 1, 0, 0, 0, nullptr, forgetBar};
 
 } // namespace
+
+const char* keyName(std::int16_t key) {
+    static char name[16];
+    switch (key) {
+    case 0: return "";
+    case KeyBackspace: return "Bksp";
+    case KeyTab: return "Tab";
+    case KeyEnter: return "Enter";
+    case KeyEscape: return "Esc";
+    case ' ': return "Space";
+    case KeyDelete: return "Del";
+    case KeyF10: return "F10";
+    default: break;
+    }
+    if (key >= 1 && key <= 26) {
+        std::snprintf(name, sizeof name, "Ctrl+%c", 'A' + key - 1);
+    } else if (key > KeyAlt && key < KeyAlt + 128) {
+        std::snprintf(name, sizeof name, "Alt+%c", std::toupper(key - KeyAlt));
+    } else if (key >= 'A' && key <= 'Z') {
+        std::snprintf(name, sizeof name, "Shift+%c", (char)key);
+    } else if (key > ' ' && key < 127) {
+        std::snprintf(name, sizeof name, "%c", std::toupper(key));
+    } else {
+        name[0] = '\0';
+    }
+    return name;
+}
+
+Object* openMenuPullDown() {
+    return openPullDown;
+}
+
+bool menuBarKey(std::int16_t key) {
+    Object* bar = nullptr;
+    for (Object* c = desktop ? desktop->firstChild : nullptr; c && !bar; c = c->next)
+        if (c->objectClass == &MenuBarClass) bar = c;
+    if (!bar || openPullDown) return false;
+    const MenuRecord& m = menuOf(bar);
+    if (key == KeyF10 || key == KeyMenu) {
+        for (int i = 0; i < m.entryCount; ++i)
+            if (m.entries[i].width > 0) {
+                openMenu(bar, i, 0);
+                return true;
+            }
+        return false;
+    }
+    if (key > KeyAlt) {
+        const int i = entryOfLetter(bar, key - KeyAlt);
+        if (i >= 0) openEntry(bar, i);
+        return i >= 0;
+    }
+    for (int i = 0; i < m.entryCount; ++i)
+        for (int k = 0; k < m.entries[i].itemCount; ++k) {
+            const MenuItem& item = m.entries[i].items[k];
+            for (const std::int16_t itemKey : item.keys)
+                if (itemKey && itemKey == key) {
+                    if (item.function) item.function(&item, item.argument);
+                    return true;
+                }
+        }
+    return false;
+}
 
 Object* MenuWindowOpen(std::int16_t id, Object* parent, MenuRecord* record) {
     Object* bar = nullptr;

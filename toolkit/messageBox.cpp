@@ -1,6 +1,7 @@
 #include "toolkit/messageBox.h"
 
 #include "core/recordPool.h"
+#include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 #include "toolkit/pushButton.h"
 #include "toolkit/window.h"
@@ -59,18 +60,15 @@ std::int16_t messageButton(Object* window, const Event* e) {
     return IgnoredEvent;
 }
 
+// Any key closes an "Info"; the others are dialogs: Enter and Y for Yes (or
+// Ok), Escape and N for No (Escape for Ok too), Tab between the buttons.
 std::int16_t messageKey(Object* window, const Event* e) {
     const auto* m = static_cast<const MessageRecord*>(window->record);
-    const int key = e->key;
     if (m->kind == InfoMessage) {
         ObjectClose(window);
-    } else if (m->kind == OkMessage) {
-        if (key == KeyEnter || key == KeyEscape || key == ' ') ObjectClose(window);
-    } else if (key == KeyEnter || key == 'y' || key == 'Y') {
-        answer(window, true);
-    } else if (key == KeyEscape || key == 'n' || key == 'N') {
-        answer(window, false);
+        return HandledEvent;
     }
+    dialogKey(window, e, nullptr);
     return HandledEvent;
 }
 
@@ -128,7 +126,9 @@ Object* openMessage(MessageKind kind, const char* title, const char* text, std::
     const char* labels[2] = {kind == OkMessage ? "Ok" : "Yes", "No"};
     for (int i = 0; i < buttons; ++i) {
         // The argument tells Yes (non-null) from No.
-        m->buttons[i] = {labels[i], buttonPressed, i == 0 ? m : nullptr};
+        m->buttons[i] = {labels[i], buttonPressed, i == 0 ? m : nullptr,
+                         i == 0 ? ButtonDefault : ButtonCancel,
+                         (std::int16_t)(kind == YesNoMessage ? (i == 0 ? 'y' : 'n') : 0)};
         if (Object* b = PushButtonOpen((std::int16_t)(FirstButtonId + i), w, &m->buttons[i]))
             b->rect = {(std::int16_t)left, top, (std::int16_t)(left + ButtonWidth - 1),
                        (std::int16_t)(top + ButtonHeight - 1)};

@@ -120,9 +120,16 @@ bool ObjectOpen(Object* parent, const ObjectClass* objectClass, std::int16_t sta
     *o = Object{};
     o->objectClass = objectClass;
     o->parent = parent;
-    o->prev = parent->lastChild;
-    (parent->lastChild ? parent->lastChild->next : parent->firstChild) = o;
-    parent->lastChild = o;
+    // A window that is not modal goes under the modal ones: an open modal
+    // window stays on top, where the player sees what takes the input.
+    Object* above = nullptr;
+    if (parent == desktop && !(objectClass->modalRow && state == objectClass->modalRow))
+        for (Object* c = parent->firstChild; c && !above; c = c->next)
+            if (c->objectClass->modalRow && c->state == c->objectClass->modalRow) above = c;
+    o->next = above;
+    o->prev = above ? above->prev : parent->lastChild;
+    (o->prev ? o->prev->next : parent->firstChild) = o;
+    (above ? above->prev : parent->lastChild) = o;
     o->record = init;
     o->rect = {0, 0, -1, -1};
     o->clip = {0, 0, -1, -1};
@@ -183,6 +190,8 @@ void ObjectClose(Object* object) {
     assert(object && object->live && object != desktop);
     const bool shown = isAttached(object);
     forgetObjectReferences(object);
+    for (Object* a = object->parent; a; a = a->parent)
+        if (isInside(a->keyFocus, object)) a->keyFocus = nullptr;
     unlink(object);
     if (shown) {
         repaintArea(object->rect);

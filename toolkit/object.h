@@ -50,6 +50,9 @@ struct ObjectClass {
     void (*notify)(Object* object, std::int16_t type) = nullptr;
     // Releases the class's own records when the object is freed.
     void (*closed)(Object* object) = nullptr;
+    // Whether the control is a stop of the keyboard in its window (Tab,
+    // Shift+Tab) now; null for objects the keyboard never reaches.
+    bool (*takesFocus)(const Object* object) = nullptr;
 };
 
 struct Object {
@@ -69,7 +72,9 @@ struct Object {
     void* data;
     std::uint32_t serial; // tells a reused pool slot from the object it held
     bool live;
-    bool drawn; // painted at least once: a resize repaints its old place
+    bool drawn;       // painted at least once: a resize repaints its old place
+    Object* keyFocus; // a window's control that has the keyboard, or null
+    bool focusShown;  // the window marks it: the keyboard has moved it
 };
 
 inline constexpr int ObjectCapacity = 256;

@@ -1,5 +1,6 @@
 #include "toolkit/pushButton.h"
 
+#include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 
@@ -25,6 +26,12 @@ std::int16_t drawButton(Object* b, void* record) {
         TextColorSet(down ? 15 : 0);
         const std::int16_t top = (std::int16_t)((h + 1 - 14) / 2);
         TextDraw({0, top, w, h}, r->label);
+    }
+    // The keyboard's mark: a dotted frame inside the face.
+    if (showsKeyFocus(b)) {
+        LineColorSet(down ? 15 : 0);
+        LineStyleSet((std::int16_t)0xAAAA);
+        drawFrame({3, 3, (std::int16_t)(w - 3), (std::int16_t)(h - 3)});
     }
     return 1;
 }
@@ -58,11 +65,40 @@ std::int16_t buttonPointer(Object* b, const Event* e) {
     return HandledEvent;
 }
 
-constexpr StateEntry ButtonEntries[] = {{ButtonMessage, buttonButton}, {PointerMessage, buttonPointer}};
-constexpr StateRow ButtonRows[] = {{ButtonEntries, 2}};
-constexpr ObjectClass PushButtonClass = {"Push button", drawButton, ButtonRows, 1, 0, 0, 0, nullptr, nullptr};
+std::int16_t buttonKey(Object* b, const Event* e) {
+    if (e->key != ' ') return IgnoredEvent;
+    PushButtonPress(b);
+    return HandledEvent;
+}
+
+bool alwaysStop(const Object*) {
+    return true;
+}
+
+constexpr StateEntry ButtonEntries[] = {
+    {ButtonMessage, buttonButton}, {PointerMessage, buttonPointer}, {KeyMessage, buttonKey}};
+constexpr StateRow ButtonRows[] = {{ButtonEntries, 3}};
+constexpr ObjectClass PushButtonClass = {"Push button", drawButton, ButtonRows, 1, 0, 0, 0,
+                                         nullptr,       nullptr,    alwaysStop};
 
 } // namespace
+
+void PushButtonPress(Object* button) {
+    const auto* r = static_cast<const PushButtonRecord*>(button->record);
+    if (r && r->function) r->function(button, ButtonClicked, r->argument);
+}
+
+std::int16_t pushButtonRole(const Object* object) {
+    if (!object || object->objectClass != &PushButtonClass) return -1;
+    const auto* r = static_cast<const PushButtonRecord*>(object->record);
+    return r ? r->role : ButtonPlain;
+}
+
+std::int16_t pushButtonKey(const Object* button) {
+    const auto* r =
+        pushButtonRole(button) >= 0 ? static_cast<const PushButtonRecord*>(button->record) : nullptr;
+    return r ? r->key : 0;
+}
 
 Object* PushButtonOpen(std::int16_t id, Object* parent, const PushButtonRecord* record) {
     Object* b = nullptr;

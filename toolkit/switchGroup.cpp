@@ -1,5 +1,6 @@
 #include "toolkit/switchGroup.h"
 
+#include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 
 #include <cstring>
@@ -19,6 +20,12 @@ std::int16_t drawSwitch(Object* s, void* record) {
         BarDraw({0, 0, w, h});
         TextColorSet(r->flag ? 15 : 0);
         if (r->text) TextDraw({4, textTop, w, h}, r->text);
+        // The keyboard's mark: a dotted frame round the face.
+        if (showsKeyFocus(s)) {
+            LineColorSet(r->flag ? 15 : 0);
+            LineStyleSet((std::int16_t)0xAAAA);
+            drawFrame({1, 1, (std::int16_t)(w - 1), (std::int16_t)(h - 1)});
+        }
         return 1;
     }
     const std::int16_t b = BoxSize - 1;
@@ -29,6 +36,12 @@ std::int16_t drawSwitch(Object* s, void* record) {
     if (r->flag) {
         FillColorSet(0);
         BarDraw({5, 5, (std::int16_t)(b - 5), (std::int16_t)(b - 5)});
+    }
+    // The keyboard's mark: a dotted ring between the frame and the fill.
+    if (showsKeyFocus(s)) {
+        LineColorSet(0);
+        LineStyleSet((std::int16_t)0xAAAA);
+        drawFrame({2, 2, (std::int16_t)(b - 2), (std::int16_t)(b - 2)});
     }
     if (r->text) {
         TextColorSet(0);
@@ -44,6 +57,7 @@ std::int16_t switchPress(Object* s, const Event* e) {
     if (!group) {
         r->flag = r->flag ? 0 : 1;
         ObjectDraw(s, DrawWhole);
+        if (r->function) r->function(r->flag, (std::int16_t)(r->flag ? 0 : 1), r->argument);
         return HandledEvent;
     }
     const std::int16_t now = s->index, old = group->index;
@@ -58,9 +72,47 @@ std::int16_t switchPress(Object* s, const Event* e) {
     return HandledEvent;
 }
 
-constexpr StateEntry SwitchEntries[] = {{ButtonMessage, switchPress}};
-constexpr StateRow SwitchRows[] = {{SwitchEntries, 1}};
-constexpr ObjectClass SwitchClass = {"Switch", drawSwitch, SwitchRows, 1, 0, 0, 0, nullptr, nullptr};
+// The group's switch before (step -1) or after (1) this one on the screen:
+// top to bottom, then left to right, whatever their ids.
+Object* neighbour(Object* s, int step) {
+    const auto* group = static_cast<SwitchGroupRecord*>(s->data);
+    Object* best = nullptr;
+    const auto before = [](const Object* a, const Object* b) {
+        return a->rect.y0 != b->rect.y0 ? a->rect.y0 < b->rect.y0 : a->rect.x0 < b->rect.x0;
+    };
+    for (Object* c = s->parent->firstChild; c; c = c->next) {
+        if (c == s || c->data != group || c->objectClass != s->objectClass) continue;
+        const bool beyond = step > 0 ? before(s, c) : before(c, s);
+        if (beyond && (!best || (step > 0 ? before(c, best) : before(best, c)))) best = c;
+    }
+    return best;
+}
+
+// Space picks the switch; the arrows pick its neighbour in the group.
+std::int16_t switchKey(Object* s, const Event* e) {
+    const Event press = {ButtonMessage, ButtonPress, 0, 0, 0};
+    if (e->key == ' ') return switchPress(s, &press);
+    const int step = e->key == KeyUp || e->key == KeyLeft      ? -1
+                     : e->key == KeyDown || e->key == KeyRight ? 1
+                                                               : 0;
+    if (!step || !s->data) return IgnoredEvent;
+    if (Object* next = neighbour(s, step)) {
+        moveKeyFocus(next);
+        switchPress(next, &press);
+    }
+    return HandledEvent;
+}
+
+// A group is one stop: the switch that is on.
+bool switchIsStop(const Object* s) {
+    const auto* group = static_cast<const SwitchGroupRecord*>(s->data);
+    return !group || s->index == group->index;
+}
+
+constexpr StateEntry SwitchEntries[] = {{ButtonMessage, switchPress}, {KeyMessage, switchKey}};
+constexpr StateRow SwitchRows[] = {{SwitchEntries, 2}};
+constexpr ObjectClass SwitchClass = {"Switch", drawSwitch, SwitchRows, 1,       0,
+                                     0,        0,          nullptr,    nullptr, switchIsStop};
 
 Object* openSwitch(std::int16_t id, Object* parent, SwitchRecord* record, int row) {
     Object* s = nullptr;

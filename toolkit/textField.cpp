@@ -106,9 +106,15 @@ std::int16_t fieldKey(Object* f, const Event* e) {
     const int length = (int)std::strlen(r.buffer);
     const int key = e->key;
     int caret = f->caret;
-    if (key == KeyEnter || key == KeyTab) {
-        completeTextEntry(f);
-        return HandledEvent;
+    // Tab and Shift+Tab are the window's: it completes the entry as it moves on.
+    if (key == KeyTab || key == KeyBackTab) return IgnoredEvent;
+    if (key == KeyEnter) {
+        // An accepted entry leaves Enter to its dialog too (its OK), unless
+        // the field is the window's own entry (a selector's name).
+        const std::uint32_t serial = f->serial;
+        const bool accepted = completeTextEntry(f);
+        return accepted && objectStillOpen(f, serial) && entryEndsOnPressElsewhere(f) ? IgnoredEvent
+                                                                                      : HandledEvent;
     }
     if (key == KeyEscape) {
         // With nothing to give back, Escape is the window's (a selector cancels).
@@ -158,11 +164,15 @@ void releaseSaved(Object* f) {
     f->data = nullptr;
 }
 
+bool fieldIsStop(const Object*) {
+    return true;
+}
+
 constexpr StateEntry IdleEntries[] = {{ButtonMessage, fieldPress}};
 constexpr StateEntry EditingEntries[] = {{ButtonMessage, fieldPress}, {KeyMessage, fieldKey}};
 constexpr StateRow FieldRows[] = {{IdleEntries, 1}, {EditingEntries, 2}};
-constexpr ObjectClass TextBufferClass = {"Text buffer", drawField,   FieldRows, 2, 0, 0, 0,
-                                         nullptr,       releaseSaved};
+constexpr ObjectClass TextBufferClass = {"Text buffer", drawField,    FieldRows,  2, 0, 0, 0,
+                                         nullptr,       releaseSaved, fieldIsStop};
 
 } // namespace
 
@@ -183,6 +193,16 @@ void keepEntryOnPressElsewhere(Object* field) {
 }
 bool entryEndsOnPressElsewhere(const Object* field) {
     return field->count == 0;
+}
+
+bool isTextField(const Object* object) {
+    return object && object->objectClass == &TextBufferClass;
+}
+
+void leaveTextEntry(Object* field) {
+    if (field->state != TextEditing) return;
+    stopEditing(field);
+    ObjectDraw(field, DrawWhole);
 }
 
 void startTextEntry(Object* field) {

@@ -1,7 +1,8 @@
 // The "Text buffer": a prompt and an entry area editing the caller's buffer
-// in place. A click starts editing; Enter, Tab or a click elsewhere completes
-// the entry and asks the acceptance function; a refusal rings the bell and
-// keeps the field in editing with the text as typed. Escape gives back the
+// in place. A click or the keyboard's Tab starts editing; Enter, Tab or a
+// click elsewhere completes the entry and asks the acceptance function; a
+// refusal rings the bell and keeps the field in editing with the text as
+// typed. An accepted Enter goes on to the dialog (its OK). Escape gives back the
 // text from before editing; with nothing to give back it ends editing and
 // leaves the key to the window. Only printable ASCII is typed.
 #pragma once
@@ -36,6 +37,9 @@ void startTextEntry(Object* field);
 // (the file selector's name field): presses elsewhere do not complete it.
 void keepEntryOnPressElsewhere(Object* field);
 bool entryEndsOnPressElsewhere(const Object* field);
+bool isTextField(const Object* object);
+// Ends editing and keeps the text as it stands, asking nothing.
+void leaveTextEntry(Object* field);
 // Completes the entry; true when it was accepted (or not being edited). The
 // acceptance function may close the field's window.
 bool completeTextEntry(Object* field);

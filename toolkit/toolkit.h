@@ -1,6 +1,7 @@
 // The whole window toolkit in one include, for the program and the gallery.
 #pragma once
 
+#include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/fileSelector.h"

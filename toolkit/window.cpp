@@ -1,5 +1,6 @@
 #include "toolkit/window.h"
 
+#include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
 
@@ -18,8 +19,13 @@ std::int16_t windowButton(Object* window, const Event* event) {
     return HandledEvent;
 }
 
-constexpr StateEntry WindowEntries[] = {{ButtonMessage, windowButton}};
-constexpr StateRow WindowRows[] = {{WindowEntries, 1}, {WindowEntries, 1}, {WindowEntries, 1}};
+std::int16_t windowKey(Object* window, const Event* event) {
+    const auto* w = static_cast<const WindowRecord*>(window->record);
+    return dialogKey(window, event, w ? w->cancel : nullptr);
+}
+
+constexpr StateEntry WindowEntries[] = {{ButtonMessage, windowButton}, {KeyMessage, windowKey}};
+constexpr StateRow WindowRows[] = {{WindowEntries, 2}, {WindowEntries, 2}, {WindowEntries, 2}};
 constexpr ObjectClass GenericWindowClass = {
     "Generic window", drawGenericWindow,     WindowRows, 3, WindowFrame, WindowTitleHeight,
     WindowModal,      notifyWindowProcedure, nullptr};

@@ -3,7 +3,8 @@
 // given in its record (screen coordinates); its contents are drawn by its
 // procedure in coordinates local to the client's top-left corner, over a
 // drawing area that reaches 21 pixels above the client (title bar and line),
-// which the toolkit draws over afterwards. State 2 makes it modal. A panel
+// which the toolkit draws over afterwards. State 2 makes it modal. Its keys
+// are a dialog's (toolkit/dialogKeys). A panel
 // has a one-pixel frame and its procedure draws in panel-local coordinates.
 #pragma once
 
@@ -29,6 +30,9 @@ struct WindowRecord {
     const char* title;
     WindowProc procedure;
     void* argument;
+    // Escape in a window without a cancel button (toolkit/dialogKeys); null:
+    // Escape presses the default button.
+    void (*cancel)(Object* window) = nullptr;
 };
 
 // Opens the window on top of the desktop: procedure types 0 (open the

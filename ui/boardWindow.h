@@ -3,7 +3,11 @@
 // clicks of a human move read through its state table of four rows. The
 // first click frames a square with a legal move, the second hands both
 // squares to the game (humanPlays), which plays the move and lets Morvik
-// reply inside the handler.
+// reply inside the handler. The framed piece can be dragged instead: the
+// button released on a square is the second click. Beyond the original
+// board, each while its display option is on (core/settings): dots on the
+// squares the framed piece can move to, the coordinates in the margin, and
+// Morvik's move sliding to its square.
 #pragma once
 
 #include "rules/position.h"
@@ -30,7 +34,7 @@ void openBoardWindow();
 std::int16_t drawBoard(Object* window, void* argument);
 
 // The handlers of ButtonPress in BoardReady and BoardFromChosen; 2 for
-// another subcode, else 0.
+// another subcode, else 0. selectToSquare takes the release of a held piece too.
 std::int16_t selectFromSquare(Object* window, const Event* event);
 std::int16_t selectToSquare(Object* window, const Event* event);
 
@@ -61,3 +65,10 @@ bool hintShown(Square* from, Square* to);
 // Turns the board (Black at the bottom when flipped) and draws it again,
 // keeping a framed selection.
 void setBoardFlipped(bool flipped);
+
+// The board drawn again after its display options changed, the selection kept.
+void boardOptionsChanged();
+// Morvik's piece slides from its square to the move's (about 0.2 s, the back
+// end pausing between frames) while its option is on; the game plays the
+// move after it (the game's showMorvikMove hook).
+void slideMorvikMove(const Move& move);

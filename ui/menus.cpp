@@ -38,10 +38,15 @@ constexpr std::int16_t DialogId = 11;
 constexpr std::int16_t FirstSwitchId = 12;
 constexpr std::int16_t TimeFieldId = 15;
 constexpr std::int16_t OkButtonId = 18;
+constexpr std::int16_t CancelButtonId = 19;
+constexpr std::int16_t FirstToggleId = 20;
 constexpr std::int16_t SideIndicatorId = 40;
 
 // --- The menu bar ---
 
+// The menus, each item with the keys that call it wherever the pointer is
+// (the toolkit dispatches them and shows their names). Upper-case letters
+// need Shift: the lower-case ones begin typed moves.
 const MenuItem FileItems[] = {{"New", newCommand, nullptr},
                               {"Load...", loadCommand, nullptr},
                               {"Save...", saveCommand, nullptr},
@@ -54,20 +59,21 @@ const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Screen...", screenCommand, nullptr}};
 const MenuItem LearnItems[] = {{"Merge swap data", mergeMenuCommand, nullptr},
                                {"Auto-Learn", autoLearnMenuCommand, nullptr}};
-const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, "Bksp Ctrl+Z"},
-                              {"Hint", hintCommand, nullptr, "H"},
-                              {"Move now", moveNowCommand, nullptr, "Space"},
-                              {"Flip board", flipCommand, nullptr, "F"},
+const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, {KeyBackspace, KeyCtrlZ}},
+                              {"Hint", hintCommand, nullptr, {'H'}},
+                              {"Move now", moveNowCommand, nullptr, {' '}},
+                              {"Flip board", flipCommand, nullptr, {'F'}},
                               {"Level...", levelCommand, nullptr},
-                              {"Copy position", copyPositionCommand, nullptr, "Ctrl+C"},
-                              {"Paste position", pastePositionCommand, nullptr, "Ctrl+V"}};
+                              {"Copy position", copyPositionCommand, nullptr, {KeyCtrlC}},
+                              {"Paste position", pastePositionCommand, nullptr, {KeyCtrlV}}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 14, FileItems, 6, {}},      {"Options", 10, OptionItems, 3, {}}, {"Game", 22, GameItems, 7, {}},
-    {"DoveRuru", 15, LearnItems, 2, {}}, {"About", 0, AboutItems, 1, {}},
+    menuEntry("File", 14, FileItems),  menuEntry("Options", 10, OptionItems),
+    menuEntry("Game", 22, GameItems),  menuEntry("DoveRuru", 15, LearnItems),
+    menuEntry("About", 0, AboutItems),
 };
 constexpr int AboutEntry = 4;
-MenuRecord menuRecord = {menuEntries, 5};
+MenuRecord menuRecord = menuRecordOf(menuEntries);
 
 // A half-typed move belongs to the game it was typed in.
 std::int16_t importChosenPgn(const char* path) {
@@ -91,6 +97,39 @@ void closeDialog(Object*, std::int16_t code, void* argument) {
     if (dialog) ObjectClose(dialog);
 }
 
+// What the option dialogs change, as it was when the open one opened: Cancel
+// (and Escape) puts it back before closing, so the dialog changed nothing.
+struct DialogSettings {
+    std::int32_t timePerMove;
+    std::int16_t morvikPlaysWhite, learningMode, thinkingDisplay, playingLevel;
+    std::int16_t showCoordinates, showTargetSquares, slideMorvikMoves;
+    bool boardFlipped;
+};
+DialogSettings settingsAtOpen = {};
+
+DialogSettings currentDialogSettings() {
+    return {timePerMove,     morvikPlaysWhite,  learningMode,     thinkingDisplay, playingLevel,
+            showCoordinates, showTargetSquares, slideMorvikMoves, boardFlipped};
+}
+
+void cancelDialog(Object* button, std::int16_t code, void* argument) {
+    if (code != ButtonClicked) return;
+    const DialogSettings& was = settingsAtOpen;
+    const bool boardLooked =
+        showCoordinates != was.showCoordinates || showTargetSquares != was.showTargetSquares;
+    timePerMove = was.timePerMove;
+    morvikPlaysWhite = was.morvikPlaysWhite;
+    learningMode = was.learningMode;
+    thinkingDisplay = was.thinkingDisplay;
+    playingLevel = was.playingLevel;
+    showCoordinates = was.showCoordinates;
+    showTargetSquares = was.showTargetSquares;
+    slideMorvikMoves = was.slideMorvikMoves;
+    setBoardFlipped(was.boardFlipped);
+    if (boardLooked) boardOptionsChanged();
+    closeDialog(button, code, argument);
+}
+
 char timeText[4] = "1";
 TextBufferRecord timeField = {"Time per move ( sec. )    : ", 28, 3, 3, timeText, acceptTime};
 
@@ -108,6 +147,12 @@ void learningChosen(std::int16_t now, std::int16_t, void*) {
 void displayChosen(std::int16_t now, std::int16_t, void*) {
     thinkingDisplay = now;
 }
+// The board's display options: each switch writes the flag its argument
+// points at, and the board shows the change at once.
+void boardOptionChosen(std::int16_t now, std::int16_t, void* flag) {
+    *static_cast<std::int16_t*>(flag) = now;
+    boardOptionsChanged();
+}
 
 SwitchRecord sideSwitches[2] = {{SwitchTextFace, "Morvik is playing WHITE", 0},
                                 {SwitchTextFace, "Morvik is playing BLACK", 0}};
@@ -118,6 +163,10 @@ SwitchRecord learningSwitches[4] = {{SwitchBoxFace, nullptr, 0},
                                     {SwitchBoxFace, nullptr, 0}};
 SwitchGroupRecord learningGroup = {FirstSwitchId, 4, learningSwitches, 0, learningChosen, nullptr};
 SwitchRecord displaySwitches[2] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
+SwitchRecord boardSwitches[3] = {
+    {SwitchTextFace, "Coordinates", 0, boardOptionChosen, &showCoordinates},
+    {SwitchTextFace, "Target dots", 0, boardOptionChosen, &showTargetSquares},
+    {SwitchTextFace, "Slide Morvik's move", 0, boardOptionChosen, &slideMorvikMoves}};
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
 SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
                                           {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
@@ -163,6 +212,13 @@ struct DialogLabel {
     const char* text;
 };
 
+// A switch of its own (client coordinates), on while its flag is set.
+struct DialogToggle {
+    Rect rect;
+    SwitchRecord* record;
+    const std::int16_t* flag;
+};
+
 // An option dialog as a table: one procedure opens, places and draws them
 // all. Switch k of the group lies at firstSwitch moved down k * switchStep
 // (client coordinates); OK sits 5 pixels above the client's bottom.
@@ -179,7 +235,11 @@ struct OptionDialog {
     void (*closed)() = nullptr;        // once the dialog is closed
     const DialogLabel* labels = nullptr;
     int labelCount = 0;
+    const DialogToggle* toggles = nullptr;
+    int toggleCount = 0;
     PushButtonRecord ok;
+    // Right of OK: puts back what the dialog changed, then closes it.
+    PushButtonRecord cancel;
 };
 
 std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument);
@@ -191,6 +251,10 @@ const DialogLabel LearnLabels[] = {{{60, 36, 260, 52}, " : Learning ON"},
 const DialogLabel ScreenLabels[] = {{{40, 30, 320, 46}, "Show Morvik Thinking : "},
                                     {{60, 56, 260, 72}, " : Short information"},
                                     {{60, 81, 260, 97}, " : Full information"}};
+// The board's options, in the free band above OK.
+const DialogToggle ScreenToggles[] = {{{20, 78, 115, 93}, &boardSwitches[0], &showCoordinates},
+                                      {{125, 78, 220, 93}, &boardSwitches[1], &showTargetSquares},
+                                      {{20, 95, 179, 110}, &boardSwitches[2], &slideMorvikMoves}};
 
 // Switch 13 ("BLACK") lies above switch 12 ("WHITE"), near the bottom.
 OptionDialog playDialog = {.window = {{200, 120, 510, 230}, "PLAY OPTIONS", optionDialogProc, &playDialog},
@@ -204,7 +268,8 @@ OptionDialog playDialog = {.window = {{200, 120, 510, 230}, "PLAY OPTIONS", opti
                            .field = &timeField,
                            .opening = fillTimeText,
                            .closed = playOptionsClosed,
-                           .ok = {"OK", closeDialog, &playOptions}};
+                           .ok = {"OK", closeDialog, &playOptions, ButtonDefault},
+                           .cancel = {"Cancel", cancelDialog, &playOptions, ButtonCancel}};
 OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", optionDialogProc, &learnDialog},
                             .handle = &learnOptions,
                             .group = &learningGroup,
@@ -215,7 +280,8 @@ OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", op
                             .okX1 = 160,
                             .labels = LearnLabels,
                             .labelCount = 4,
-                            .ok = {"OK", closeDialog, &learnOptions}};
+                            .ok = {"OK", closeDialog, &learnOptions, ButtonDefault},
+                            .cancel = {"Cancel", cancelDialog, &learnOptions, ButtonCancel}};
 OptionDialog screenDialog = {
     .window = {{230, 120, 480, 260}, "SCREEN OPTIONS", optionDialogProc, &screenDialog},
     .handle = &screenOptions,
@@ -227,7 +293,10 @@ OptionDialog screenDialog = {
     .okX1 = 160,
     .labels = ScreenLabels,
     .labelCount = 3,
-    .ok = {"OK", closeDialog, &screenOptions}};
+    .toggles = ScreenToggles,
+    .toggleCount = 3,
+    .ok = {"OK", closeDialog, &screenOptions, ButtonDefault},
+    .cancel = {"Cancel", cancelDialog, &screenOptions, ButtonCancel}};
 const DialogLabel LevelDialogLabels[LevelCount] = {
     {{60, 36, 300, 52}, LevelLabels[0]},   {{60, 61, 300, 77}, LevelLabels[1]},
     {{60, 86, 300, 102}, LevelLabels[2]},  {{60, 111, 300, 127}, LevelLabels[3]},
@@ -242,7 +311,8 @@ OptionDialog levelDialog = {.window = {{200, 95, 510, 295}, "LEVEL", optionDialo
                             .okX1 = 190,
                             .labels = LevelDialogLabels,
                             .labelCount = LevelCount,
-                            .ok = {"OK", closeDialog, &levelOptions}};
+                            .ok = {"OK", closeDialog, &levelOptions, ButtonDefault},
+                            .cancel = {"Cancel", cancelDialog, &levelOptions, ButtonCancel}};
 
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {
@@ -269,7 +339,12 @@ std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument)
         if (dialog.field) TextBufferOpen(TimeFieldId, window, dialog.field);
         selectSwitch(*dialog.group, dialog.switchOn());
         SwitchGroupOpen(window, dialog.group);
+        for (int k = 0; k < dialog.toggleCount; ++k) {
+            dialog.toggles[k].record->flag = *dialog.toggles[k].flag ? 1 : 0;
+            SwitchOpen((std::int16_t)(FirstToggleId + k), window, dialog.toggles[k].record);
+        }
         PushButtonOpen(OkButtonId, window, &dialog.ok);
+        PushButtonOpen(CancelButtonId, window, &dialog.cancel);
     } else if (type == WindowClosing) {
         if (dialog.closed) dialog.closed();
     } else if (type == WindowSizing) {
@@ -281,7 +356,12 @@ std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument)
             ChildSize(window, (std::int16_t)(dialog.group->firstId + k),
                       at(q, s.x0, s.y0 + down, s.x1, s.y1 + down));
         }
+        for (int k = 0; k < dialog.toggleCount; ++k) {
+            const Rect& r = dialog.toggles[k].rect;
+            ChildSize(window, (std::int16_t)(FirstToggleId + k), at(q, r.x0, r.y0, r.x1, r.y1));
+        }
         ChildSize(window, OkButtonId, at(q, dialog.okX0, h - 25, dialog.okX1, h - 5));
+        ChildSize(window, CancelButtonId, at(q, dialog.okX1 + 15, h - 25, dialog.okX1 + 85, h - 5));
     } else if (beginWindowDrawing(type, "NORMAL.FNT", GroundInset)) {
         const Rect d = drawingArea(window);
         for (int k = 0; k < dialog.labelCount; ++k) {
@@ -293,7 +373,9 @@ std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument)
 }
 
 void openOptionDialog(OptionDialog& dialog) {
-    if (!*dialog.handle) *dialog.handle = WindowOpen(DialogId, &dialog.window, WindowModal);
+    if (*dialog.handle) return;
+    settingsAtOpen = currentDialogSettings();
+    *dialog.handle = WindowOpen(DialogId, &dialog.window, WindowModal);
 }
 
 std::uint32_t exitQuestionSerial = 0;
@@ -342,6 +424,7 @@ const char* sideToMoveText() {
     case GameEnd::Stalemate: return "STALEMATE - DRAW";
     case GameEnd::FiftyMoves: return "FIFTY MOVES - DRAW";
     case GameEnd::Repetition: return "REPETITION - DRAW";
+    case GameEnd::InsufficientMaterial: return "INSUFFICIENT MATERIAL - DRAW";
     case GameEnd::GoesOn: break;
     }
     if (kingAttacked(gamePosition))
@@ -444,25 +527,6 @@ void flipCommand(const MenuItem*, void*) {
 
 void levelCommand(const MenuItem*, void*) {
     openOptionDialog(levelDialog);
-}
-
-void gameShortcut(std::int16_t key) {
-    // Keys no move contains act at once; the clipboard's go to the move entry.
-    switch (key) {
-    case KeyCtrlZ: takeBackCommand(nullptr, nullptr); return;
-    case 'H': hintCommand(nullptr, nullptr); return;
-    case ' ': moveNowCommand(nullptr, nullptr); return;
-    case 'F': flipCommand(nullptr, nullptr); return;
-    case KeyCtrlC:
-    case KeyCtrlV: gameKeyPressed(key); return;
-    default: break;
-    }
-    // A move being typed takes its keys (h and f are files, Backspace edits);
-    // what it leaves are the menu's keys.
-    if (typedMoveKey(key)) return;
-    if (key == KeyBackspace) takeBackCommand(nullptr, nullptr);
-    if (key == 'h') hintCommand(nullptr, nullptr);
-    if (key == 'f') flipCommand(nullptr, nullptr);
 }
 
 std::int16_t acceptTime(const char* text) {

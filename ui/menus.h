@@ -1,5 +1,5 @@
-// The program's command surface: the menu bar and its commands, the
-// keyboard shortcuts of the "Game" menu, the side-to-move indicator, the
+// The program's command surface: the menu bar and its commands with their
+// keys, the side-to-move indicator, the
 // option dialogs and the level dialog that change the settings as soon as a
 // switch is picked ("OK" only closes), the exit confirmation and the About
 // message. Records given to the toolkit live here for the run.
@@ -56,13 +56,10 @@ void moveNowCommand(const MenuItem* item, void* argument);
 void flipCommand(const MenuItem* item, void* argument);
 void levelCommand(const MenuItem* item, void* argument);
 
-// The keys of the game that no text field or modal window takes (the event
-// loop's key function): Ctrl+Z takes back, Shift+H hints, Space moves now,
-// Shift+F flips, wherever the pointer is; Ctrl+C and Ctrl+V and the keys of a
-// typed move go to the move entry, and what it leaves of Backspace, h and f
-// (no move being typed, or the human not to move) takes back, hints and
-// flips. A command that cannot act rings.
-void gameShortcut(std::int16_t key);
+// The menus' items carry their keys, for what no text field, modal window or
+// typed move (moveEntry, the event loop's key function) takes: Backspace or
+// Ctrl+Z takes back, Shift+H hints, Space moves now, Shift+F flips, Ctrl+C
+// and Ctrl+V copy and paste the position. A command that cannot act rings.
 
 // What the side-to-move indicator reads: the side to move, "CHECK" after it
 // when that side is in check, and how the game ended once it has.

@@ -110,18 +110,6 @@ std::string trimmed(const std::string& s) {
 
 } // namespace
 
-void gameKeyPressed(std::int16_t key) {
-    if (key == KeyCtrlC) {
-        copyPosition();
-        return;
-    }
-    if (key == KeyCtrlV) {
-        pastePosition();
-        return;
-    }
-    typedMoveKey(key);
-}
-
 bool typedMoveKey(std::int16_t key) {
     if (!humanIsToMove()) return false;
     const bool hasText = !typedMove.empty() || !typedMoveRefusal.empty();

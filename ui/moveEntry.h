@@ -19,11 +19,8 @@ extern Object* moveEntryField;
 inline constexpr std::size_t TypedMoveLimit = 10;
 inline constexpr const char* NoClipboardFenText = "The clipboard holds no text.";
 
-// The keys of the game that no text field or modal window takes: Ctrl+C and
-// Ctrl+V, then the typed move's. Installed as the event loop's key function.
-void gameKeyPressed(std::int16_t key);
-
-// A key for the typed move; true when it was taken. Keys are taken only while
+// A key for the typed move; true when it was taken. The event loop's key
+// function: what it leaves goes to the menu bar's keys. Keys are taken only while
 // the human is to move on an open board: characters that occur in moves
 // (files, ranks, KQRBN, nrqk, O, o, 0, x, -, =, +, #), Backspace and Escape
 // while there is text, Enter to play it.

@@ -24,3 +24,19 @@ extern const PiecePicture piecePictures[PiecePictureCount];
 // knight, bishop, rook, queen, king take 0, 4, .. 20, plus 2 for Black and 1
 // on a dark square.
 int piecePictureIndex(PieceCode code, bool darkSquare);
+
+// The colour index of a picture's pixel (x, y).
+int piecePicturePixel(const std::uint8_t* bits, int x, int y);
+
+// The piece alone, for drawing it anywhere on the board (dragged, sliding):
+// the picture with a mask that leaves out its square's colour around the
+// piece and the grid lines. The masks are made once (preparePieceMasks,
+// when the board opens).
+void preparePieceMasks();
+PiecePicture maskedPiecePicture(PieceCode code, bool darkSquare);
+
+// The program's icon: the white knight's picture on its dark square with the
+// grid lines above and left of it, resampled to size x size pixels (each the
+// average of 8 x 8 samples), channels 3 (RGB) or 4 (RGBA, opaque) bytes a
+// pixel, into out.
+void renderKnightIcon(int size, int channels, std::uint8_t* out);

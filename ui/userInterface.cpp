@@ -36,11 +36,12 @@ void installUserInterface() {
     hooks.thinkingClientRect = thinkingClientRect;
     hooks.openScreen = openScreen;
     hooks.recordChanged = followRecord;
+    hooks.showMorvikMove = slideMorvikMove;
     setDisplayHooks(hooks);
     setThinkingRepaint(repaintThinking);
     setSearchMoveReporter(showSearchMove);
     setCloseRequestFunction(exitRequest);
-    setKeyFunction(gameShortcut);
+    setKeyFunction(typedMoveKey);
 }
 
 void removeUserInterface() {

@@ -1,5 +1,6 @@
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
+#include "app/modes/searchModes.h"
 
 #include "game/pgn.h"
 #include "rules/fen.h"
@@ -17,9 +18,11 @@ int pgnMode(int argc, char** argv) {
         std::fprintf(stderr, "morvik: %s: %s\n", shown.c_str(), error.c_str());
         return UsageStatus;
     }
-    // One line of moves (empty for a game without moves), then the final FEN.
+    // One line of moves (empty for a game without moves), the final FEN, and
+    // how the game stands there.
     std::string moves;
     for (const Move& move : game.moves) moves += (moves.empty() ? "" : " ") + moveText(move);
-    std::printf("%s\n%s\n", moves.c_str(), finalFen(game).c_str());
+    prepareEngine();
+    std::printf("%s\n%s\n%s\n", moves.c_str(), finalFen(game).c_str(), standingName(standingOfPgnGame(game)));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "rules/fen.h"
+#include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
@@ -35,6 +36,12 @@ void prepareEngine() {
 }
 
 SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds) {
+    // Neither side can mate: the game is over, as at mate and stalemate.
+    if (isInsufficientMaterial(position) && !isStalemate(position)) {
+        SearchResult none{};
+        none.end = RootInsufficientMaterial;
+        return none;
+    }
     prepareEngine();
     clearCacheTables();
     clearRememberedMoves();
@@ -47,8 +54,8 @@ SearchResult analysePosition(const Position& position, int depth, LearningMode m
 
 std::string analyseJson(const SearchResult& r) {
     std::string s = "{\"score\":" + std::to_string(r.score) + ",\"move\":" + moveJson(r.move);
-    if (r.end != RootPlayable)
-        s += std::string(",\"end\":\"") + (r.end == RootCheckmated ? "checkmate" : "stalemate") + "\"";
+    static constexpr const char* EndNames[] = {"", "checkmate", "stalemate", "insufficient material"};
+    if (r.end != RootPlayable) s += std::string(",\"end\":\"") + EndNames[r.end] + "\"";
     s += ",\"depths\":[";
     for (int i = 0; i < r.iterationCount; ++i) {
         const SearchIteration& row = r.iterations[i];

@@ -12,10 +12,11 @@
 void prepareEngine();
 
 // Clears the cache tables and the remembered moves and searches position up
-// to depth in mode: with no time limit when seconds is 0, else with that time
+// to depth in mode (a position where neither side can mate ends there, with
+// no move): with no time limit when seconds is 0, else with that time
 // per move on the real clock.
 SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds = 0);
 
 // {"score":S,"move":"e2e4","depths":[[2,S2,"m2"],...],"nodes":N,"qnodes":Q}; at
-// mate or stalemate "move" is null and "end" says which.
+// mate, stalemate or insufficient material "move" is null and "end" says which.
 std::string analyseJson(const SearchResult& result);

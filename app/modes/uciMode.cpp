@@ -166,14 +166,16 @@ std::int64_t elapsedMilliseconds() {
     return clockMilliseconds() - control.started;
 }
 
-std::string scoreText(int score) {
-    const int distance = MateScore - (score < 0 ? -score : score);
-    if (distance >= 0 && distance < 100) {
-        // A mate answered from the table has lost its distance: at least one move.
-        const int moves = distance < 1 ? 1 : (distance + 1) / 2;
-        return "mate " + std::to_string(score > 0 ? moves : -moves);
-    }
-    return "cp " + std::to_string(score);
+// A mate in moves only for a mate the iteration of depth saw to its end;
+// one beyond it, or whose distance cannot be true, goes as the large
+// centipawn score it is. A bound (a root record the search started from) is
+// said to be one.
+std::string scoreText(int score, int depth, std::int16_t bound) {
+    if (bound == LowerBound) return "cp " + std::to_string(score) + " lowerbound";
+    if (bound == UpperBound) return "cp " + std::to_string(score) + " upperbound";
+    const int plies = mateDistance(score, depth);
+    if (plies < 0) return "cp " + std::to_string(score);
+    return "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
 }
 
 // Positions visited per second: nodes and nps count each leaf once.
@@ -188,7 +190,7 @@ void reportIteration(const SearchResult& r, void*) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "info depth %d score %s nodes %" PRIu64 " nps %" PRIu64 " time %lld pv %s", it.depth,
-                  scoreText(it.score).c_str(), r.visited, nps, ms,
+                  scoreText(it.score, it.depth, it.bound).c_str(), r.visited, nps, ms,
                   it.move.piece ? moveText(it.move).c_str() : "0000");
     send(line);
 }

@@ -32,7 +32,7 @@ struct HeadlessBackend final : Backend {
     const SteppingClock* clock = nullptr;
     std::int32_t clockBase = 0;
     Framebuffer frame{};
-    int presents = 0, bells = 0;
+    int presents = 0, bells = 0, pauses = 0;
 
     std::int64_t now() const { return waited + (clock ? (std::int64_t)(clock->now - clockBase) * 1000 : 0); }
 
@@ -74,6 +74,7 @@ struct HeadlessBackend final : Backend {
     }
     std::uint32_t inputTime() override { return (std::uint32_t)now(); }
     void bell() override { ++bells; }
+    void pause(std::uint32_t) override { ++pauses; }
     // The clipboard is a string of this process; empty holds nothing.
     std::string clipboard;
     bool clipboardText(std::string& text) override {
@@ -96,7 +97,7 @@ void useHeadlessBackend() {
     headless.nextDelay = headless.lastArrival = headless.waited = 0;
     headless.nextAfterIdle = false;
     headless.clock = nullptr;
-    headless.presents = headless.bells = 0;
+    headless.presents = headless.bells = headless.pauses = 0;
     headless.clipboard.clear();
     std::memset(&headless.frame, 0, sizeof headless.frame);
     setBackend(&headless);
@@ -173,6 +174,9 @@ int headlessPresentCount() {
 }
 int headlessBellCount() {
     return headless.bells;
+}
+int headlessPauseCount() {
+    return headless.pauses;
 }
 
 bool writePng(const Framebuffer& frame, const char* path) {

@@ -45,6 +45,8 @@ int headlessQueued();
 const Framebuffer& headlessFrame();
 int headlessPresentCount();
 int headlessBellCount();
+// How often an animation paused between its frames (no time passes here).
+int headlessPauseCount();
 
 // A paletted PNG of the 16 colours; false when the file cannot be written.
 bool writePng(const Framebuffer& frame, const char* path);

@@ -2,16 +2,20 @@
 
 #include "platform/clock.h"
 #include "toolkit/backend.h"
+#include "toolkit/screenFit.h"
 
 #include <SDL.h>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int StartWidth = 1280, StartHeight = 700;
+constexpr int StartScale = 2; // 1280 x 700 where the desktop holds it
 constexpr int QueueCapacity = 512;
 // While a handler runs, the window system is answered this often.
 constexpr Uint32 PumpMilliseconds = 50;
@@ -27,6 +31,16 @@ struct Sdl2Backend final : Backend {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::uint32_t argb[ScreenHeight * ScreenWidth];
+    // A size that is no whole multiple: the frame pre-scaled pixel for pixel
+    // by `prescale`, which the renderer brings down smoothly.
+    SDL_Texture* scaled = nullptr;
+    int prescale = 0;
+    bool scaledFresh = false;
+    std::vector<std::uint32_t> scaledPixels;
+    // Alt pressed with nothing else since: its release opens the menu bar.
+    bool altAlone = false;
+    // Alt+letter gives a key and, on some systems, the letter as text too.
+    bool dropNextText = false;
     Queued queue[QueueCapacity];
     int head = 0, count = 0;
     bool closeQueued = false; // one close request waits at a time
@@ -43,8 +57,19 @@ struct Sdl2Backend final : Backend {
                     0xFF000000u | (std::uint32_t)c[0] << 16 | (std::uint32_t)c[1] << 8 | c[2];
             }
         SDL_UpdateTexture(texture, nullptr, argb, ScreenWidth * 4);
+        scaledFresh = false;
         render();
         pump();
+    }
+
+    void pause(std::uint32_t milliseconds) override {
+        const Uint32 end = SDL_GetTicks() + milliseconds;
+        for (;;) {
+            pump();
+            const Sint32 left = (Sint32)(end - SDL_GetTicks());
+            if (left <= 0) return;
+            SDL_Delay(left < 10 ? (Uint32)left : 10);
+        }
     }
 
     // Called often during a search: the window system is asked at most every
@@ -73,6 +98,7 @@ struct Sdl2Backend final : Backend {
     }
 
     bool openAudio();
+    bool openAudioDevice();
     bool clipboardText(std::string& text) override {
         if (!SDL_HasClipboardText()) return false;
         char* t = SDL_GetClipboardText();
@@ -86,29 +112,59 @@ struct Sdl2Backend final : Backend {
         return SDL_SetClipboardText(text.c_str()) == 0;
     }
 
-    // Where the frame goes in the window: whole-number scale when it fits.
-    SDL_Rect imageRect() const {
+    ScreenFit fit() const {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        int scale = w / ScreenWidth < h / ScreenHeight ? w / ScreenWidth : h / ScreenHeight;
-        SDL_Rect r;
-        if (scale >= 1) {
-            r.w = ScreenWidth * scale, r.h = ScreenHeight * scale;
-        } else if (w * ScreenHeight < h * ScreenWidth) {
-            r.w = w, r.h = w * ScreenHeight / ScreenWidth;
-        } else {
-            r.h = h, r.w = h * ScreenWidth / ScreenHeight;
+        return fitScreen(w, h);
+    }
+
+    // The frame pre-scaled by a whole number, for the smooth last step; false
+    // when the texture cannot be made (the picture is then scaled directly).
+    bool prepareScaled(int scale) {
+        if (scale != prescale || !scaled) {
+            if (scaled) SDL_DestroyTexture(scaled);
+            scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       ScreenWidth * scale, ScreenHeight * scale);
+            prescale = scaled ? scale : 0;
+            scaledFresh = false;
+            if (!scaled) return false;
+            SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
         }
-        r.x = (w - r.w) / 2, r.y = (h - r.h) / 2;
-        return r;
+        if (scaledFresh) return true;
+        const int width = ScreenWidth * scale;
+        scaledPixels.resize((std::size_t)width * ScreenHeight * scale);
+        for (int y = 0; y < ScreenHeight; ++y) {
+            std::uint32_t* row = &scaledPixels[(std::size_t)y * scale * width];
+            for (int x = 0; x < ScreenWidth; ++x)
+                for (int k = 0; k < scale; ++k) row[x * scale + k] = argb[y * ScreenWidth + x];
+            for (int k = 1; k < scale; ++k)
+                std::memcpy(row + (std::size_t)k * width, row, (std::size_t)width * 4);
+        }
+        SDL_UpdateTexture(scaled, nullptr, scaledPixels.data(), width * 4);
+        scaledFresh = true;
+        return true;
     }
 
     void render() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        const SDL_Rect r = imageRect();
-        SDL_RenderCopy(renderer, texture, nullptr, &r);
+        const ScreenFit f = fit();
+        const SDL_Rect r = {f.x, f.y, f.width, f.height};
+        if (f.width > 0) {
+            SDL_Texture* source = f.smooth && prepareScaled(f.prescale) ? scaled : texture;
+            SDL_RenderCopy(renderer, source, nullptr, &r);
+        }
         SDL_RenderPresent(renderer);
+    }
+
+    // The window's size before full screen, given back to it afterwards.
+    int windowedWidth = 0, windowedHeight = 0;
+    void toggleFullScreen() {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!full) SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (full && windowedWidth > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        render();
     }
 
     // A full queue drops the newest, but a close request takes the last place.
@@ -127,10 +183,8 @@ struct Sdl2Backend final : Backend {
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
         SDL_GetWindowSize(window, &ww, &wh);
         if (ww > 0 && wh > 0) wx = wx * ow / ww, wy = wy * oh / wh;
-        const SDL_Rect r = imageRect();
         int x = -1, y = -1;
-        if (wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h && r.w > 0 && r.h > 0)
-            x = (wx - r.x) * ScreenWidth / r.w, y = (wy - r.y) * ScreenHeight / r.h;
+        windowToScreen(fitScreen(ow, oh), wx, wy, &x, &y);
         return Event{code, 0, (std::int16_t)x, (std::int16_t)y, 0};
     }
 
@@ -158,6 +212,7 @@ struct Sdl2Backend final : Backend {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            altAlone = false;
             if (s.button.button == SDL_BUTTON_LEFT)
                 push(pointerEvent(s.type == SDL_MOUSEBUTTONDOWN ? ButtonDown : ButtonUp, s.button.x,
                                   s.button.y),
@@ -171,6 +226,10 @@ struct Sdl2Backend final : Backend {
             }
             break;
         case SDL_TEXTINPUT: {
+            if (dropNextText) {
+                dropNextText = false;
+                break;
+            }
             // UTF-8 to Latin-1; other characters cannot be typed.
             const auto* p = reinterpret_cast<const unsigned char*>(s.text.text);
             while (*p) {
@@ -185,14 +244,38 @@ struct Sdl2Backend final : Backend {
             }
             break;
         }
+        case SDL_KEYUP:
+            if ((s.key.keysym.sym == SDLK_LALT || s.key.keysym.sym == SDLK_RALT) && altAlone)
+                pushKey(KeyMenu, s.key.timestamp);
+            altAlone = false;
+            break;
         case SDL_KEYDOWN: {
+            const SDL_Keycode sym = s.key.keysym.sym;
+            const Uint16 mod = s.key.keysym.mod;
+            dropNextText = false;
+            if (sym == SDLK_LALT || sym == SDLK_RALT) {
+                altAlone = !s.key.repeat || altAlone;
+                break;
+            }
+            altAlone = false;
+            if (sym == SDLK_F11) {
+                if (!s.key.repeat) toggleFullScreen();
+                break;
+            }
+            // Alt with a letter opens a menu, and types nothing.
+            if ((mod & KMOD_ALT) && !(mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) {
+                dropNextText = true;
+                pushKey(keyWithAlt((char)('a' + (sym - SDLK_a))), s.key.timestamp);
+                break;
+            }
             std::int16_t key = 0;
-            switch (s.key.keysym.sym) {
+            switch (sym) {
             case SDLK_RETURN:
             case SDLK_KP_ENTER: key = KeyEnter; break;
             case SDLK_BACKSPACE: key = KeyBackspace; break;
             case SDLK_ESCAPE: key = KeyEscape; break;
-            case SDLK_TAB: key = KeyTab; break;
+            case SDLK_TAB: key = (mod & KMOD_SHIFT) ? KeyBackTab : KeyTab; break;
+            case SDLK_F10: key = KeyF10; break;
             case SDLK_LEFT: key = KeyLeft; break;
             case SDLK_RIGHT: key = KeyRight; break;
             case SDLK_UP: key = KeyUp; break;
@@ -204,9 +287,8 @@ struct Sdl2Backend final : Backend {
             case SDLK_PAGEDOWN: key = KeyPageDown; break;
             default:
                 // Ctrl with a letter: its control code (no text input comes with it).
-                if ((s.key.keysym.mod & KMOD_CTRL) && s.key.keysym.sym >= SDLK_a &&
-                    s.key.keysym.sym <= SDLK_z)
-                    key = (std::int16_t)(s.key.keysym.sym - SDLK_a + 1);
+                if ((mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z)
+                    key = (std::int16_t)(sym - SDLK_a + 1);
                 break;
             }
             if (key) pushKey(key, s.key.timestamp);
@@ -261,6 +343,20 @@ void toneCallback(void* user, Uint8* stream, int length) {
 bool Sdl2Backend::openAudio() {
     if (audioTried) return audio != 0;
     audioTried = true;
+    // The sound libraries tell the terminal when they find no device; a game
+    // without sound says nothing, so their standard error goes nowhere here.
+    std::fflush(stderr);
+    const int saved = dup(2), nowhere = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && nowhere >= 0) dup2(nowhere, 2);
+    const bool opened = openAudioDevice();
+    std::fflush(stderr);
+    if (saved >= 0 && nowhere >= 0) dup2(saved, 2);
+    if (saved >= 0) close(saved);
+    if (nowhere >= 0) close(nowhere);
+    return opened;
+}
+
+bool Sdl2Backend::openAudioDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = ToneRate;
@@ -283,7 +379,7 @@ std::int32_t pumpingClock(void*) {
 
 } // namespace
 
-bool useSdl2Backend(const char* title) {
+bool useSdl2Backend(const char* title, const std::uint8_t* iconRgba, int iconSize) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // A 640 x 350 picture needs no 3-D driver: the software renderer scales it
@@ -297,8 +393,22 @@ bool useSdl2Backend(const char* title) {
     }
     static Sdl2Backend backend;
     Sdl2Backend& b = backend;
-    b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, StartWidth,
-                                StartHeight, SDL_WINDOW_RESIZABLE);
+    // 1280 x 700, or the largest whole multiple that the desktop holds.
+    SDL_Rect desk = {0, 0, ScreenWidth * StartScale, ScreenHeight * StartScale};
+    if (SDL_GetDisplayUsableBounds(0, &desk) != 0)
+        desk = {0, 0, ScreenWidth * StartScale, ScreenHeight * StartScale};
+    const int scale = wholeScaleWithin(desk.w, desk.h, StartScale);
+    b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                                ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (b.window && iconRgba && iconSize > 0) {
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(iconRgba), iconSize, iconSize, 32,
+                                               iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(b.window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     if (b.window) b.renderer = SDL_CreateRenderer(b.window, -1, SDL_RENDERER_SOFTWARE);
     if (b.renderer)
         b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

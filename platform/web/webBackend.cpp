@@ -1,6 +1,7 @@
 #include "platform/web/webBackend.h"
 
 #include "toolkit/backend.h"
+#include "toolkit/screenFit.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +127,13 @@ struct WebBackend final : Backend {
 
     void bell() override { morvikWebBell(); }
 
+    // A frame of an animation: shown, then the browser's for that long.
+    void pause(std::uint32_t milliseconds) override {
+        if (framePending) draw();
+        emscripten_sleep(milliseconds);
+        lastTurn = emscripten_get_now();
+    }
+
     bool clipboardText(std::string& text) override {
         char* t = morvikWebClipboard();
         if (!t) return false;
@@ -168,7 +176,26 @@ struct WebBackend final : Backend {
     }
 };
 
+ScreenFit pageFit{};
+
 } // namespace
+
+// The page's screen fit, the desktop window's own (webLibrary.js calls
+// these): where the frame goes in a page of that many device pixels (x, y,
+// width, height, prescale, smooth), and the frame pixel under a device pixel
+// (y * 640 + x), -1 outside the picture.
+extern "C" EMSCRIPTEN_KEEPALIVE const int* morvikWebFit(int width, int height) {
+    static int answer[6];
+    pageFit = fitScreen(width, height);
+    const int fields[6] = {pageFit.x, pageFit.y, pageFit.width, pageFit.height, pageFit.prescale, pageFit.smooth};
+    std::memcpy(answer, fields, sizeof answer);
+    return answer;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int morvikWebPoint(int x, int y) {
+    int fx = -1, fy = -1;
+    return windowToScreen(pageFit, x, y, &fx, &fy) ? fy * ScreenWidth + fx : -1;
+}
 
 void useWebBackend() {
     static WebBackend backend;

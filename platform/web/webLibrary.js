@@ -10,11 +10,11 @@ var MorvikWebLibrary = {
   $MorvikPage: {
     // The toolkit's event codes and keys (toolkit/event.h).
     PointerMoved: 101, ButtonDown: 102, ButtonUp: 103, KeyPressed: 104, WheelTurned: 106,
-    WheelUp: 1, WheelDown: 2,
+    WheelUp: 1, WheelDown: 2, KeyBackTab: 265, KeyMenu: 267, KeyAlt: 512,
     Keys: {
       'Backspace': 8, 'Tab': 9, 'Enter': 13, 'Escape': 27, 'ArrowLeft': 256, 'ArrowRight': 257,
       'ArrowUp': 258, 'ArrowDown': 259, 'Home': 260, 'End': 261, 'Delete': 262, 'PageUp': 263,
-      'PageDown': 264,
+      'PageDown': 264, 'F10': 266,
     },
     QueueCapacity: 512,
     Width: 640,
@@ -37,7 +37,11 @@ var MorvikWebLibrary = {
     audio: null,
     canvas: null,
     context: null,
+    frame: null,     // the 640 x 350 frame, which the canvas shows scaled
+    frameContext: null,
     image: null,
+    fitted: null,    // [x, y, width, height, prescale, smooth] in device pixels
+    altAlone: false, // Alt pressed with nothing else since: its release opens the menu bar
     storage: null,   // {mount, db, known: path -> "mtime size", damaged: [key]}
     api: null,
 
@@ -95,42 +99,57 @@ var MorvikWebLibrary = {
       page.wake();
     },
 
-    // Page pixels to frame pixels; outside the canvas (the letterbox) is (-1, -1).
+    // Page pixels to frame pixels through the screen fit; outside the
+    // picture (the black bars) is (-1, -1).
     framePoint: function(event) {
       var page = MorvikPage;
-      var r = page.canvas.getBoundingClientRect();
-      var x = event.clientX - r.left, y = event.clientY - r.top;
-      if (!(r.width > 0 && r.height > 0) || x < 0 || y < 0 || x >= r.width || y >= r.height) return [-1, -1];
-      return [Math.min(page.Width - 1, Math.floor(x * page.Width / r.width)),
-              Math.min(page.Height - 1, Math.floor(y * page.Height / r.height))];
+      var ratio = window.devicePixelRatio || 1;
+      var at = _morvikWebPoint(Math.floor(event.clientX * ratio), Math.floor(event.clientY * ratio));
+      return at < 0 ? [-1, -1] : [at % page.Width, Math.floor(at / page.Width)];
     },
 
-    // The frame as the desktop window shows it: scaled by whole numbers of
-    // device pixels where that fits, else as large as fits, centred.
+    // The frame as the desktop window shows it (toolkit/screenFit.h): as
+    // large as the page holds it, whole multiples pixel for pixel, other
+    // sizes drawn at the next whole multiple and brought down smoothly.
     fit: function() {
       var page = MorvikPage;
       var ratio = window.devicePixelRatio || 1;
-      var w = Math.floor(window.innerWidth * ratio), h = Math.floor(window.innerHeight * ratio);
-      var scale = Math.min(Math.floor(w / page.Width), Math.floor(h / page.Height));
-      var cw, ch;
-      if (scale >= 1) {
-        cw = page.Width * scale, ch = page.Height * scale;
-      } else if (w * page.Height < h * page.Width) {
-        cw = w, ch = Math.floor(w * page.Height / page.Width);
-      } else {
-        ch = h, cw = Math.floor(h * page.Width / page.Height);
-      }
-      page.canvas.style.width = cw / ratio + 'px';
-      page.canvas.style.height = ch / ratio + 'px';
+      var f = _morvikWebFit(Math.floor(window.innerWidth * ratio), Math.floor(window.innerHeight * ratio));
+      var fit = page.fitted = Array.prototype.slice.call(HEAP32.subarray(f >> 2, (f >> 2) + 6));
+      var canvas = page.canvas;
+      canvas.width = page.Width * fit[4];
+      canvas.height = page.Height * fit[4];
+      canvas.style.left = fit[0] / ratio + 'px';
+      canvas.style.top = fit[1] / ratio + 'px';
+      canvas.style.width = fit[2] / ratio + 'px';
+      canvas.style.height = fit[3] / ratio + 'px';
+      canvas.style.imageRendering = fit[5] ? 'auto' : 'pixelated';
+      page.context = canvas.getContext('2d', {alpha: false});
+      page.context.imageSmoothingEnabled = false;
+      page.show();
+    },
+
+    show: function() {
+      var page = MorvikPage;
+      page.context.drawImage(page.frame, 0, 0, page.canvas.width, page.canvas.height);
     },
 
     keyDown: function(event) {
       var page = MorvikPage;
       if (event.isComposing) return;
+      if (event.key === 'Alt') {
+        page.altAlone = !event.repeat || page.altAlone;
+        return;
+      }
+      page.altAlone = false;
       var key = page.Keys[event.key] || 0;
-      var ctrl = event.ctrlKey && !event.altKey && !event.metaKey;
-      if (!key && ctrl && /^[a-zA-Z]$/.test(event.key)) {
-        key = event.key.toLowerCase().charCodeAt(0) - 96;
+      var letter = /^Key[A-Z]$/.test(event.code) ? event.code.charAt(3).toLowerCase() : '';
+      if (key === 9 && event.shiftKey) key = page.KeyBackTab;
+      if (!key && event.altKey && !event.ctrlKey && !event.metaKey && letter) {
+        // Alt with a letter opens a menu, and types nothing.
+        key = page.KeyAlt + letter.charCodeAt(0);
+      } else if (!key && event.ctrlKey && !event.altKey && !event.metaKey && letter) {
+        key = letter.charCodeAt(0) - 96;
         // Ctrl+V: the paste event that follows brings the clipboard's text.
         if (key === 22) {
           setTimeout(function() { page.push(page.KeyPressed, 0, 0, 0, 22); }, 0);
@@ -143,6 +162,15 @@ var MorvikWebLibrary = {
       if (!key) return;
       event.preventDefault();
       page.push(page.KeyPressed, 0, 0, 0, key);
+    },
+
+    keyUp: function(event) {
+      var page = MorvikPage;
+      if (event.key === 'Alt' && page.altAlone) {
+        event.preventDefault();
+        page.push(page.KeyPressed, 0, 0, 0, page.KeyMenu);
+      }
+      page.altAlone = false;
     },
 
     // Everything under the mount point: path -> {stamp, directory}.
@@ -194,9 +222,10 @@ var MorvikWebLibrary = {
   morvikWebInstall: function() {
     var page = MorvikPage;
     var canvas = page.canvas = Module['canvas'] || document.getElementById('screen');
-    canvas.width = page.Width, canvas.height = page.Height;
-    page.context = canvas.getContext('2d', {alpha: false});
-    page.image = page.context.createImageData(page.Width, page.Height);
+    page.frame = document.createElement('canvas');
+    page.frame.width = page.Width, page.frame.height = page.Height;
+    page.frameContext = page.frame.getContext('2d', {alpha: false});
+    page.image = page.frameContext.createImageData(page.Width, page.Height);
     page.fit();
     window.addEventListener('resize', page.fit);
 
@@ -212,6 +241,7 @@ var MorvikWebLibrary = {
       page.push(page.PointerMoved, 0, p[0], p[1], 0);
     });
     window.addEventListener('pointerdown', function(e) {
+      page.altAlone = false;
       if (e.button !== 0) return;
       var p = page.framePoint(e);
       page.push(page.ButtonDown, 0, p[0], p[1], 0);
@@ -232,6 +262,7 @@ var MorvikWebLibrary = {
       page.push(page.WheelTurned, e.deltaY < 0 ? page.WheelUp : page.WheelDown, 0, 0, 0);
     }, {passive: false});
     window.addEventListener('keydown', page.keyDown);
+    window.addEventListener('keyup', page.keyUp);
     document.addEventListener('paste', function(e) {
       page.clipboard = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
       e.preventDefault();
@@ -243,7 +274,8 @@ var MorvikWebLibrary = {
   morvikWebDraw: function(rgba) {
     var page = MorvikPage;
     page.image.data.set(HEAPU8.subarray(rgba, rgba + page.Width * page.Height * 4));
-    page.context.putImageData(page.image, 0, 0);
+    page.frameContext.putImageData(page.image, 0, 0);
+    page.show();
     page.api.frames++;
   },
 

@@ -36,6 +36,9 @@ TEST(MovesMode, ListsTheThreeListsAsOneLineOfJson) {
         "\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"],\"captures\":[\"b7b8n\",\"b7b8b\",\"b7b8r\",\"b7b8q\"]}\n");
 }
 
+constexpr const char* InsufficientJson =
+    "{\"score\":0,\"move\":null,\"end\":\"insufficient material\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n";
+
 TEST(AnalyseMode, MateAndStalemateGiveNoMoveAndSayWhichEnd) {
     struct Case {
         const char* fen;
@@ -46,6 +49,9 @@ TEST(AnalyseMode, MateAndStalemateGiveNoMoveAndSayWhichEnd) {
          "{\"score\":-32000,\"move\":null,\"end\":\"checkmate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
          "{\"score\":0,\"move\":null,\"end\":\"stalemate\",\"depths\":[],\"nodes\":0,\"qnodes\":0}\n"},
+        {"8/8/4k3/8/8/2B5/8/4K3 w - - 0 1", InsufficientJson},
+        {"8/8/4k3/8/3n4/8/8/4K3 b - - 0 1", InsufficientJson},
+        {"8/1b6/4k3/8/8/8/8/4K2B w - - 0 1", InsufficientJson}, // both bishops on light squares
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -172,7 +178,37 @@ TEST(PgnMode, PrintsTheFirstGamesMovesAndFinalFen) {
     const ProgramRun run = morvik({"pgn", fixture});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "g7h8q e8e7 h8g7 e7d6 a1d1 d6c5 h1h5 c5c4 b7a8q g2g1q g7g1 b2b1n g1d4 c4b3 a8a4\n"
-                       "8/8/8/7R/Q2Q4/1k6/8/1n1RK3 b - - 3 8\n");
+                       "8/8/8/7R/Q2Q4/1k6/8/1n1RK3 b - - 3 8\n"
+                       "checkmate\n");
+}
+
+TEST(PgnMode, TheThirdLineSaysHowTheGameStandsAtItsEnd) {
+    struct Case {
+        const char* standing;
+        const char* pgn;
+    };
+    const Case cases[] = {
+        {"ongoing", "1. e4 e5 *"},
+        {"checkmate", "1. f3 e5 2. g4 Qh4# 0-1"},
+        {"stalemate", "[SetUp \"1\"]\n[FEN \"k7/8/1K6/8/8/8/8/2Q5 w - - 0 1\"]\n\n1. Qc7 1/2-1/2"},
+        {"insufficient material",
+         "[SetUp \"1\"]\n[FEN \"k7/8/8/8/8/8/1q6/K7 w - - 0 1\"]\n\n1. Kxb2 1/2-1/2"},
+        {"fifty moves", "[SetUp \"1\"]\n[FEN \"k7/8/1K6/8/8/8/7Q/8 w - - 99 80\"]\n\n80. Qh3 1/2-1/2"},
+        {"repetition", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1/2-1/2"},
+    };
+    const std::string path = ::testing::TempDir() + "/morvik-standing.pgn";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standing);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "[Event \"x\"]\n%s\n", c.pgn);
+        std::fclose(f);
+        const ProgramRun run = morvik({"pgn", path});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::size_t last = run.out.rfind('\n', run.out.size() - 2);
+        EXPECT_EQ(run.out.substr(last + 1), std::string(c.standing) + "\n") << run.out;
+    }
+    std::remove(path.c_str());
 }
 
 TEST(PgnMode, ABadFileGivesOneLineAndStatusTwo) {

@@ -141,6 +141,26 @@ TEST(UciMode, ReportsIterationsAndMates) {
     EXPECT_TRUE(sawMate);
 }
 
+TEST(UciMode, AnAnswerFromTheTableIsReportedAsAnIteration) {
+    // The second search finds the first one's root record, deep enough for
+    // its depth: no iteration is searched, and the record is the iteration
+    // reported, with its depth, score and move.
+    std::unique_ptr<Engine> e(startMorvik());
+    e->send("position startpos moves e2e4");
+    e->send("go depth 4");
+    const std::string first = bestMoveOf(e->waitFor("bestmove"));
+    e->seen.clear();
+    e->send("position startpos moves e2e4");
+    e->send("go depth 4");
+    EXPECT_EQ(bestMoveOf(e->waitFor("bestmove")), first);
+    std::vector<std::string> iterations;
+    for (const std::string& l : e->seen)
+        if (l.rfind("info depth", 0) == 0) iterations.push_back(l);
+    ASSERT_EQ(iterations.size(), 1u);
+    EXPECT_EQ(iterations[0].rfind("info depth 4 score cp ", 0), 0u) << iterations[0];
+    EXPECT_NE(iterations[0].find(" pv " + first), std::string::npos) << iterations[0];
+}
+
 TEST(UciMode, StopEndsAnInfiniteSearchWithItsLastMove) {
     std::unique_ptr<Engine> e(startMorvik());
     e->send("position startpos");

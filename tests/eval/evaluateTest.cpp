@@ -130,7 +130,40 @@ TEST_F(EvaluateTest, MatingTermDrivesTheLosingKing) {
         const Position p = fenPosition(c.fen);
         buildEvalState(p);
         setGamePhase(4);
-        EXPECT_EQ(evaluate(p), c.score);
+        int mating = 0;
+        matingTerm(mating);
+        EXPECT_EQ(mating, c.score);
+        releaseEvalState();
+    }
+}
+
+TEST_F(EvaluateTest, ALoneKingIsDrivenToTheEdgeAndHemmedIn) {
+    struct LoneCase {
+        const char* name;
+        const char* fen;
+        int term; // white positive
+    };
+    const LoneCase cases[] = {
+        {"black alone on h8: 10 * 6 from the centre, 4 * (14 - 10) for the kings, -6 * 3 free squares",
+         "7k/8/8/8/8/2K5/8/N7 w - - 0 1", 58},
+        {"the queen takes h7: 10 * 6, 4 * 0, -6 * 2", "7k/8/8/8/8/8/8/KQ6 w - - 0 1", 48},
+        {"white alone on b2: -(10 * 4 + 4 * 8 - 6 * 6), the knight taking b3 and c2",
+         "8/8/8/8/3n1k2/8/1K6/8 w - - 0 1", -36},
+        {"a pawn is not nothing", "7k/7p/8/8/8/8/8/KQ6 w - - 0 1", 0},
+        {"nor alone on both sides", "7k/8/8/8/8/8/8/K7 w - - 0 1", 0},
+    };
+    for (const LoneCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.fen);
+        const Position p = fenPosition(c.fen);
+        buildEvalState(p);
+        int term = 0;
+        loneKingTerm(p, term);
+        EXPECT_EQ(term, c.term);
+        // The mating phase's score is the mating term and this one.
+        setGamePhase(4);
+        int mating = 0;
+        matingTerm(mating);
+        EXPECT_EQ(evaluate(p), mating + c.term);
         releaseEvalState();
     }
 }

@@ -106,24 +106,39 @@ TEST_F(GameRecordTest, RepetitionAfterEachMove) {
     struct Case {
         const char* name;
         const char* line;
-        const char* expected; // isRepetition after each half-move
+        const char* expected;        // isRepetition after each half-move
+        const char* start = nullptr; // a FEN; the initial position when none
     };
     const Case cases[] = {
         {"the knight shuffle: the start position a third time", "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8",
          "00000001"},
-        {"after a two-square step the en passant words of the base do not block it",
-         "e2e4 e7e5 g1f3 b8c6 f3g1 c6b8 g1f3 b8c6 f3g1 c6b8 g1f3 b8c6 f3g1 c6b8", "00000000000101"},
+        {"rights lost by king moves: the kings on e2 and e7 a third time after the 10th half-move, "
+         "then the positions after it",
+         "e1e2 e8e7 e2e1 e7e8 e1e2 e8e7 e2e1 e7e8 e1e2 e8e7 e2e1 e7e8", "000000000111",
+         "r3k3/8/8/8/8/8/8/R3K3 w Qq - 0 1"},
+        {"after a two-square step with no capture en passant the base counts, and positions with "
+         "either side to move repeat",
+         "e2e4 e7e5 g1f3 b8c6 f3g1 c6b8 g1f3 b8c6 f3g1 c6b8 g1f3 b8c6 f3g1 c6b8", "00000000011111"},
+        {"a capture en passant that can be made makes the base another position",
+         "e2e4 a7a6 e4e5 d7d5 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8",
+         "0000000000001111"},
         {"a placement reached with the other side to move is another position",
          "e2e3 e7e6 d1e2 d8e7 e2f3 e7d8 f3d1 d8e7 d1e2 e7f6 e2d1 f6d8 d1e2 d8e7 e2d1 e7d8",
          "0000000000000001"},
-        {"castling after the base changes the rights: no repetition until the next base",
+        {"castling after the base: the castled position comes back a third time",
          "g1f3 g8f6 g2g3 g7g6 f1g2 f8g7 e1g1 e8g8 f3e1 f6e8 e1f3 e8f6 f3e1 f6e8 e1f3 e8f6",
-         "0000000000000000"},
+         "0000000000000001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearCacheTables();
-        resetGameState();
+        if (c.start) {
+            FenPosition fen;
+            ASSERT_TRUE(readFen(c.start, &fen, nullptr));
+            resetGameStateTo(fen.position);
+        } else {
+            resetGameState();
+        }
         std::string repetitions;
         playLine(c.line, &repetitions);
         EXPECT_EQ(repetitions, c.expected);

@@ -62,11 +62,12 @@ checkTextModes() {
 }
 
 screenIsGolden() {
-    "$tools/windowShot" "$window" "$work/shot.png" "$source/tests/golden/game-start.png" 2>"$work/shot.log"
+    "$tools/windowShot" "$window" "$work/shot.png" "$source/tests/golden/game-coordinates.png" 2>"$work/shot.log"
 }
 
-# The game from another directory: its start screen equals the golden one,
-# and the close button's question ends it with status 0.
+# The game from another directory: its start screen equals the golden one
+# with the coordinates (on as the game starts), and the close button's
+# question ends it with status 0.
 checkGame() {
     (cd "$work/elsewhere" && exec "$1/$bindir/morvik" --drive "$work/drive" --trace >"$work/game.log" 2>"$work/game-err.log") &
     app=$!

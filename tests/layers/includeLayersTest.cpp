@@ -1,7 +1,7 @@
 // Every #include "..." of the program's folders goes down the layers or
 // stays in its folder: core < rules < eval < search < learn < game < ui, the
 // files and the clock just above core, the toolkit on core alone, the back
-// ends on toolkit/backend.h alone, and the programs (app, gallery, the asset
+// ends on toolkit/backend.h and its screen fit alone, and the programs (app, gallery, the asset
 // tools, the browser page in web/) on top. The few includes the design names
 // as hooks are listed here with their reason; any other include that goes up
 // fails with its line.
@@ -34,9 +34,9 @@ const std::vector<Layer> Layers = {
     {"game", {"core", "platform", "rules", "eval", "search", "learn", "toolkit"}},
     {"ui", {"core", "platform", "rules", "eval", "search", "learn", "game", "toolkit"}},
     {"toolkit", {"core"}},
-    {"platform/headless", {"toolkit/backend.h"}},
-    {"platform/sdl2", {"toolkit/backend.h"}},
-    {"platform/web", {"toolkit/backend.h"}},
+    {"platform/headless", {"toolkit/backend.h", "toolkit/screenFit.h"}},
+    {"platform/sdl2", {"toolkit/backend.h", "toolkit/screenFit.h"}},
+    {"platform/web", {"toolkit/backend.h", "toolkit/screenFit.h"}},
     {"app", {"*"}},
     {"web", {"*"}},
     {"gallery", {"*"}},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,10 +26,16 @@ class RoundTrip : public TempDrive {
     }
 };
 
-// The depth of the first completed iteration in analyse's JSON, -1 when none ran.
-int firstDepth(const std::string& json) {
-    const std::size_t at = json.find("\"depths\":[[");
-    return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + 11);
+// The depths of the iterations in analyse's JSON, in order: a record the
+// search started from comes first, at its own depth.
+std::vector<int> depthsOf(const std::string& json) {
+    std::vector<int> depths;
+    std::size_t at = json.find("\"depths\":[");
+    if (at == std::string::npos) return depths;
+    const std::size_t end = json.find("]]", at);
+    for (at = json.find('[', at + 10); at != std::string::npos && at < end; at = json.find('[', at + 1))
+        depths.push_back(std::atoi(json.c_str() + at + 1));
+    return depths;
 }
 
 std::string movePlayed(const std::string& json) {
@@ -65,18 +72,19 @@ TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
     const std::string storedMove = moveText(move);
 
     // The next search loads the list and starts one deeper, with the
-    // stored move; up to the stored depth nothing is left to search.
+    // stored move; up to the stored depth nothing is left to search, and the
+    // record is the one iteration reported.
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         run = analyse(depth, mode);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(firstDepth(run.out), -1) << run.out;
+        EXPECT_EQ(depthsOf(run.out), std::vector<int>{depth}) << run.out;
         EXPECT_EQ(movePlayed(run.out), storedMove) << run.out;
         EXPECT_NE(run.out.find("\"score\":" + std::to_string(entryScore(stored)) + ","), std::string::npos)
             << run.out;
         run = analyse(depth + 1, mode);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(firstDepth(run.out), depth + 1) << run.out;
+        EXPECT_EQ(depthsOf(run.out), (std::vector<int>{depth, depth + 1})) << run.out;
     }
     EXPECT_TRUE(fileExists(swapFilePath(0)));  // mode 0 writes again
     EXPECT_FALSE(fileExists(swapFilePath(2))); // mode 1 does not
@@ -89,11 +97,12 @@ TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
     writeStore(store);
     run = analyse(depth, 1);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(firstDepth(run.out), depth) << run.out;
+    EXPECT_EQ(depthsOf(run.out), (std::vector<int>{depth, depth})) << run.out;
 
     // Without learning the database is not read: a fresh search from depth 2.
     run = analyse(depth, 3);
-    EXPECT_EQ(firstDepth(run.out), 2) << run.out;
+    ASSERT_FALSE(depthsOf(run.out).empty()) << run.out;
+    EXPECT_EQ(depthsOf(run.out)[0], 2) << run.out;
 }
 
 } // namespace

@@ -94,6 +94,78 @@ TEST_F(Search, ShorterMatesScoreHigher) {
     EXPECT_EQ(searchRoot(fromFen("7k/8/5K2/8/8/8/8/R7 w - - 0 1"), 4), 31997);
 }
 
+TEST_F(Search, MateScoresKeepTheirDistanceThroughTheTable) {
+    // A mate two plies below a node three plies from the root: the table
+    // holds it from the node, a node one ply from another root reads it so.
+    EXPECT_EQ(scoreForTable(31995, 3), 31998);
+    EXPECT_EQ(scoreFromTable(31998, 1), 31997);
+    EXPECT_EQ(scoreForTable(-31996, 4), -32000) << "a mated node is at distance 0";
+    EXPECT_EQ(scoreFromTable(-32000, 5), -31995);
+    for (int other : {0, 150, -2500, 30000, -31000, 32767, -32767}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(scoreForTable(other, 7), other);
+        EXPECT_EQ(scoreFromTable((std::int16_t)other, 7), other);
+    }
+    // Only a distance seen to its end, and one that can be true, is a mate in moves.
+    EXPECT_EQ(mateDistance(31999, 2), 1);
+    EXPECT_EQ(mateDistance(-31996, 4), 4);
+    EXPECT_EQ(mateDistance(31995, 4), -1) << "beyond the depth searched";
+    EXPECT_EQ(mateDistance(32000, 15), -1) << "the side to move has not mated yet";
+    EXPECT_EQ(mateDistance(-31999, 15), -1) << "the side mated has the move at an even distance";
+    EXPECT_EQ(mateDistance(30000, 15), -1);
+}
+
+TEST_F(Search, EveryIterationPlaysTheMateInOne) {
+    // Positions from games in which the mate in one was not played: deeper
+    // iterations read mates from the table without their distance and ranked
+    // a mate far away above the one on the board. Each iteration, on the
+    // table the earlier ones left, must give the mate and its score.
+    struct Case {
+        const char* fen;
+        const char* mate;
+    };
+    const Case cases[] = {
+        {"k7/2R5/2P5/1N6/4P2P/2P2PP1/P7/6K1 w - - 7 48", "c7c8"},
+        {"2k5/R7/1R5p/4B3/4P3/5P2/2PP1KPP/8 w - - 3 42", "b6b8"},
+        {"3k4/6RQ/4p3/3p4/3P4/2P1P3/1P3PPP/6K1 w - - 3 30", "h7g8"},
+    };
+    // Plain records, and the learning memory's (with its overflow list).
+    for (LearningMode mode : {LearningOff, LearningOn})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.fen) + " mode " + std::to_string(mode));
+            learningMode = mode;
+            clearCacheTables();
+            clearRememberedMoves();
+            const Position p = fromFen(c.fen);
+            buildEvalState(p);
+            setGamePhase(classifyPhase(p));
+            int score = 0;
+            for (int depth = 2; depth <= 5; ++depth) {
+                score = aspirationSearch(p, positionKey(p), score, depth);
+                EXPECT_EQ(score, MateScore - 1) << "depth " << depth;
+                EXPECT_EQ(moveText(chosenMove), c.mate) << "depth " << depth;
+            }
+            releaseEvalState();
+            // The deepening itself stops once the mate is within its depth.
+            clearCacheTables();
+            collected.clear();
+            EXPECT_EQ(computeMove(p), MateScore - 1);
+            EXPECT_EQ(moveText(chosenMove), c.mate);
+            ASSERT_EQ(collected.size(), 1u);
+            EXPECT_EQ(collected[0].depth, 2);
+        }
+}
+
+TEST_F(Search, APositionWhereNeitherSideCanMateIsADraw) {
+    // A rook down, white takes it: king against king is 0, not what the
+    // evaluation would give it; so are bishops on squares of one colour.
+    EXPECT_EQ(searchRoot(fromFen("4k3/8/8/8/8/8/3r4/4K3 w - - 0 1"), 3), 0);
+    EXPECT_EQ(moveText(chosenMove), "e1d2");
+    clearCacheTables();
+    EXPECT_EQ(searchRoot(fromFen("4k3/8/8/8/8/8/3rb3/3BK3 w - - 0 1"), 1), 0);
+    EXPECT_EQ(moveText(chosenMove), "e1d2") << "the king takes the rook, leaving bishops of one colour";
+}
+
 TEST_F(Search, MateAndStalemateAreStoredExactAtFullDepth) {
     const Position mated = fromFen("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
     rootDepth = 3; // the node is one ply below the root
@@ -167,28 +239,34 @@ TEST_F(Search, BoundsEqualToTheWindowEdgesAreStoredExact) {
 TEST_F(Search, RootRecordShortcut) {
     const Position p = fromFen("4k3/8/8/8/8/8/3PP3/4K3 w - - 0 1");
     const HashKey key = positionKey(p);
-    // Depth 15 exact: no iteration at all.
+    // Depth 15 exact: no iteration is searched; the record is reported as
+    // the iteration of its depth.
     cacheStore(key, 15, 17, ExactScore, legalMoveNamed(p, "d2d4"));
     EXPECT_EQ(computeMove(p), 17);
-    EXPECT_TRUE(collected.empty());
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0].depth, 15);
+    EXPECT_EQ(collected[0].score, 17);
+    EXPECT_EQ(collected[0].move, "d2d4");
     EXPECT_EQ(moveText(chosenMove), "d2d4");
 
-    // Depth 6 exact: the first iteration is 7.
+    // Depth 6 exact: the first iteration searched is 7.
     clearCacheTables();
+    collected.clear();
     cacheStore(key, 6, 17, ExactScore, legalMoveNamed(p, "d2d4"));
     iterationLimit = 7;
     computeMove(p);
-    ASSERT_EQ(collected.size(), 1u);
-    EXPECT_EQ(collected[0].depth, 7);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].depth, 6);
+    EXPECT_EQ(collected[1].depth, 7);
 
-    // A bound that is not exact starts at its own depth.
+    // A bound that is not exact is searched again at its own depth.
     clearCacheTables();
     collected.clear();
     cacheStore(key, 3, 17, LowerBound, legalMoveNamed(p, "d2d4"));
     iterationLimit = 4;
     computeMove(p);
-    ASSERT_EQ(collected.size(), 2u);
-    EXPECT_EQ(collected[0].depth, 3);
+    ASSERT_EQ(collected.size(), 3u);
+    EXPECT_EQ(collected[1].depth, 3);
 
     // A record whose move is not legal here (another position with this
     // placement) is ignored: a fresh search from depth 2.
@@ -226,7 +304,8 @@ TEST_F(Search, AShallowRootRecordIsTheAnswerWhenItsIterationTimesOut) {
     timeLimited = true;
     timePerMove = 1;
     EXPECT_EQ(computeMove(p), 77);
-    EXPECT_TRUE(collected.empty());
+    ASSERT_EQ(collected.size(), 1u) << "the record alone is reported";
+    EXPECT_EQ(collected[0].depth, 5);
     EXPECT_EQ(moveText(chosenMove), "b1c3");
 }
 

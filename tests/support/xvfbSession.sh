@@ -2,8 +2,10 @@
 # directory, Xvfb on a free display, the program's process, and their
 # cleanup on every way out.
 #   startXvfb; app=<pid of the program>; findWindow NAME (sets window,
-#   WIDTH, HEIGHT and scale); at X Y (a framebuffer point in window pixels).
-#   For the game itself: startGame MORVIK; exitYesPoint; awaitExit.
+#   WIDTH, HEIGHT, the picture's place fitX fitY fitW fitH and its whole
+#   scale, 0 when it has none); at X Y (a framebuffer point in window pixels).
+#   For the game itself: startGame MORVIK (found and focused); square FILE RANK;
+#   replies; exitYesPoint; awaitExit.
 work=$(mktemp -d)
 xvfb=""
 app=""
@@ -44,23 +46,34 @@ startXvfb() {
     export DISPLAY
 }
 
-# The window named $1 and its whole-number, letterboxed scale: the same rule
-# as the back end.
+# The window named $1 and where the picture lies in it, by the back end's
+# rule (toolkit/screenFit): the largest rectangle of its shape, centred.
 findWindow() {
     window=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
     [ -n "$window" ] || fail "no window named $1"
+    measureWindow
+}
+
+measureWindow() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    sx=$((WIDTH / 640))
-    sy=$((HEIGHT / 350))
-    scale=$((sx < sy ? sx : sy))
-    [ "$scale" -ge 1 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
+    fitW=$WIDTH
+    fitH=$((WIDTH * 350 / 640))
+    if [ $((WIDTH * 350)) -gt $((HEIGHT * 640)) ]; then
+        fitH=$HEIGHT
+        fitW=$((HEIGHT * 640 / 350))
+    fi
+    fitX=$(((WIDTH - fitW) / 2))
+    fitY=$(((HEIGHT - fitH) / 2))
+    scale=0
+    [ $((fitW % 640)) -eq 0 ] && scale=$((fitW / 640))
+    [ "$fitW" -ge 320 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
 }
 
 # The centre of framebuffer pixel ($1, $2) in window coordinates.
-at() { echo $(((WIDTH - 640 * scale) / 2 + $1 * scale + scale / 2)) $(((HEIGHT - 350 * scale) / 2 + $2 * scale + scale / 2)); }
+at() { echo $((fitX + (2 * $1 + 1) * fitW / 1280)) $((fitY + (2 * $2 + 1) * fitH / 700)); }
 
 # Xvfb, then the game $1 on an empty drive with its trace in out.log, up to
-# its "ready" line and its window (as findWindow sets it).
+# its "ready" line and its window (as findWindow sets it), focused.
 startGame() {
     startXvfb
     mkdir "$work/drive"
@@ -68,6 +81,21 @@ startGame() {
     app=$!
     waitFor 150 grep -q '^ready$' "$work/out.log" || fail "the game did not start"
     findWindow '^Morvik$'
+    focusWindow
+}
+
+focusWindow() {
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# How many moves Morvik's trace has printed.
+replies() { grep -c '^morvik ' "$work/out.log"; }
+
+# The centre of a square ("e" 2) in window coordinates: squares 36 pixels
+# apart from (11, 52) on the screen, White at the bottom.
+square() {
+    file=$(printf '%d' "'$1")
+    at $((28 + 36 * (file - 97))) $((357 - 36 * $2))
 }
 
 # The window point of "Yes" in the first exit question the trace printed.

@@ -157,6 +157,27 @@ TEST_F(FileSelectorTest, ScrollsThroughALongListAndKeepsLongPathsWhole) {
     EXPECT_GT(chosen[0].size(), 27u);
 }
 
+// Three rows a turn, over the list, its bar or anywhere on the selector.
+TEST_F(FileSelectorTest, TheWheelScrollsTheListWhereverItTurnsOverTheSelector) {
+    for (int i = 0; i < 30; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "game%02d.gam", i);
+        std::fclose(std::fopen(name, "w"));
+    }
+    FileSelect("Load Game", FileSelectLoad, "*.GAM", recordPath);
+    const Object* window = modalWindow();
+    const Point list = row(0), bar = centreOf(findChild(const_cast<Object*>(window), 2));
+    headlessWheel(list.x, list.y, WheelDown);
+    headlessWheel(bar.x, bar.y, WheelDown);
+    headlessWheel(window->rect.x0 + 20, window->rect.y1 - 10, WheelDown);
+    headlessWheel(list.x, list.y, WheelUp);
+    headlessClick(list.x, list.y);
+    headlessClick(list.x, list.y);
+    run();
+    // Six rows down: "..", "games/", "a.gam", "B.GAM", game00, game01, then game02.
+    EXPECT_EQ(chosen, (std::vector<std::string>{root + "/game02.gam"}));
+}
+
 TEST(FilePattern, MatchesCaseInsensitivelyWithStarsAndQuestionMarks) {
     struct Case {
         const char* pattern;

@@ -209,10 +209,42 @@ TEST_F(BoardWindowTest, ThePointerLeavingAndComingBack) {
     EXPECT_EQ(boardWindow->state, BoardReady);
 }
 
+// Q, R, B and N choose the piece, either case; Escape leaves the pawn where
+// it was, and the human chooses again.
+TEST_F(BoardWindowTest, ThePromotionWindowTakesTheLettersAndEscape) {
+    struct Case {
+        std::int16_t key;
+        PieceCode piece; // Empty: no move
+    };
+    const Case cases[] = {
+        {'q', WhiteQueen}, {'R', WhiteRook}, {'b', WhiteBishop}, {'N', WhiteKnight}, {KeyEscape, Empty}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // The black pawn keeps a minor piece from ending the game by material.
+        startFrom(".......k\n.P......\np.......\n........\n........\n........\n........\n.......K", {true});
+        playClicks("b7b8");
+        ASSERT_NE(promotionWindow, nullptr);
+        headlessKey(c.key);
+        run();
+        EXPECT_EQ(promotionWindow, nullptr);
+        EXPECT_EQ(modalWindow(), nullptr);
+        if (c.piece == Empty) {
+            EXPECT_EQ(gamePosition.squares[1][6], WhitePawn);
+            EXPECT_EQ(boardWindow->state, BoardReady);
+            playClicks("h1g1"); // the board takes the next move
+            EXPECT_EQ(gamePosition.squares[6][0], WhiteKing);
+            continue;
+        }
+        ASSERT_NE(gameRecord.head, nullptr);
+        EXPECT_EQ(gameRecord.head->promotion, c.piece);
+    }
+}
+
 TEST_F(BoardWindowTest, APromotionWaitsForThePieceChosen) {
     // The human plays Black: pressing "Knight" makes a black knight.
     morvikPlaysWhite = 1;
-    startFrom(".......k\n........\n........\n........\n........\n........\n.p......\n.......K", {false});
+    // A white pawn stays, so that the knight does not leave a draw by material.
+    startFrom(".......k\n........\n........\n........\nP.......\n........\n.p......\n.......K", {false});
     playClicks("b2b1");
     ASSERT_NE(promotionWindow, nullptr);
     EXPECT_EQ(modalWindow(), promotionWindow);

@@ -26,6 +26,8 @@ class GameScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         resetSettings();
+        // The board as the original screen shows it; tests of the extras turn them on.
+        hideBoardExtras();
         clearRememberedMoves();
         useSteppingClock(&clock);
         useHeadlessBackend();

@@ -127,11 +127,13 @@ TEST_F(MenusTest, TheTimeFieldTakesOneTo999) {
         run();
         EXPECT_EQ(timePerMove, c.time);
         EXPECT_EQ(headlessBellCount(), bells + (c.accepted ? 0 : 1));
-        EXPECT_EQ(focusObject() == field, !c.accepted) << "a refused entry stays in editing";
-        // OK closes only once the field holds an accepted time.
-        clickChild(play, 18);
+        // An accepted Enter is the dialog's OK too; a refused entry stays in editing.
         EXPECT_EQ(modalWindow() == play, !c.accepted);
         if (c.accepted) continue;
+        EXPECT_EQ(focusObject(), field);
+        // OK closes only once the field holds an accepted time.
+        clickChild(play, 18);
+        EXPECT_EQ(modalWindow(), play);
         headlessKey(KeyEscape); // the text from before editing
         run();
         clickChild(play, 18);
@@ -225,6 +227,66 @@ TEST_F(MenusTest, TheIndicatorShowsTheSideToMove) {
     playHumanMove("g1f3");
     newCommand(nullptr, nullptr);
     EXPECT_EQ(regionText(band), white);
+}
+
+// Escape and Cancel close each dialog with nothing changed, whatever its
+// switches and field did meanwhile; Enter is OK and keeps the changes.
+TEST_F(MenusTest, EscapeAndCancelPutBackWhatTheDialogChangedEnterKeepsIt) {
+    struct Case {
+        const char* name;
+        int itemY;
+        std::int16_t* setting;
+        std::int16_t arrow;   // to the next switch on the screen
+        std::int16_t changed; // the setting after it
+    };
+    // "BLACK" is on, above "WHITE"; "Learning OFF" and "Full information" are the last.
+    Case cases[] = {{"play", PlayItem, &morvikPlaysWhite, KeyDown, 1},
+                    {"learn", LearnItem, &learningMode, KeyUp, 2},
+                    {"screen", ScreenItem, &thinkingDisplay, KeyUp, 0}};
+    for (const Case& c : cases)
+        for (const std::int16_t close : {KeyEscape, (std::int16_t)0, KeyEnter}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(close));
+            resetSettings();
+            hideBoardExtras();
+            const std::int16_t before = *c.setting;
+            Object* dialog = openFromMenu(OptionsX, c.itemY);
+            ASSERT_NE(dialog, nullptr);
+            // From OK, Tab to the group (past Cancel and the time field of
+            // PLAY OPTIONS), then an arrow to the next switch.
+            const int tabs = c.itemY == PlayItem ? 3 : 2;
+            for (int k = 0; k < tabs; ++k) headlessKey(KeyTab);
+            headlessKey(c.arrow);
+            run();
+            EXPECT_EQ(*c.setting, c.changed);
+            if (close)
+                headlessKey(close);
+            else
+                clickChild(dialog, 19); // Cancel
+            run();
+            EXPECT_EQ(modalWindow(), nullptr);
+            EXPECT_EQ(*c.setting, close == KeyEnter ? c.changed : before);
+            EXPECT_EQ(boardFlipped, morvikPlaysWhite == 1);
+            if (morvikPlaysWhite == 1) { EXPECT_NE(gameRecord.head, nullptr) << "Morvik moved at once"; }
+            clearGame();
+            setBoardFlipped(false);
+        }
+}
+
+TEST_F(MenusTest, TheScreenDialogSwitchesTheBoardsExtras) {
+    Object* dialog = openFromMenu(OptionsX, ScreenItem);
+    ASSERT_NE(dialog, nullptr);
+    for (int id = 20; id <= 22; ++id) clickChild(dialog, (std::int16_t)id);
+    EXPECT_EQ(std::vector<int>({showCoordinates, showTargetSquares, slideMorvikMoves}),
+              std::vector<int>({1, 1, 1}));
+    headlessKey(KeyEscape);
+    run();
+    EXPECT_EQ(std::vector<int>({showCoordinates, showTargetSquares, slideMorvikMoves}),
+              std::vector<int>({0, 0, 0}));
+    dialog = openFromMenu(OptionsX, ScreenItem);
+    clickChild(dialog, 20);
+    headlessKey(KeyEnter);
+    run();
+    EXPECT_EQ(showCoordinates, 1);
 }
 
 } // namespace

@@ -16,20 +16,13 @@ morvik=$1
 closer=$2
 . "$(dirname "$0")/../support/xvfbSession.sh"
 startGame "$morvik"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
-replies() { grep -c '^morvik ' "$work/out.log"; }
 now() { date +%s%N; }
 # Milliseconds from $1 until Morvik's reply number $2 (or the exit question).
 waitReply() {
     since=$1
     waitFor 100 sh -c "[ \$(grep -c '$2' '$work/out.log') -ge $3 ]" || return 1
     echo $((($(now) - since) / 1000000))
-}
-# The centre of a square: squares 36 pixels apart from (11, 52) on the screen.
-square() {
-    file=$(printf '%d' "'$1")
-    at $((28 + 36 * (file - 97))) $((357 - 36 * $2))
 }
 
 # The menu, the dialog and the typed time, as a player takes them in.

@@ -144,7 +144,7 @@ describe('the page in a browser', { skip }, () => {
   step('the first frame is the desktop\'s start screen, pixel for pixel', async () => {
     await openPage();
     const shot = await page.screenshot();
-    const golden = decodePng(readFileSync(join(source, 'tests/golden/game-start.png')));
+    const golden = decodePng(readFileSync(join(source, 'tests/golden/game-coordinates.png')));
     const { differing, first } = comparePictures(shot, golden);
     if (differing !== 0) writeFileSync(join(tmpdir(), 'morvik-web-start.png'), shot.png);
     assert.equal(differing, 0, `${differing} pixels differ, the first at ${first}; ` +
