@@ -187,7 +187,8 @@ ScreenFit pageFit{};
 extern "C" EMSCRIPTEN_KEEPALIVE const int* morvikWebFit(int width, int height) {
     static int answer[6];
     pageFit = fitScreen(width, height);
-    const int fields[6] = {pageFit.x, pageFit.y, pageFit.width, pageFit.height, pageFit.prescale, pageFit.smooth};
+    const int fields[6] = {pageFit.x,      pageFit.y,        pageFit.width,
+                           pageFit.height, pageFit.prescale, pageFit.smooth};
     std::memcpy(answer, fields, sizeof answer);
     return answer;
 }
