@@ -103,8 +103,7 @@ int gameMode(int argc, char** argv) {
     } else {
         useDefaultDrive();
         if (!installLearningFileOps())
-            std::fprintf(stderr, "morvik: cannot make the learning database in %s; learning finds nothing\n",
-                         driveRoot.c_str());
+            std::fprintf(stderr, "morvik: %s; learning finds nothing\n", databaseSkeletonProblem().c_str());
     }
 #ifdef MORVIK_HAVE_SDL2
     // Without a display the window would open nowhere and the game run unseen;

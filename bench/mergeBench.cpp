@@ -35,10 +35,14 @@ void writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
     closeFile(file);
 }
 
+// A record that passes the record check: a king's step a1a2, a random score
+// inside the search's range, depth 1..15, bound 1..3.
 CacheEntry randomRecord(HashKey key, std::mt19937& random) {
-    std::uint8_t b[RecordBytes] = {};
-    for (int i = 0; i < 6; ++i) b[i] = (std::uint8_t)random();
-    b[6] = (std::uint8_t)((random() % 16) << 4 | (1 + random() % 3)); // depth, bound 1..3
+    std::uint8_t b[RecordBytes] = {0x00, 0x10, 0x10, 0x00};
+    const std::uint16_t score = (std::uint16_t)(std::int16_t)((int)(random() % 65535) - 32767);
+    b[4] = (std::uint8_t)score;
+    b[5] = (std::uint8_t)(score >> 8);
+    b[6] = (std::uint8_t)((1 + random() % 15) << 4 | (1 + random() % 3)); // depth, bound 1..3
     b[7] = LearnFlag;
     b[8] = (std::uint8_t)(key >> 16);
     b[9] = (std::uint8_t)(key >> 24);

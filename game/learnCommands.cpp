@@ -70,6 +70,12 @@ void mergeCommand() {
     if (!error.empty()) displayHooks.messageOk((MergeFailedText + error).c_str(), 400, 40);
 }
 
+bool mergeForSwapNumbers() {
+    displayHooks.messageOk(SwapNumbersUsedUpGameText, 300, 40);
+    mergeCommand();
+    return true;
+}
+
 void autoLearnCommand() {
     // A game that has ended is not played on: a search there finds no move,
     // and the end shown afterwards would name the wrong loser.

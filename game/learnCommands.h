@@ -9,8 +9,17 @@ inline constexpr const char* AutoLearnGameOverText = "  The game is over !\n\n  
 // files it could not take wait for the next merge).
 inline constexpr const char* MergeFailedText = "  The merge could not finish !\n\n  ";
 
+// Shown once when Morvik's swap file finds the numbers used up; the swap
+// files are then merged first, as by the merge command.
+inline constexpr const char* SwapNumbersUsedUpGameText =
+    "  The swap file numbers are used up !\n\n  The swap data is merged first.";
+
 // Folds the swap files into the database behind "MERGING ZUZO DATA".
 void mergeCommand();
+
+// The game's answer to used-up swap numbers (swapNumbersUsedUp, learn/):
+// SwapNumbersUsedUpGameText, then the merge command; true.
+bool mergeForSwapNumbers();
 
 // Up to ten moves of Morvik for both sides behind "AUTO LEARN", with learning
 // on, the short thinking display and at least ten seconds a move (the

@@ -9,6 +9,7 @@
 #include "rules/legality.h"
 #include "rules/san.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -170,8 +171,9 @@ void showFault(const std::string& head, const std::string& reason) {
 
 } // namespace
 
-bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error, std::size_t* end) {
-    PgnReader r{text, text + size, 1, {}};
+bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error, std::size_t* end,
+             int firstLine) {
+    PgnReader r{text, text + size, firstLine, {}};
     const char* begin = text;
     PgnGame game;
     game.start = initialPosition();
@@ -184,7 +186,7 @@ bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* erro
 
     // 2. The tag pairs.
     if (!r.skipSpaceAndComments(begin)) return failWith(r.error);
-    if (r.p == r.end) return failWith("no game in the file");
+    if (r.p == r.end) return failWith(PgnNoGameText);
     while (r.p < r.end && *r.p == '[') {
         PgnTag tag;
         if (!r.readTag(&tag)) return failWith(r.error);
@@ -265,19 +267,128 @@ bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* erro
     return true;
 }
 
-bool readPgnFile(const char* path, PgnGame* out, std::string* error) {
-    const auto failWith = [&](const char* message) {
-        if (error) *error = message;
-        return false;
-    };
-    // Regular files only, read in bounded pieces: a pipe would block the game.
-    std::string bytes;
-    if (!readOutsideFile(path, PgnFileLimit, &bytes)) {
-        if (access(path, F_OK) != 0) return failWith("cannot open the file");
-        if (lastFileError.rfind("too large", 0) == 0) return failWith("file too large (over 16 MB)");
-        return failWith("cannot read the file");
+namespace {
+
+// Where the game that starts text has surely ended: the start of a line that
+// opens with '[' after a line of movetext. npos when text holds none.
+std::size_t nextGameStart(const char* text, std::size_t size) {
+    bool movetext = false;
+    for (std::size_t i = 0; i < size;) {
+        const char* newline = static_cast<const char*>(std::memchr(text + i, '\n', size - i));
+        const std::size_t lineEnd = newline ? (std::size_t)(newline - text) : size;
+        if (text[i] == '[' && movetext) return i;
+        for (std::size_t k = i; k < lineEnd && !movetext; ++k)
+            movetext = text[i] != '[' && text[k] != ' ' && text[k] != '\t' && text[k] != '\r';
+        i = lineEnd + 1;
     }
-    return readPgn(bytes.data(), bytes.size(), out, error);
+    return std::string::npos;
+}
+
+// The first reading of a file's text and each growth after it.
+constexpr std::size_t PgnReadPiece = 64u << 10;
+
+// More of the file into the reader's buffer: what was consumed goes, and as
+// much as is held is added (at least a piece), never past one byte more than
+// a game may have; false when a read fails.
+bool readMorePgn(PgnFileReader* r) {
+    r->buffer.erase(0, r->at);
+    r->offset += (std::int64_t)r->at;
+    r->at = 0;
+    const std::size_t held = r->buffer.size();
+    const std::size_t want = std::min(std::max(PgnReadPiece, held), PgnGameLimit + 1 - held);
+    r->buffer.resize(held + want);
+    DriveFile file{r->descriptor};
+    lastFileError.clear();
+    const std::size_t got = readAt(file, r->offset + (std::int64_t)held, r->buffer.data() + held, want);
+    r->buffer.resize(held + got);
+    if (!lastFileError.empty()) return false;
+    if (got < want) r->ended = true;
+    return true;
+}
+
+// Consumes the first n bytes of the buffer, counting their lines.
+void consumePgn(PgnFileReader* r, std::size_t n) {
+    r->line += (int)std::count(r->buffer.begin() + (std::ptrdiff_t)r->at,
+                               r->buffer.begin() + (std::ptrdiff_t)(r->at + n), '\n');
+    r->at += n;
+}
+
+} // namespace
+
+bool openPgnFile(const char* path, PgnFileReader* reader, std::string* error) {
+    *reader = PgnFileReader{};
+    // Regular files only: a pipe would block the game.
+    DriveFile file = openOutsideFile(path);
+    if (!isOpen(file)) {
+        if (error) *error = access(path, F_OK) != 0 ? "cannot open the file" : "cannot read the file";
+        return false;
+    }
+    reader->descriptor = file.descriptor;
+    return true;
+}
+
+PgnNext readNextPgnGame(PgnFileReader* r, PgnGame* game, std::string* error) {
+    const auto fault = [&](const std::string& message) {
+        if (error) *error = message;
+        ++r->games;
+        return PgnNext::Fault;
+    };
+    if (r->broken || r->descriptor < 0) return PgnNext::End;
+    for (;;) {
+        const char* text = r->buffer.data() + r->at;
+        const std::size_t size = r->buffer.size() - r->at;
+        std::size_t end = 0;
+        std::string why;
+        PgnGame read;
+        const bool ok = size > 0 && readPgn(text, size, &read, &why, &end, r->line);
+        // 1. A game followed by more text, or the file's last: read whole.
+        if (ok && (end < size || r->ended)) {
+            consumePgn(r, end);
+            ++r->games;
+            *game = read;
+            return PgnNext::Game;
+        }
+        // 2. A fault in a game that is whole in the buffer: that game is
+        // passed over. Blanks and comments at the end are the end.
+        const std::size_t next = nextGameStart(text, size);
+        if (!ok && (r->ended || next != std::string::npos)) {
+            if (size == 0 || why == PgnNoGameText) {
+                consumePgn(r, size);
+                if (r->games > 0) return PgnNext::End;
+                r->broken = true;
+                return fault(PgnNoGameText);
+            }
+            consumePgn(r, next == std::string::npos ? size : next);
+            return fault(why);
+        }
+        // 3. Otherwise the game goes on past what is read: more of the file,
+        // up to the limit of one game.
+        if (size > PgnGameLimit) {
+            r->broken = true;
+            return fault(ok ? "line " + std::to_string(r->line) + ": game too long (over 16 MB)" : why);
+        }
+        if (!readMorePgn(r)) {
+            r->broken = true;
+            return fault("cannot read the file");
+        }
+    }
+}
+
+void closePgnFile(PgnFileReader* reader) {
+    DriveFile file{reader->descriptor};
+    closeFile(file);
+    reader->descriptor = -1;
+}
+
+bool readPgnFile(const char* path, PgnGame* out, std::string* error) {
+    PgnFileReader reader;
+    if (!openPgnFile(path, &reader, error)) return false;
+    PgnGame game;
+    const PgnNext next = readNextPgnGame(&reader, &game, error);
+    closePgnFile(&reader);
+    if (next != PgnNext::Game) return false;
+    *out = game;
+    return true;
 }
 
 std::string finalFen(const PgnGame& game) {
@@ -405,7 +516,7 @@ std::int16_t exportPgn(const char* path) {
     if (written) written = std::rename(temporary.c_str(), path) == 0;
     if (!written) {
         std::remove(temporary.c_str());
-        showFault("The game could not be exported:", "cannot write " + excerpt(path));
+        showFault("The game could not be exported:", "cannot write " + quotedPath(path));
     }
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "rules/position.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,20 +29,54 @@ struct PgnGame {
     std::string result = "*";     // "1-0", "0-1", "1/2-1/2" or "*"
 };
 
-// Files larger than this are refused before reading.
-inline constexpr std::size_t PgnFileLimit = 16u << 20;
+// One game's text longer than this is refused; a file may be of any size.
+inline constexpr std::size_t PgnGameLimit = 16u << 20;
+
+// The fault of a text with no game in it (blanks and comments only).
+inline constexpr const char* PgnNoGameText = "no game in the file";
 
 // Reads the first game of text: tags, movetext with move numbers, comments
 // in braces and after ";", "%" escape lines, variations in parentheses
 // (skipped, nested to any depth), annotation glyphs ("$12", "!?") and the
 // result token; reading stops at the result or where the next game's tags
-// begin. On a fault returns false with *error one line naming the line, or
-// the move's number and text ("move 12... Nd2: ambiguous: Nbd2 or Nfd2"),
-// and leaves *out as it was. *end, when given, is set to the offset where the
-// reading stopped, so that the next game can be read from there.
-bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error,
-             std::size_t* end = nullptr);
-// The same for a file; a file that cannot be read is a fault too.
+// begin. On a fault returns false with *error one line naming the line
+// (counted from firstLine), or the move's number and text ("move 12... Nd2:
+// ambiguous: Nbd2 or Nfd2"), and leaves *out as it was. *end, when given, is
+// set to the offset where the reading stopped, so that the next game can be
+// read from there.
+bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error, std::size_t* end = nullptr,
+             int firstLine = 1);
+
+// A PGN file read game by game in order, whatever its size: only the game
+// being read is held in memory, up to PgnGameLimit bytes of it. Regular files
+// only (a pipe would block). Open it with openPgnFile, read with
+// readNextPgnGame, close with closePgnFile.
+struct PgnFileReader {
+    int descriptor = -1;
+    std::int64_t offset = 0; // the file offset of buffer[0]
+    std::string buffer;      // text read and not yet consumed, from offset on
+    std::size_t at = 0;      // where the next game starts in buffer
+    int line = 1;            // the file's line number at buffer[at]
+    bool ended = false;      // the rest of the file is in buffer
+    bool broken = false;     // a read failed or a game was too long: no more games
+    int games = 0;           // games and faults read so far
+};
+
+enum class PgnNext { Game, End, Fault };
+
+// false, with *error one line, when path is no readable regular file.
+bool openPgnFile(const char* path, PgnFileReader* reader, std::string* error);
+// The next game of the file into *game (PgnNext::Game); End after the last.
+// A faulty game is PgnNext::Fault with *error as readPgn gives it (lines
+// counted in the file); the reader then moves on past it, so that the next
+// call reads the game after. A file without any game is a Fault
+// (PgnNoGameText). A game longer than PgnGameLimit, or a failed read, is a
+// Fault that ends the file.
+PgnNext readNextPgnGame(PgnFileReader* reader, PgnGame* game, std::string* error);
+void closePgnFile(PgnFileReader* reader);
+
+// The first game of a file, through the reader; a file that cannot be read
+// is a fault too.
 bool readPgnFile(const char* path, PgnGame* out, std::string* error);
 
 // The position after the game's moves, as FEN with its counters.

@@ -39,6 +39,16 @@ struct FileProblems {
     }
 };
 
+// A name found in a directory as a problem line shows it: as it is when it
+// is printable, else quoted with its other bytes as \xNN, so that a line
+// stays one line.
+std::string shownName(const std::string& name) {
+    for (char c : name)
+        if ((unsigned char)c < 0x20 || (unsigned char)c >= 0x7f || c == '\'' || c == '\\')
+            return quotedField(name);
+    return name;
+}
+
 std::string inDatabase(const std::string& name) {
     return std::string("\\doveruru.dbs\\") + name;
 }
@@ -54,6 +64,26 @@ std::vector<HashKey> storeKeys() {
     return keys;
 }
 
+// Each of the first records of a file of records through the record check,
+// read in pieces.
+void checkRecords(FileProblems& p, const char* path, std::int64_t records) {
+    DriveFile file = openForReading(path);
+    constexpr std::int64_t Chunk = 4096;
+    std::vector<std::uint8_t> bytes(Chunk * RecordBytes);
+    for (std::int64_t first = 0; isOpen(file) && first < records; first += Chunk) {
+        const std::int64_t n = std::min(Chunk, records - first);
+        const std::size_t got =
+            readAt(file, first * RecordBytes, bytes.data(), (std::size_t)(n * RecordBytes));
+        for (std::int64_t r = 0; (std::size_t)((r + 1) * RecordBytes) <= got; ++r) {
+            const CacheEntry e = entryFromBytes(&bytes[(std::size_t)(r * RecordBytes)]);
+            if (const std::string problem = recordProblem(e); !problem.empty())
+                p.add("record %lld (key %lx): %s", (long long)(first + r), (unsigned long)entryKey(e),
+                      problem.c_str());
+        }
+    }
+    closeFile(file);
+}
+
 // Whether the index and the lists can be checked against the store: its size
 // can be read and numbered.
 bool checkStore(std::vector<std::string>& problems) {
@@ -67,7 +97,9 @@ bool checkStore(std::vector<std::string>& problems) {
         p.add("%lld bytes, more records than the format can number", (long long)size);
     else if (size % RecordBytes != 0)
         p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
-    return size >= 0 && size / RecordBytes <= MaxStoreRecords;
+    const bool usable = size >= 0 && size / RecordBytes <= MaxStoreRecords && problem.empty();
+    if (usable) checkRecords(p, StorePath, size / RecordBytes);
+    return usable;
 }
 
 void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey>& keys) {
@@ -105,7 +137,7 @@ void checkKeyIndex(std::vector<std::string>& problems, const std::vector<HashKey
 
 void checkLtmLists(std::vector<std::string>& problems, std::size_t records) {
     for (const std::string& name : listDirectory(LtmDirectory)) {
-        FileProblems p{&problems, "ltm.dat/" + name};
+        FileProblems p{&problems, "ltm.dat/" + shownName(name)};
         const std::string path = std::string(LtmDirectory) + "\\" + name;
         HashKey key = 0;
         std::vector<std::uint8_t> bytes;
@@ -117,10 +149,12 @@ void checkLtmLists(std::vector<std::string>& problems, std::size_t records) {
         if (p.count > 0) continue;
         if (size % LtmEntryBytes != 0)
             p.add("%lld bytes, not a whole number of %d-byte record numbers", (long long)size, LtmEntryBytes);
+        // A list longer than any the merge writes is damaged whole: its
+        // entries are not gone through one by one.
         if (size / LtmEntryBytes > MaxListRecords) {
             p.add("%lld records, more than the %d a list holds", (long long)(size / LtmEntryBytes),
                   MaxListRecords);
-            bytes.resize((std::size_t)MaxListRecords * LtmEntryBytes);
+            continue;
         }
         const std::size_t count = bytes.size() / LtmEntryBytes;
         for (std::size_t i = 0; i < count; ++i) {
@@ -130,6 +164,8 @@ void checkLtmLists(std::vector<std::string>& problems, std::size_t records) {
                 if (r < before)
                     p.add("entry %zu (record %ld) is below entry %zu (record %ld)", i, (long)r, i - 1,
                           (long)before);
+                else if (r == before)
+                    p.add("entry %zu (record %ld) repeats entry %zu", i, (long)r, i - 1);
             }
             if (r < 0 || (std::size_t)r >= records)
                 p.add("entry %zu (record %ld) is outside tt.dat (%zu records)", i, (long)r, records);
@@ -140,7 +176,7 @@ void checkLtmLists(std::vector<std::string>& problems, std::size_t records) {
 void checkSwapFiles(std::vector<std::string>& problems) {
     int waiting = 0;
     for (const std::string& name : listDirectory(SwapDirectory)) {
-        FileProblems p{&problems, "zuzoswap.dat/" + name};
+        FileProblems p{&problems, "zuzoswap.dat/" + shownName(name)};
         int number = 0;
         const std::string path = std::string(SwapDirectory) + "\\" + name;
         const std::int64_t size = pathSize(path);
@@ -155,8 +191,11 @@ void checkSwapFiles(std::vector<std::string>& problems) {
             p.add("cannot be merged (%s)", problem.c_str());
         else if (size % RecordBytes != 0)
             p.add("%lld bytes, not a whole number of %d-byte records", (long long)size, RecordBytes);
-        else
-            ++waiting;
+        // The records the merge takes, through the record check.
+        if (p.count == 0)
+            checkRecords(p, swapFilePath(number).c_str(),
+                         std::min<std::int64_t>(size / RecordBytes, MaxListRecords));
+        if (p.count == 0) ++waiting;
     }
     // Swap files that wait for a merge that cannot write.
     if (waiting == 0) return;
@@ -183,12 +222,13 @@ std::int64_t directoryBytes(const char* directory) {
 
 std::vector<std::string> checkDatabase() {
     std::vector<std::string> problems;
-    if (!directoryExists("\\doveruru.dbs")) {
-        problems.push_back("doveruru.dbs: missing");
+    if (const std::string problem = directoryProblem("\\doveruru.dbs"); !problem.empty()) {
+        problems.push_back("doveruru.dbs: " + problem);
         return problems;
     }
     for (const char* directory : {"ltm.dat", "zuzoswap.dat"})
-        if (!directoryExists(inDatabase(directory))) problems.push_back(std::string(directory) + ": missing");
+        if (const std::string problem = directoryProblem(inDatabase(directory)); !problem.empty())
+            problems.push_back(std::string(directory) + ": " + problem);
     const bool storeUsable = checkStore(problems);
     const std::vector<HashKey> keys = storeKeys();
     if (storeUsable) checkKeyIndex(problems, keys);
@@ -380,7 +420,7 @@ bool exportDatabase(const std::string& fullPath, int* records, int* lists, std::
         ++*lists;
     }
     if (!writeOutsideFile(fullPath, text)) {
-        *error = fullPath + ": " + lastFileError;
+        *error = quotedPath(fullPath) + ": " + lastFileError;
         return false;
     }
     return true;
@@ -392,7 +432,7 @@ bool importDatabase(const std::string& fullPath, int* records, int* lists, std::
     refused->clear();
     std::string text;
     if (!readOutsideFile(fullPath, (std::int64_t)1 << 30, &text)) {
-        *error = fullPath + ": " + lastFileError;
+        *error = quotedPath(fullPath) + ": " + lastFileError;
         return false;
     }
     LearnedData data;
@@ -430,9 +470,12 @@ bool importDatabase(const std::string& fullPath, int* records, int* lists, std::
         } else {
             CacheEntry e{};
             if (parseRecordLine(w, &e, &reason)) {
-                data.records.push_back(e);
-                ++*records;
-                continue;
+                reason = recordProblem(e);
+                if (reason.empty()) {
+                    data.records.push_back(e);
+                    ++*records;
+                    continue;
+                }
             }
         }
         refused->push_back("line " + std::to_string(lineNumber) + ": " + reason + ": " + quotedField(line) +

@@ -2,9 +2,11 @@
 
 #include "core/fatalExit.h"
 #include "platform/files.h"
+#include "rules/fen.h"
 #include "search/cacheTable.h"
 #include "search/learnCache.h"
 #include "search/learningFiles.h"
+#include "search/quiesce.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,79 @@
 #include <vector>
 
 std::int16_t swapCounter = 0;
+
+namespace {
+
+// Why move cannot be the move of a record: "" when its piece can make it.
+std::string moveProblem(const Move& m, unsigned pieceBits) {
+    if (m.fromFile > 7 || m.fromRank > 7 || m.toFile > 7 || m.toRank > 7)
+        return "the move's squares are off the board";
+    if (m.piece < WhiteKing || m.piece > BlackPawn) return "the move has no piece";
+    if (pieceBits >> 13 != 0) return "the move's unused bits are set";
+    const bool white = m.piece <= WhitePawn;
+    const int kind = (m.piece - 1) % 6; // 0 king, 1 queen, 2 rook, 3 bishop, 4 knight, 5 pawn
+    const int df = m.toFile - m.fromFile, dr = m.toRank - m.fromRank;
+    const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+    if (m.captured != Empty) {
+        if (m.captured > BlackPawn || (m.captured <= WhitePawn) == white)
+            return "the move takes its own side";
+        if (m.captured == WhiteKing || m.captured == BlackKing) return "the move takes a king";
+    }
+    const int lastRank = white ? 7 : 0, step = white ? 1 : -1;
+    if (m.promotion != Empty) {
+        const PieceCode own = white ? WhiteKing : BlackKing;
+        if (kind != 5 || m.toRank != lastRank || m.promotion <= own || m.promotion > own + 4)
+            return "the move's promotion does not fit";
+    } else if (kind == 5 && m.toRank == lastRank) {
+        return "a pawn reaches the last rank without promotion";
+    }
+    if (m.enPassant && (kind != 5 || adf != 1 || dr != step || m.fromRank != (white ? 4 : 3) ||
+                        m.captured != (white ? BlackPawn : WhitePawn)))
+        return "the en passant move does not fit";
+    bool fits = false;
+    switch (kind) {
+    case 0:
+        fits = (adf <= 1 && adr <= 1) || (m.fromFile == 4 && m.fromRank == (white ? 0 : 7) && dr == 0 &&
+                                          adf == 2 && m.captured == Empty);
+        break;
+    case 1: fits = adf == adr || df == 0 || dr == 0; break;
+    case 2: fits = df == 0 || dr == 0; break;
+    case 3: fits = adf == adr; break;
+    case 4: fits = (adf == 1 && adr == 2) || (adf == 2 && adr == 1); break;
+    default: {
+        const bool start = m.fromRank == (white ? 1 : 6);
+        fits = m.fromRank != lastRank && m.fromRank != (white ? 0 : 7) &&
+               ((dr == step && adf == 0 && m.captured == Empty) ||
+                (dr == 2 * step && adf == 0 && start && m.captured == Empty) ||
+                (dr == step && adf == 1 && m.captured != Empty));
+    }
+    }
+    if (df == 0 && dr == 0) fits = false;
+    if (fits) return "";
+    static constexpr const char* Kinds[6] = {"a king", "a queen", "a rook", "a bishop", "a knight", "a pawn"};
+    const char squares[] = {(char)('a' + m.fromFile), (char)('1' + m.fromRank), (char)('a' + m.toFile),
+                            (char)('1' + m.toRank), 0};
+    return std::string(Kinds[kind]) + " cannot move " + squares;
+}
+
+} // namespace
+
+std::string recordProblem(const CacheEntry& record) {
+    const int bound = entryBound(record), depth = entryDepth(record), score = entryScore(record);
+    if (bound != LowerBound && bound != UpperBound && bound != ExactScore)
+        return "bound " + std::to_string(bound) + " is not a bound the search stores";
+    if (depth < 1) return "depth 0 is not a depth the search stores";
+    if (score < -ScoreLimit || score > ScoreLimit)
+        return "score " + std::to_string(score) + " is outside the search's range";
+    if ((record.flags & ~LearnFlag) != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "flags %02x are not a learning record's", record.flags);
+        return text;
+    }
+    Move m{};
+    unpackMove(record, m);
+    return moveProblem(m, wordValue(record.movePieces));
+}
 
 std::string ltmFileName(HashKey key) {
     char name[16];
@@ -57,14 +132,14 @@ bool parseLtmFileName(const std::string& name, HashKey* key) {
 }
 
 bool parseSwapFileName(const std::string& name, int* number) {
-    if (name.size() < 5 || name.size() > 9 || name.compare(name.size() - 4, 4, ".dat") != 0) return false;
+    if (name.size() < 5 || name.size() > 13 || name.compare(name.size() - 4, 4, ".dat") != 0) return false;
     const std::size_t digits = name.size() - 4;
     int n = 0;
     for (std::size_t i = 0; i < digits; ++i) {
         if (name[i] < '0' || name[i] > '9') return false;
         n = n * 10 + (name[i] - '0');
     }
-    if (n > INT16_MAX || swapFileName(n) != name) return false;
+    if (swapFileName(n) != name) return false;
     *number = n;
     return true;
 }
@@ -106,8 +181,9 @@ int highestSwapNumber() {
 }
 
 void resetSwapCounter() {
-    // After 32767 the counter wraps to a negative number: no more swap files.
-    swapCounter = (std::int16_t)(highestSwapNumber() + 1);
+    // Past 32767 there is no number to give: -1, no more swap files.
+    const int next = highestSwapNumber() + 1;
+    swapCounter = (std::int16_t)(next > INT16_MAX ? -1 : next);
 }
 
 namespace {
@@ -164,12 +240,48 @@ bool readLongTermMemory(HashKey key) {
                         std::to_string(loaded) + " is outside tt.dat; the list is skipped");
         return false;
     }
-    for (std::size_t i = 0; i < count; ++i) learnLoadRecord(entryFromBytes(bytes[i]));
+    // A damaged record of the store is left out; the list's others are sound.
+    std::size_t damaged = 0, firstDamaged = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const CacheEntry record = entryFromBytes(bytes[i]);
+        if (recordProblem(record).empty())
+            learnLoadRecord(record);
+        else if (damaged++ == 0)
+            firstDamaged = i;
+    }
+    if (damaged > 0)
+        learningWarning(std::string(ReadLtmWarningText) + " ltm.dat/" + ltmFileName(key) + ": entry " +
+                        std::to_string(firstDamaged) + " names a damaged record of tt.dat (" +
+                        recordProblem(entryFromBytes(bytes[firstDamaged])) + "); " + std::to_string(damaged) +
+                        " left out");
     return true;
 }
 
+namespace {
+
+// Whether the used-up numbers have been said since a swap file last took one.
+bool swapNumbersSaid = false;
+
+std::int16_t nextSwapNumber(int number) {
+    return (std::int16_t)(number >= INT16_MAX ? -1 : number + 1);
+}
+
+// The numbers are used up: said once, and merged where the mode can.
+void noteSwapNumbersUsedUp() {
+    if (swapNumbersSaid) return;
+    swapNumbersSaid = true;
+    if (!swapNumbersUsedUp) {
+        learningWarning(SwapNumbersUsedUpText);
+    } else if (swapNumbersUsedUp()) {
+        resetSwapCounter();
+    }
+}
+
+} // namespace
+
+bool (*swapNumbersUsedUp)() = nullptr;
+
 void writeSwapFile(HashKey key) {
-    if (swapCounter < 0) return;
     // The directories may have gone since start-up; the file goes nowhere else.
     if (!ensureDatabaseSkeleton()) return;
 
@@ -216,19 +328,26 @@ void writeSwapFile(HashKey key) {
     closeFile(file);
     if (written) {
         resetSwapCounter();
-        for (int attempt = 0; attempt < 1000 && swapCounter >= 0; ++attempt) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (swapCounter < 0) noteSwapNumbersUsedUp();
+            if (swapCounter < 0) break;
             if (publishFile(pending, swapFilePath(swapCounter))) {
-                ++swapCounter;
+                swapCounter = nextSwapNumber(swapCounter);
+                swapNumbersSaid = false;
                 return;
             }
             // Taken meanwhile by another process: a higher number; else a failure.
             if (!pathExists(swapFilePath(swapCounter))) break;
             const std::int16_t taken = swapCounter;
             resetSwapCounter();
-            if (swapCounter >= 0 && swapCounter <= taken) swapCounter = (std::int16_t)(taken + 1);
+            if (swapCounter >= 0 && swapCounter <= taken) swapCounter = nextSwapNumber(taken);
         }
     }
     deleteFile(pending);
+}
+
+std::string databaseSkeletonProblem() {
+    return "cannot make the learning database in " + quotedPath(driveRoot) + " (" + lastFileError + ")";
 }
 
 bool installLearningFileOps() {
@@ -245,7 +364,7 @@ bool useDriveArgument(const char* directory, std::string* error) {
     }
     setDrive(directory);
     if (!installLearningFileOps()) {
-        *error = std::string("cannot make the learning database in ") + directory;
+        *error = databaseSkeletonProblem();
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // little-endian, with no headers; only the merge (merge.h) writes store, index and lists.
 #pragma once
 
+#include "search/cacheTable.h"
 #include "search/hashKey.h"
 
 #include <cstdint>
@@ -50,10 +51,21 @@ inline void keyEntryToBytes(const KeyIndexEntry& e, std::uint8_t* p) {
     writeLe32(p + 4, (std::uint32_t)e.record);
 }
 
+// Why a record of the learning files is none the search can have stored, or
+// "" when it can be: a score within -ScoreLimit..ScoreLimit, a depth of 1 to
+// 15, a bound LowerBound, UpperBound or ExactScore, no flag but learnFlag,
+// and a move whose squares are on the board and that its piece can make
+// (a pawn forward for its colour, promoting on the last rank only, a capture
+// of the other colour and never of a king, castling from the king's square).
+// Every reader of the database (the merge, db merge --from, import, check,
+// the loading of an LTM list) takes only records that pass.
+std::string recordProblem(const CacheEntry& record);
+
 // "2923be84.ltm": lower-case hexadecimal without leading zeros.
 std::string ltmFileName(HashKey key);
 std::string ltmFilePath(HashKey key);
-// "0.dat", "1.dat", ...
+// "0.dat", "1.dat", ...; a writer gives numbers up to 32767, and the merge
+// takes any.
 std::string swapFileName(int number);
 std::string swapFilePath(int number);
 // A swap file being written: "w<process id>.tmp". *live tells whether that
@@ -66,10 +78,18 @@ bool parseSwapFileName(const std::string& name, int* number);
 bool parseHexKey(const std::string& text, HashKey* key);
 
 // The number of the next swap file: one above the highest present when a swap
-// file is written (several processes may write into one drive). Negative when
-// the numbers are used up (32767 was written): then nothing is written until
-// a merge.
+// file is written (several processes may write into one drive). -1 when the
+// numbers are used up (a swap file 32767 or above waits): then nothing is
+// written until a merge.
 extern std::int16_t swapCounter;
+
+// When a swap file finds the numbers used up, once until a swap file takes a
+// number again: the mode says so and merges where it may (true when it
+// merged, so that the file is numbered after all). None installed: a
+// learningWarning of SwapNumbersUsedUpText, and no file.
+extern bool (*swapNumbersUsedUp)();
+inline constexpr const char* SwapNumbersUsedUpText =
+    "swap file numbers used up (32767.dat is taken): no swap file is written until the swap files are merged";
 
 // The swap file numbers present, ascending; -1 when there is none.
 int lowestSwapNumber();
@@ -107,6 +127,9 @@ void writeSwapFile(HashKey key);
 // the database skeleton, sets swapCounter and hands the two operations to the
 // search. False when the skeleton cannot be made; learning then finds nothing.
 bool installLearningFileOps();
+// Why the database skeleton could not be made on the drive, as one line:
+// "cannot make the learning database in '<drive>' (<reason>)".
+std::string databaseSkeletonProblem();
 
 // --drive DIR of a mode: sets the drive and installs the learning files there.
 // False, with a one-line reason, when the database cannot be made in it.

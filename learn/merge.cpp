@@ -93,13 +93,16 @@ std::vector<KeyIndexEntry> rebuildKeyIndex(const std::vector<HashKey>& storeKeys
     return entries;
 }
 
-bool replacesStored(const CacheEntry& stored, const CacheEntry& record) {
+bool replacesStored(const CacheEntry& stored, const CacheEntry& record, MergeRule rule) {
+    // A damaged stored record gives way to any sound one.
+    if (!recordProblem(stored).empty()) return true;
     const int storedDepth = entryDepth(stored), newDepth = entryDepth(record);
+    if (rule == MergeRule::OtherDrive) return storedDepth < newDepth;
     return storedDepth < newDepth || (storedDepth == newDepth && entryBound(stored) != ExactScore);
 }
 
 SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vector<StoreLookup>& lookups,
-                        std::int32_t storeRecords) {
+                        std::int32_t storeRecords, MergeRule rule) {
     assert(!records.empty() && records.size() <= (std::size_t)MaxListRecords);
     assert(lookups.size() == records.size());
     SwapMerge merge;
@@ -132,7 +135,7 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
         // A stored key: the deeper record stays (as this file left it).
         const auto pending = written.find(r);
         const CacheEntry& stored = pending != written.end() ? pending->second : lookups[i].stored;
-        if (replacesStored(stored, record)) written[r] = record;
+        if (replacesStored(stored, record, rule)) written[r] = record;
         // Every record of the file is listed, kept or replaced.
         merge.recordNumbers.push_back(r);
     }
@@ -353,22 +356,51 @@ namespace {
 
 constexpr const char* MergeLockPath = "\\doveruru.dbs\\merge.lock";
 
-// The lowest number of a swap file's name, whatever has the name (a FIFO or a
-// directory there is a swap file that cannot be merged); -1 when none.
-int lowestSwapName() {
-    int lowest = -1;
+// The numbers of every swap file's name, ascending, whatever has the name (a
+// FIFO or a directory there is a swap file that cannot be merged).
+std::vector<int> swapNumbersPresent() {
+    std::vector<int> numbers;
     for (const std::string& name : listDirectory(SwapDirectory)) {
         int n = 0;
-        if (parseSwapFileName(name, &n) && (lowest < 0 || n < lowest)) lowest = n;
+        if (parseSwapFileName(name, &n)) numbers.push_back(n);
     }
-    return lowest;
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// The records of a swap file that the record check refuses, each named in a
+// warning (a few for each file, then their count); the sound ones stay.
+constexpr int RefusalsShownPerFile = 3;
+int refuseDamagedRecords(int number, std::vector<CacheEntry>* records, bool* firstRefused) {
+    std::vector<CacheEntry> sound;
+    int refused = 0;
+    *firstRefused = false;
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        const std::string problem = recordProblem((*records)[i]);
+        if (problem.empty()) {
+            sound.push_back((*records)[i]);
+            continue;
+        }
+        if (i == 0) *firstRefused = true;
+        if (++refused <= RefusalsShownPerFile) {
+            char key[16];
+            std::snprintf(key, sizeof key, "%08lx", (unsigned long)entryKey((*records)[i]));
+            learningWarning("zuzoswap.dat/" + swapFileName(number) + ": record " + std::to_string(i) +
+                            " (key " + key + ") refused: " + problem);
+        }
+    }
+    if (refused > RefusalsShownPerFile)
+        learningWarning("zuzoswap.dat/" + swapFileName(number) + ": " +
+                        std::to_string(refused - RefusalsShownPerFile) + " more damaged records refused");
+    records->swap(sound);
+    return refused;
 }
 
 // The checks before anything changes, the lock, the store and its index.
 bool openSession(MergeSession& s) {
     if (pathExists(StorePath) && !fileExists(StorePath))
         return s.fail("tt.dat: " + fileProblem(StorePath, false));
-    if (!ensureDatabaseSkeleton()) return s.fail("cannot make the learning database in " + driveRoot);
+    if (!ensureDatabaseSkeleton()) return s.fail(databaseSkeletonProblem());
     s.lock = lockFile(MergeLockPath, false);
     if (s.lock.descriptor < 0)
         return s.fail("doveruru.dbs: cannot take the merge lock (" + lastFileError + ")");
@@ -440,14 +472,15 @@ bool writeAddedKeys(MergeSession& s) {
 // Records into the store by the merge rule; the list of a swap file when
 // ltmKey is given, opened before anything is written, so that a list that
 // cannot be written leaves the store as it was.
-bool mergeRecords(MergeSession& s, const std::vector<CacheEntry>& records, bool withList) {
+bool mergeRecords(MergeSession& s, const std::vector<CacheEntry>& records, bool withList,
+                  MergeRule rule = MergeRule::SwapRecords) {
     std::vector<StoreLookup> lookups(records.size(), StoreLookup{-1, CacheEntry{}});
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Lookup l = lookUp(s, entryKey(records[i]), &lookups[i]);
         if (l == Lookup::Unreadable) return s.fail("tt.dat: cannot be read (" + lastFileError + ")");
         if (l == Lookup::Absent) lookups[i] = StoreLookup{-1, CacheEntry{}};
     }
-    const SwapMerge merge = mergeSwapFile(records, lookups, (std::int32_t)s.records);
+    const SwapMerge merge = mergeSwapFile(records, lookups, (std::int32_t)s.records, rule);
     if (s.records + (std::int64_t)merge.newKeys.size() > MaxStoreRecords)
         return s.fail("tt.dat: full (more records than the format can number)");
     DriveFile list;
@@ -533,16 +566,27 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
     s.batched = indexWrites == IndexWrites::OncePerRun;
     bool ok = openSession(s);
 
-    // From the lowest swap number up to the first one missing. A merge that
-    // stopped half-way deleted the lowest numbers; so start at the lowest.
+    // Every swap file there, in number order, whatever gaps the numbers have.
+    // One that cannot be read waits for the next merge: the first is the
+    // merge's failure, any further one a warning. Damaged records are refused.
     std::vector<CacheEntry> records;
-    for (int n = ok ? lowestSwapName() : -1; ok && n >= 0; ++n) {
-        if (!pathExists(swapFilePath(n))) break;
+    int refused = 0, refusingFiles = 0, firstRefusing = -1;
+    for (int n : ok ? swapNumbersPresent() : std::vector<int>{}) {
         if (!readSwapFile(n, &records)) {
-            ok = s.fail("zuzoswap.dat/" + swapFileName(n) + ": cannot be merged (" + lastFileError + ")");
-            break;
+            const std::string why =
+                "zuzoswap.dat/" + swapFileName(n) + ": cannot be merged (" + lastFileError + ")";
+            if (!s.error.empty()) learningWarning(why);
+            s.fail(why);
+            continue;
         }
-        if (!records.empty() && !mergeRecords(s, records, true)) ok = false;
+        // A swap file whose first record is damaged names no position: its
+        // sound records are stored, but no list is made of them.
+        bool firstRefused = false;
+        if (const int r = refuseDamagedRecords(n, &records, &firstRefused); r > 0) {
+            refused += r;
+            if (refusingFiles++ == 0) firstRefusing = n;
+        }
+        if (!records.empty() && !mergeRecords(s, records, !firstRefused)) ok = false;
         if (ok && indexWrites == IndexWrites::EverySwapFile) ok = writeAddedKeys(s);
         if (!ok) break;
         s.unflushedSwaps.push_back(n);
@@ -550,7 +594,6 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
             ok = false;
             break;
         }
-        if (n == INT16_MAX) break;
     }
     // The swap files merged whole before a failure count as merged.
     if (!s.unflushedSwaps.empty()) {
@@ -564,7 +607,12 @@ int mergeSwapFiles(std::string* error, IndexWrites indexWrites) {
     if (ok) ok = repairLists(s);
     MergeSession::closeSession(s);
     resetSwapCounter();
-    if (error) *error = ok ? "" : s.error;
+    if (refused > 0)
+        s.fail(std::to_string(refused) + " damaged swap record" + (refused == 1 ? "" : "s") +
+               " refused (zuzoswap.dat/" + swapFileName(firstRefusing) +
+               (refusingFiles > 1 ? " and " + std::to_string(refusingFiles - 1) + " more swap files" : "") +
+               ")");
+    if (error) *error = s.error;
     return merged;
 }
 
@@ -612,14 +660,75 @@ bool readDatabase(std::vector<CacheEntry>* store, std::vector<KeyIndexEntry>* in
     return true;
 }
 
+namespace {
+
+std::string hexKey(HashKey key) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%lx", (unsigned long)key);
+    return text;
+}
+
+} // namespace
+
 bool readLearnedData(const std::string& drive, LearnedData* data, std::string* error) {
     OtherDrive other(drive);
-    data->records.clear();
-    data->lists.clear();
+    *data = LearnedData{};
     std::vector<CacheEntry> store;
-    std::vector<KeyIndexEntry> index;
-    if (!readDatabase(&store, &index, error)) return false;
-    for (const KeyIndexEntry& e : index) data->records.push_back(store[(std::size_t)e.record]);
+    std::int64_t size = 0;
+    if (!readableStoreSize(&size, error)) return false;
+    {
+        std::vector<std::uint8_t> bytes;
+        if (!readFilePrefix(StorePath, size, &bytes)) {
+            *error = "tt.dat: " + lastFileError;
+            return false;
+        }
+        for (std::size_t at = 0; at + RecordBytes <= bytes.size(); at += RecordBytes)
+            store.push_back(entryFromBytes(&bytes[at]));
+    }
+
+    // 1. The records the source's own index names: an entry taken is one that
+    // points at a record of its key, the key's first entry, and a record that
+    // passes the record check. An index that does not fit is not rebuilt from
+    // the store: a damaged record's key would come in with it.
+    std::vector<std::uint8_t> index;
+    if (!pathExists(KeyIndexPath)) {
+        if (!store.empty())
+            data->refused.add("tt.key: missing; none of the " + std::to_string(store.size()) +
+                              " records of tt.dat is named");
+    } else if (!readFilePrefix(KeyIndexPath, ((std::int64_t)store.size() + 1) * KeyEntryBytes, &index)) {
+        data->refused.add("tt.key: " + lastFileError + "; no record of tt.dat is named");
+    } else if (index.size() > store.size() * KeyEntryBytes) {
+        data->refused.add("tt.key: more entries than tt.dat has records; those past it are not read");
+    }
+    std::vector<bool> taken(store.size(), false);
+    std::unordered_set<HashKey> keys;
+    for (std::size_t at = 0; at + KeyEntryBytes <= index.size() && at < store.size() * KeyEntryBytes;
+         at += KeyEntryBytes) {
+        const KeyIndexEntry e = keyEntryFromBytes(&index[at]);
+        const std::string entry =
+            "tt.key entry " + std::to_string(at / KeyEntryBytes) + " (key " + hexKey(e.key) + ")";
+        if (e.record < 0 || (std::size_t)e.record >= store.size()) {
+            data->refused.add(entry + " points at record " + std::to_string(e.record) + ", outside tt.dat");
+            continue;
+        }
+        const CacheEntry& r = store[(std::size_t)e.record];
+        if (entryKey(r) != e.key) {
+            data->refused.add(entry + " points at record " + std::to_string(e.record) + ", which holds key " +
+                              hexKey(entryKey(r)));
+        } else if (keys.count(e.key)) {
+            data->refused.add(entry + " names its key a second time");
+        } else if (const std::string problem = recordProblem(r); !problem.empty()) {
+            data->refused.add("tt.dat record " + std::to_string(e.record) + " (key " + hexKey(e.key) +
+                              "): " + problem);
+        } else {
+            keys.insert(e.key);
+            taken[(std::size_t)e.record] = true;
+            data->records.push_back(r);
+        }
+    }
+
+    // 2. The lists, with their entries that name records taken; a list left
+    // with none is not brought.
     for (const std::string& name : listDirectory(LtmDirectory)) {
         HashKey key = 0;
         std::vector<std::int32_t> numbers;
@@ -627,9 +736,12 @@ bool readLearnedData(const std::string& drive, LearnedData* data, std::string* e
         if (!parseLtmFileName(name, &key) ||
             !readFittingList(key, (std::int64_t)store.size(), &numbers, &damaged))
             continue;
-        std::vector<HashKey> keys;
-        for (std::int32_t r : numbers) keys.push_back(entryKey(store[(std::size_t)r]));
-        data->lists.emplace_back(key, std::move(keys));
+        if (damaged)
+            data->refused.add("ltm.dat/" + name + ": entries outside tt.dat or out of order left out");
+        std::vector<HashKey> listed;
+        for (std::int32_t r : numbers)
+            if (taken[(std::size_t)r]) listed.push_back(entryKey(store[(std::size_t)r]));
+        if (!listed.empty()) data->lists.emplace_back(key, std::move(listed));
     }
     return true;
 }
@@ -644,7 +756,7 @@ bool mergeLearnedData(const LearnedData& data, std::string* error) {
         const bool last = i == data.records.size();
         if (!last && seen.insert(entryKey(data.records[i])).second) piece.push_back(data.records[i]);
         if (!piece.empty() && (last || piece.size() == (std::size_t)MaxListRecords)) {
-            ok = mergeRecords(s, piece, false);
+            ok = mergeRecords(s, piece, false, MergeRule::OtherDrive);
             piece.clear();
         }
     }

@@ -61,8 +61,16 @@ bool keyIndexFits(const std::vector<KeyIndexEntry>& entries, const std::vector<H
 // record (an earlier one is what an interrupted merge appended).
 std::vector<KeyIndexEntry> rebuildKeyIndex(const std::vector<HashKey>& storeKeys);
 
+// How a record weighs against the stored one of its key. A swap record (the
+// drive's own search) replaces one that is shallower, or as deep and not
+// exact; a record from another drive only one that is shallower, so that at
+// equal depth what is known stays. A stored record that fails the record
+// check gives way to any.
+enum class MergeRule { SwapRecords, OtherDrive };
+
 // Whether record takes the place of stored, a record of the same key.
-bool replacesStored(const CacheEntry& stored, const CacheEntry& record);
+bool replacesStored(const CacheEntry& stored, const CacheEntry& record,
+                    MergeRule rule = MergeRule::SwapRecords);
 
 // What findKey found for one swap record: its record number and the record
 // stored there, or record -1.
@@ -84,7 +92,7 @@ struct SwapMerge {
 // store of storeRecords records. A key met twice in the file is stored once:
 // the second record is weighed against the first like a stored one.
 SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vector<StoreLookup>& lookups,
-                        std::int32_t storeRecords);
+                        std::int32_t storeRecords, MergeRule rule = MergeRule::SwapRecords);
 
 // The old index with the new keys merged in, in ascending order. A new key
 // equal to an old one is fatal ("Merge Keys Error !", the key on the screen).
@@ -99,37 +107,51 @@ std::string databaseDirectoryProblem(const char* directory);
 // The files both leave are the same.
 enum class IndexWrites { OncePerRun, EverySwapFile };
 
-// The whole merge on the drive: swap files in number order from the lowest
-// present up to the first missing number, each deleted once merged, under an
+// The whole merge on the drive: every swap file present, in number order
+// whatever gaps the numbers have, each deleted once merged, under an
 // advisory lock on doveruru.dbs/merge.lock so that merges of several processes
 // never interleave. A tt.key that does not fit tt.dat, or that does not name
 // the records at its end, is rebuilt from it first, a torn record at the end
 // of tt.dat is cut off and a leftover tt.new removed; after the swap files,
-// LTM lists that name records outside tt.dat lose those entries. A file that
-// cannot be read or written stops the merge before it changes anything for
-// that swap file, leaving it for the next one, and *error gets one line
-// saying why (empty on success). Resets swapCounter; returns the number of
-// swap files merged.
+// LTM lists that name records outside tt.dat lose those entries. A record
+// that fails the record check (recordProblem) is refused with a
+// learningWarning and counted. A swap file that cannot be read is left for
+// the next merge and the others are merged; a file that cannot be written
+// stops the merge before it changes anything for that swap file. *error gets
+// one line: the first failure, else the count of refused records (empty on
+// success). Resets swapCounter; returns the number of swap files merged.
 int mergeSwapFiles(std::string* error = nullptr, IndexWrites indexWrites = IndexWrites::OncePerRun);
+
+// What a reader refused: how many, and the first ShownRefusals of them as lines.
+inline constexpr int ShownRefusals = 10;
+struct Refusals {
+    int count = 0;
+    std::vector<std::string> shown;
+    void add(const std::string& line) {
+        if (++count <= ShownRefusals) shown.push_back(line);
+    }
+};
 
 // Learned positions from elsewhere (another drive, an exported text): each
 // record's key once, and lists of the records (by key) learnt at a position.
 struct LearnedData {
     std::vector<CacheEntry> records;
     std::vector<std::pair<HashKey, std::vector<HashKey>>> lists;
+    Refusals refused; // what the reader did not take
 };
 
-// The database of another drive, read only: the records tt.key names (or
-// tt.dat's last record of each key when tt.key does not fit), and the lists
-// with their entries that name records of tt.dat. False, with a one-line
-// reason, when tt.dat cannot be read.
+// The database of another drive, read only: the records that its tt.key
+// names, each where the entry points at a record of the entry's key that
+// passes the record check; the lists with their entries that name records
+// taken. Every entry or record that fails is refused and counted. False, with
+// a one-line reason, when tt.dat cannot be read.
 bool readLearnedData(const std::string& drive, LearnedData* data, std::string* error);
 
-// Brings learned data into this drive's database: every record through the
-// swap records' rule (the deeper one stays, a key once), each list united with
-// the list the database holds for its position (without duplicates, at most
-// MaxListRecords). Crash-safe as the merge is; under the same lock. False,
-// with a one-line reason, when it cannot finish.
+// Brings learned data into this drive's database: every record by the rule
+// of another drive (a key once; only a deeper record replaces the stored one),
+// each list united with the list the database holds for its position (without
+// duplicates, at most MaxListRecords). Crash-safe as the merge is; under the
+// same lock. False, with a one-line reason, when it cannot finish.
 bool mergeLearnedData(const LearnedData& data, std::string* error);
 
 // tt.dat's size, when it is a file whose records the format can number; else

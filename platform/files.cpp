@@ -43,52 +43,194 @@ bool isDirectoryAt(const std::string& fullPath) {
     return stat(fullPath.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
-// mkdir -p on a full path; each directory made counts as a change.
+// mkdir -p on a full path (the drive root and above, where links are the
+// user's own); each directory made counts as a change.
 bool makeFullDirectory(const std::string& fullPath) {
     if (fullPath.empty() || isDirectoryAt(fullPath)) return true;
     const std::string parent = parentOf(fullPath);
     if (parent != fullPath && !makeFullDirectory(parent)) return false;
-    if (mkdir(fullPath.c_str(), 0777) != 0) return errno == EEXIST && isDirectoryAt(fullPath);
+    if (mkdir(fullPath.c_str(), 0777) != 0) {
+        const bool exists = errno == EEXIST;
+        lastFileError = exists ? "not a directory" : std::strerror(errno);
+        return exists && isDirectoryAt(fullPath);
+    }
     countMutation();
     return true;
 }
 
-bool flushDirectory(const std::string& fullPath) {
-    const int fd = open(fullPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    if (ok) flushed();
-    return ok;
-}
-
 std::string kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISLNK(mode)) return "a symbolic link, not a regular file";
     if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
     if (S_ISSOCK(mode)) return "a socket, not a regular file";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
     return "not a regular file";
 }
 
-// Regular files only: opened without blocking (a FIFO would wait for a
-// writer), then checked, then made blocking again.
-DriveFile openFull(const std::string& fullPath, int flags) {
+// The components of a program path below the drive root.
+std::vector<std::string> componentsOf(const std::string& programPath) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : programPath) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// A descriptor that closes itself.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int d) : fd(d) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+// The directory that holds a program path's last component, opened from the
+// drive root one component at a time without following a symbolic link:
+// below the root, a link never takes a write out of the drive. *leaf is the
+// last component, empty for the root itself. fd -1, with lastFileError set,
+// when a directory on the way cannot be opened or is a link.
+Descriptor openParent(const std::string& programPath, std::string* leaf) {
+    const std::vector<std::string> parts = componentsOf(programPath);
+    const std::string root = driveRoot.empty() ? "." : driveRoot;
+    Descriptor dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) {
+        lastFileError = std::strerror(errno);
+        return dir;
+    }
+    std::string walked;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        walked += (walked.empty() ? "" : "/") + parts[i];
+        Descriptor next(openat(dir.fd, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0) {
+            struct stat s;
+            const bool link =
+                fstatat(dir.fd, parts[i].c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(s.st_mode);
+            lastFileError = link ? walked + " is a symbolic link" : walked + ": " + std::strerror(errno);
+            return next;
+        }
+        dir = std::move(next);
+    }
+    *leaf = parts.empty() ? "" : parts.back();
+    return dir;
+}
+
+// What the name is, without following a link; false when there is nothing.
+bool statNoFollow(const std::string& programPath, struct stat* s) {
+    std::string leaf;
+    const Descriptor dir = openParent(programPath, &leaf);
+    if (dir.fd < 0) return false;
+    if (leaf.empty()) return fstat(dir.fd, s) == 0;
+    return fstatat(dir.fd, leaf.c_str(), s, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void flushDirectory(int dirFd) {
+    if (fsync(dirFd) == 0) flushed();
+}
+
+// An opened descriptor kept when it is a regular file, made blocking again
+// (files are opened without blocking: a FIFO would wait for a writer).
+DriveFile regularFileOf(int descriptor) {
     DriveFile file;
-    do file.descriptor = open(fullPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    while (file.descriptor < 0 && errno == EINTR);
-    if (file.descriptor < 0) {
-        lastFileError = errno == EISDIR ? "is a directory" : std::strerror(errno);
-        return file;
-    }
     struct stat s;
-    if (fstat(file.descriptor, &s) != 0 || !S_ISREG(s.st_mode)) {
-        lastFileError = fstat(file.descriptor, &s) != 0 ? std::strerror(errno) : kindOf(s.st_mode);
-        close(file.descriptor);
-        file.descriptor = -1;
+    if (fstat(descriptor, &s) != 0 || !S_ISREG(s.st_mode)) {
+        lastFileError = fstat(descriptor, &s) != 0 ? std::strerror(errno) : kindOf(s.st_mode);
+        close(descriptor);
         return file;
     }
-    fcntl(file.descriptor, F_SETFL, fcntl(file.descriptor, F_GETFL) & ~O_NONBLOCK);
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    file.descriptor = descriptor;
     return file;
+}
+
+// A regular file of the directory dirFd, never through a link.
+DriveFile openAt(int dirFd, const std::string& leaf, int flags) {
+    if (dirFd < 0) return DriveFile{};
+    if (leaf.empty()) {
+        lastFileError = "is a directory";
+        return DriveFile{};
+    }
+    int fd;
+    do fd = openat(dirFd, leaf.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat s;
+        if (error == ELOOP && fstatat(dirFd, leaf.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(s.st_mode))
+            lastFileError = kindOf(s.st_mode);
+        else
+            lastFileError = error == EISDIR ? "is a directory" : std::strerror(error);
+        return DriveFile{};
+    }
+    return regularFileOf(fd);
+}
+
+DriveFile openDrive(const std::string& programPath, int flags) {
+    std::string leaf;
+    const Descriptor dir = openParent(programPath, &leaf);
+    return openAt(dir.fd, leaf, flags);
+}
+
+// A regular file outside the drive by its full path, as the user named it.
+DriveFile openFull(const std::string& fullPath, int flags) {
+    int fd;
+    do fd = open(fullPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        lastFileError = errno == EISDIR ? "is a directory" : std::strerror(errno);
+        return DriveFile{};
+    }
+    return regularFileOf(fd);
+}
+
+// The directories of a program path below the root, made where missing;
+// one that is a link or no directory fails, with lastFileError naming it.
+bool makeDriveDirectory(const std::string& programPath) {
+    const std::string root = driveRoot.empty() ? "." : driveRoot;
+    if (!makeFullDirectory(root)) return false;
+    Descriptor dir(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd < 0) {
+        lastFileError = std::strerror(errno);
+        return false;
+    }
+    std::string walked;
+    for (const std::string& part : componentsOf(programPath)) {
+        walked += (walked.empty() ? "" : "/") + part;
+        if (mkdirat(dir.fd, part.c_str(), 0777) == 0)
+            countMutation();
+        else if (errno != EEXIST) {
+            lastFileError = walked + ": " + std::strerror(errno);
+            return false;
+        }
+        Descriptor next(openat(dir.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.fd < 0) {
+            struct stat s;
+            lastFileError =
+                walked + ": " +
+                (fstatat(dir.fd, part.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(s.st_mode)
+                     ? (S_ISLNK(s.st_mode) ? "a symbolic link, not a directory" : "not a directory")
+                     : std::strerror(errno));
+            return false;
+        }
+        dir = std::move(next);
+    }
+    return true;
 }
 
 } // namespace
@@ -126,35 +268,41 @@ std::string drivePath(const std::string& programPath) {
 }
 
 bool ensureDatabaseSkeleton() {
-    if (!makeFullDirectory(drivePath("\\doveruru.dbs\\ltm.dat"))) return false;
-    if (!makeFullDirectory(drivePath("\\doveruru.dbs\\zuzoswap.dat"))) return false;
-    const std::string store = drivePath("\\doveruru.dbs\\tt.dat");
+    if (!makeDriveDirectory("\\doveruru.dbs\\ltm.dat")) return false;
+    if (!makeDriveDirectory("\\doveruru.dbs\\zuzoswap.dat")) return false;
+    const char* store = "\\doveruru.dbs\\tt.dat";
     struct stat s;
-    if (stat(store.c_str(), &s) == 0) return S_ISREG(s.st_mode);
+    if (statNoFollow(store, &s)) {
+        if (!S_ISREG(s.st_mode)) lastFileError = "doveruru.dbs/tt.dat: " + kindOf(s.st_mode);
+        return S_ISREG(s.st_mode);
+    }
     // Never truncates: a tt.dat made meanwhile stays as it is.
-    DriveFile file = openFull(store, O_WRONLY | O_CREAT);
-    if (!isOpen(file)) return false;
+    DriveFile file = openDrive(store, O_WRONLY | O_CREAT);
+    if (!isOpen(file)) {
+        lastFileError = "doveruru.dbs/tt.dat: " + lastFileError;
+        return false;
+    }
     countMutation();
     closeFile(file);
     return true;
 }
 
 DriveFile openForReading(const std::string& path) {
-    return openFull(drivePath(path), O_RDONLY);
+    return openDrive(path, O_RDONLY);
 }
 
 DriveFile openForUpdate(const std::string& path) {
-    return openFull(drivePath(path), O_RDWR);
+    return openDrive(path, O_RDWR);
 }
 
 DriveFile createNewFile(const std::string& path) {
-    DriveFile file = openFull(drivePath(path), O_WRONLY | O_CREAT | O_EXCL);
+    DriveFile file = openDrive(path, O_WRONLY | O_CREAT | O_EXCL);
     if (isOpen(file)) countMutation();
     return file;
 }
 
 DriveFile createFile(const std::string& path) {
-    DriveFile file = openFull(drivePath(path), O_WRONLY | O_CREAT | O_TRUNC);
+    DriveFile file = openDrive(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (isOpen(file)) countMutation();
     return file;
 }
@@ -223,22 +371,35 @@ void setFlushHook(void (*hook)()) {
 
 bool fileExists(const std::string& path) {
     struct stat s;
-    return stat(drivePath(path).c_str(), &s) == 0 && S_ISREG(s.st_mode);
+    return statNoFollow(path, &s) && S_ISREG(s.st_mode);
 }
 
 bool directoryExists(const std::string& path) {
-    return isDirectoryAt(drivePath(path));
+    struct stat s;
+    return statNoFollow(path, &s) && S_ISDIR(s.st_mode);
 }
 
 bool pathExists(const std::string& path) {
     struct stat s;
-    return lstat(drivePath(path).c_str(), &s) == 0;
+    return statNoFollow(path, &s);
 }
 
 std::int64_t pathSize(const std::string& path) {
     struct stat s;
-    if (stat(drivePath(path).c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return -1;
+    if (!statNoFollow(path, &s) || !S_ISREG(s.st_mode)) return -1;
     return (std::int64_t)s.st_size;
+}
+
+std::string directoryProblem(const std::string& path) {
+    struct stat s;
+    std::string leaf;
+    const Descriptor dir = openParent(path, &leaf);
+    if (dir.fd < 0)
+        return lastFileError.find("symbolic link") != std::string::npos ? lastFileError : "missing";
+    if (leaf.empty() ? fstat(dir.fd, &s) != 0 : fstatat(dir.fd, leaf.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0)
+        return "missing";
+    if (S_ISDIR(s.st_mode)) return "";
+    return S_ISLNK(s.st_mode) ? "a symbolic link, not a directory" : "not a directory";
 }
 
 namespace {
@@ -286,25 +447,31 @@ bool readFilePrefix(const std::string& path, std::int64_t limit, std::vector<std
 }
 
 std::string fileProblem(const std::string& path, bool forWriting) {
-    DriveFile file = openFull(drivePath(path), forWriting ? O_RDWR : O_RDONLY);
+    DriveFile file = openDrive(path, forWriting ? O_RDWR : O_RDONLY);
     if (!isOpen(file)) return lastFileError;
     closeFile(file);
     return "";
 }
 
 bool directoryWritable(const std::string& path) {
-    const std::string full = drivePath(path);
-    if (!isDirectoryAt(full)) {
-        lastFileError = "not a directory";
+    std::string leaf;
+    const Descriptor dir = openParent(path, &leaf);
+    struct stat s;
+    if (dir.fd < 0 || leaf.empty() || fstatat(dir.fd, leaf.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(s.st_mode)) {
+        if (dir.fd >= 0) lastFileError = "not a directory";
         return false;
     }
-    if (access(full.c_str(), W_OK | X_OK) == 0) return true;
+    if (faccessat(dir.fd, leaf.c_str(), W_OK | X_OK, 0) == 0) return true;
     lastFileError = std::strerror(errno);
     return false;
 }
 
 bool deleteFile(const std::string& path) {
-    if (unlink(drivePath(path).c_str()) != 0) {
+    std::string leaf;
+    const Descriptor dir = openParent(path, &leaf);
+    if (dir.fd < 0) return false;
+    if (leaf.empty() || unlinkat(dir.fd, leaf.c_str(), 0) != 0) {
         lastFileError = std::strerror(errno);
         return false;
     }
@@ -313,13 +480,23 @@ bool deleteFile(const std::string& path) {
 }
 
 bool makeDirectory(const std::string& path) {
-    return makeFullDirectory(drivePath(path));
+    return makeDriveDirectory(path);
 }
 
 std::vector<std::string> listDirectory(const std::string& path) {
     std::vector<std::string> names;
-    DIR* dir = opendir(drivePath(path).c_str());
-    if (!dir) return names;
+    std::string leaf;
+    const Descriptor parent = openParent(path, &leaf);
+    if (parent.fd < 0) return names;
+    const int fd = leaf.empty()
+                       ? dup(parent.fd)
+                       : openat(parent.fd, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return names;
+    }
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);
@@ -331,9 +508,9 @@ std::vector<std::string> listDirectory(const std::string& path) {
 
 namespace {
 
-// The written file at fullPath on the disk, before it takes its final name.
-bool flushFileAt(const std::string& fullPath) {
-    DriveFile file = openFull(fullPath, O_RDONLY);
+// The written file on the disk, before it takes its final name.
+bool flushFileAt(int dirFd, const std::string& leaf) {
+    DriveFile file = openAt(dirFd, leaf, O_RDONLY);
     if (!isOpen(file)) return false;
     const bool flushed = flushFile(file);
     closeFile(file);
@@ -343,12 +520,17 @@ bool flushFileAt(const std::string& fullPath) {
 } // namespace
 
 bool replaceFile(const std::string& from, const std::string& to) {
-    const std::string fromPath = drivePath(from), toPath = drivePath(to);
-    if (!flushFileAt(fromPath)) return false;
-    const bool renamed = rename(fromPath.c_str(), toPath.c_str()) == 0;
-    if (!renamed) return false;
+    std::string fromLeaf, toLeaf;
+    const Descriptor fromDir = openParent(from, &fromLeaf), toDir = openParent(to, &toLeaf);
+    if (fromDir.fd < 0 || toDir.fd < 0 || !flushFileAt(fromDir.fd, fromLeaf)) return false;
+    // A link in the target's place is replaced, never followed.
+    if (renameat(fromDir.fd, fromLeaf.c_str(), toDir.fd, toLeaf.c_str()) != 0) {
+        lastFileError = std::strerror(errno);
+        return false;
+    }
     countMutation();
-    return flushDirectory(parentOf(toPath));
+    flushDirectory(toDir.fd);
+    return true;
 }
 
 bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text) {
@@ -367,6 +549,10 @@ bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::strin
     return read;
 }
 
+DriveFile openOutsideFile(const std::string& fullPath) {
+    return openFull(fullPath, O_RDONLY);
+}
+
 bool writeOutsideFile(const std::string& fullPath, const std::string& text) {
     const std::string temporary = fullPath + ".part";
     DriveFile file = openFull(temporary, O_WRONLY | O_CREAT | O_TRUNC);
@@ -381,13 +567,14 @@ bool writeOutsideFile(const std::string& fullPath, const std::string& text) {
 }
 
 bool publishFile(const std::string& from, const std::string& to) {
-    const std::string fromPath = drivePath(from), toPath = drivePath(to);
-    if (!flushFileAt(fromPath)) return false;
-    // link never replaces an existing name: the exclusive create of the number.
-    if (link(fromPath.c_str(), toPath.c_str()) == 0) {
+    std::string fromLeaf, toLeaf;
+    const Descriptor fromDir = openParent(from, &fromLeaf), toDir = openParent(to, &toLeaf);
+    if (fromDir.fd < 0 || toDir.fd < 0 || !flushFileAt(fromDir.fd, fromLeaf)) return false;
+    // A hard link never replaces an existing name: the exclusive create of the number.
+    if (linkat(fromDir.fd, fromLeaf.c_str(), toDir.fd, toLeaf.c_str(), 0) == 0) {
         countMutation();
-        if (unlink(fromPath.c_str()) == 0) countMutation();
-        flushDirectory(parentOf(toPath));
+        if (unlinkat(fromDir.fd, fromLeaf.c_str(), 0) == 0) countMutation();
+        flushDirectory(toDir.fd);
         return true;
     }
     if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) {
@@ -396,29 +583,35 @@ bool publishFile(const std::string& from, const std::string& to) {
     }
     // No hard links here: the number is taken by an empty file made with an
     // exclusive create, then the complete file is renamed over it.
-    const int claim = open(toPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int claim =
+        openat(toDir.fd, toLeaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (claim < 0) {
         lastFileError = std::strerror(errno);
         return false;
     }
     close(claim);
     countMutation();
-    if (rename(fromPath.c_str(), toPath.c_str()) != 0) {
+    if (renameat(fromDir.fd, fromLeaf.c_str(), toDir.fd, toLeaf.c_str()) != 0) {
         lastFileError = std::strerror(errno);
-        if (unlink(toPath.c_str()) == 0) countMutation();
+        if (unlinkat(toDir.fd, toLeaf.c_str(), 0) == 0) countMutation();
         return false;
     }
     countMutation();
-    flushDirectory(parentOf(toPath));
+    flushDirectory(toDir.fd);
     return true;
 }
 
 DriveLock lockFile(const std::string& path, bool shared) {
     DriveLock lock;
-    do lock.descriptor = open(drivePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    std::string leaf;
+    const Descriptor dir = openParent(path, &leaf);
+    if (dir.fd < 0) return lock;
+    do
+        lock.descriptor =
+            openat(dir.fd, leaf.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
     while (lock.descriptor < 0 && errno == EINTR);
     if (lock.descriptor < 0) {
-        lastFileError = std::strerror(errno);
+        lastFileError = errno == ELOOP ? "merge.lock is a symbolic link" : std::strerror(errno);
         return lock;
     }
     int result;

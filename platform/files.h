@@ -31,7 +31,8 @@ std::string drivePath(const std::string& programPath);
 
 // The learning database skeleton: the drive root, doveruru.dbs with ltm.dat
 // and zuzoswap.dat, and an empty tt.dat; whatever exists is left as it is.
-// False when any of them cannot be made.
+// False when any of them cannot be made, or is a link, with lastFileError
+// naming it ("doveruru.dbs/tt.dat: a symbolic link, not a regular file").
 bool ensureDatabaseSkeleton();
 
 // An open file of the drive. Paths are program paths (see drivePath).
@@ -43,7 +44,11 @@ inline bool isOpen(const DriveFile& file) {
     return file.descriptor >= 0;
 }
 // Reading: regular files only, so that a FIFO or a device in the database's
-// place never blocks; anything else fails with lastFileError set.
+// place never blocks; anything else fails with lastFileError set. No
+// operation on the drive follows a symbolic link below the drive root: the
+// directories are opened one by one from the root, and a link in the place
+// of a file or directory is refused ("a symbolic link, not a regular file"),
+// so that nothing is written outside the drive.
 DriveFile openForReading(const std::string& path);
 // Reading and writing; the file must exist and be a regular file.
 DriveFile openForUpdate(const std::string& path);
@@ -88,6 +93,9 @@ extern std::string lastFileError;
 // "" when path is a regular file that can be opened for reading (and writing,
 // with forWriting); else the reason, as lastFileError gives it.
 std::string fileProblem(const std::string& path, bool forWriting);
+// "" when the path is a directory; else "missing", "not a directory" or "a
+// symbolic link, not a directory".
+std::string directoryProblem(const std::string& path);
 // Whether the directory can take new files.
 bool directoryWritable(const std::string& path);
 bool deleteFile(const std::string& path);
@@ -98,6 +106,9 @@ std::vector<std::string> listDirectory(const std::string& path);
 // Files outside the drive, by their full paths (an export, an import): regular
 // files only, read in bounded pieces, at most limit bytes (false beyond it).
 bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text);
+// The same file open for reading piece by piece (readAt), whatever its size;
+// not open, with lastFileError set, when it is no regular file.
+DriveFile openOutsideFile(const std::string& fullPath);
 // Written whole through a temporary file beside it, then renamed into place.
 bool writeOutsideFile(const std::string& fullPath, const std::string& text);
 

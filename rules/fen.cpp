@@ -28,13 +28,13 @@ int splitFields(const char* text, std::string fields[7]) {
     return n;
 }
 
-} // namespace
+// Quoted texts show at most this many characters.
+constexpr std::size_t QuotedLength = 40;
 
-std::string quotedField(const std::string& text) {
-    constexpr std::size_t Shown = 40;
+std::string quotedPart(const std::string& text, std::size_t from, std::size_t to) {
     static constexpr char Hex[] = "0123456789abcdef";
-    std::string q = "'";
-    for (std::size_t i = 0; i < text.size() && i < Shown; ++i) {
+    std::string q;
+    for (std::size_t i = from; i < to; ++i) {
         const unsigned char c = (unsigned char)text[i];
         if (c >= 0x20 && c < 0x7f && c != '\\') {
             q += (char)c;
@@ -44,8 +44,20 @@ std::string quotedField(const std::string& text) {
             q += Hex[c & 15];
         }
     }
-    if (text.size() > Shown) q += "...";
-    return q + "'";
+    return q;
+}
+
+} // namespace
+
+std::string quotedField(const std::string& text) {
+    const bool cut = text.size() > QuotedLength;
+    return "'" + quotedPart(text, 0, cut ? QuotedLength : text.size()) + (cut ? "...'" : "'");
+}
+
+std::string quotedPath(const std::string& path) {
+    const bool cut = path.size() > QuotedLength;
+    return std::string(cut ? "'..." : "'") +
+           quotedPart(path, cut ? path.size() - QuotedLength : 0, path.size()) + "'";
 }
 
 namespace {

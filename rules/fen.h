@@ -23,6 +23,9 @@ bool readFen(const char* text, FenPosition* out, std::string* error);
 // text as error messages quote it: in single quotes, at most its first 40
 // characters (then "..."), bytes outside printable ASCII and '\' as \xNN.
 std::string quotedField(const std::string& text);
+// A file name quoted the same way, but its last 40 characters kept ("..."
+// first): the end of a path names the file.
+std::string quotedPath(const std::string& path);
 
 std::string writeFen(const Position& position, int halfmoveClock = 0, int fullmoveNumber = 1);
 

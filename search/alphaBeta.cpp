@@ -102,6 +102,8 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     ListGuard guard{&list};
     if (!nodeMoves(position, &list)) return KingCapturable;
     if (depth < rootDepth && materialCannotMate()) return 0;
+    // A root restricted to some moves (the engine protocol's searchmoves) has only those.
+    if (depth == rootDepth) keepSearchedRootMoves(&list);
     // No move at all: a draw like a stalemate, with nothing to store.
     if (!list) return 0;
 
@@ -114,6 +116,8 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     const bool atRoot = depth == rootDepth;
     const int score = scoreFromTable(stored, rootDepth - depth);
     const int windowAlpha = alpha, windowBeta = beta;
+    // The table's record of a restricted root speaks of every move: unused.
+    if (atRoot && rootMovesRestricted()) result = ProbeMiss;
 
     // 5. A stored bound narrows the window.
     if (result == LowerBound && score > alpha) alpha = score;
@@ -236,6 +240,11 @@ int finishNode(const Position& position, HashKey key, int alpha, int beta, int d
     // 2. The best moves near the root are remembered for their side.
     const int ply = rootDepth - depth;
     if (ply <= 2) rememberMove(bestMove, rememberedOf(position));
+    // A restricted root's result is not the position's: it is not stored.
+    if (depth == rootDepth && rootMovesRestricted()) {
+        freeMoveList(list);
+        return best;
+    }
     // 3. Both ends of the window count as exact, except for a mate: many
     // nodes share a mate's value, so a window's end is often one, and a
     // result on it is only the bound it is (on alpha every move failed low).

@@ -72,6 +72,13 @@ void collectIteration(int depth, int score, std::int16_t bound, const Move& move
     if (activeLimits && activeLimits->iterationDone) activeLimits->iterationDone(r, activeLimits->context);
 }
 
+// Whether an iteration's score is the mate that a mate limit looks for: the
+// side to move mates within mateMoves moves (2 x mateMoves - 1 plies).
+bool mateGoalReached(int score) {
+    const SearchLimits* l = activeLimits;
+    return l && l->mateMoves > 0 && score <= MateScore && score >= MateScore - (2 * l->mateMoves - 1);
+}
+
 RootEnd rootEndOf(const Position& position) {
     if (isCheckmate(position)) return RootCheckmated;
     if (isStalemate(position)) return RootStalemated;
@@ -93,7 +100,7 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     const LearningMode savedMode = learningMode;
     learningMode = limits.learningMode;
     iterationLimit = limits.depth < 2 ? 2 : limits.depth > MaxSearchDepth ? MaxSearchDepth : limits.depth;
-    timeLimited = limits.seconds > 0 || limits.milliseconds >= 0 || limits.interrupted;
+    timeLimited = limits.seconds > 0 || limits.milliseconds >= 0 || limits.interrupted || limits.nodes > 0;
     chosenMove = Move{};
     rootDepth = 0;
     searchNodeCalls = quiesceCalls = quiesceRootCalls = 0;
@@ -137,8 +144,29 @@ bool searchTimeIsOver() {
         over = clockMilliseconds() - startMilliseconds > l->milliseconds;
     else if (!l || l->seconds > 0)
         over = (std::int64_t)clockSeconds() > (std::int64_t)searchStart + (l ? l->seconds : timePerMove);
+    if (l && l->nodes > 0 && searchNodeCalls + quiesceCalls - quiesceRootCalls >= l->nodes) over = true;
     if (l && l->interrupted && l->interrupted(l->context)) over = true;
     return over && !firstIteration;
+}
+
+bool rootMovesRestricted() {
+    return activeLimits && activeLimits->rootMoves && activeLimits->rootMoveCount > 0;
+}
+
+void keepSearchedRootMoves(MoveList* list) {
+    if (!rootMovesRestricted()) return;
+    const SearchLimits& l = *activeLimits;
+    for (Move* m = *list; m;) {
+        Move* next = m->next;
+        bool searched = false;
+        for (int i = 0; i < l.rootMoveCount && !searched; ++i) searched = sameMove(m, &l.rootMoves[i]);
+        if (!searched) {
+            (m->prev ? m->prev->next : *list) = next;
+            if (next) next->prev = m->prev;
+            releaseMove(m);
+        }
+        m = next;
+    }
 }
 
 int computeMove(const Position& position) {
@@ -183,7 +211,8 @@ int iterativeSearch(const Position& position) {
     bool exact = true; // score is the root's value, not a bound of it
     const CacheEntry& slot = cacheSlot(key);
     const std::int16_t bound = entryBound(slot);
-    if (entryKey(slot) == key && (bound == LowerBound || bound == UpperBound || bound == ExactScore)) {
+    if (!rootMovesRestricted() && entryKey(slot) == key &&
+        (bound == LowerBound || bound == UpperBound || bound == ExactScore)) {
         Move stored = {};
         unpackMove(slot, stored);
         if (isLegalMove(position, stored)) {
@@ -208,9 +237,9 @@ int iterativeSearch(const Position& position) {
         reportIteration(2, score);
     }
 
-    // 4. Deeper until the limit or the time runs out; a timed-out iteration
-    // is discarded.
-    for (int d = firstDepth; d <= iterationLimit; ++d) {
+    // 4. Deeper until the limit or the time runs out, or until the mate looked
+    // for is found; a timed-out iteration is discarded.
+    for (int d = firstDepth; d <= iterationLimit && !(exact && mateGoalReached(score)); ++d) {
         // A mate no farther than the depth searched is final: every shorter
         // line has been searched, so a deeper iteration finds nothing else.
         if (exact && mateDistance(score, d - 1) >= 0) break;

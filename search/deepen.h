@@ -38,6 +38,17 @@ struct SearchLimits {
     // False: the learning mode's reading rules only, no swap file after the
     // search (a hint for the player).
     bool writesSwapFile = true;
+    // Positions visited (each leaf once, as SearchResult::visited counts
+    // them) after which the search ends as at a time-out; 0: no limit.
+    std::uint64_t nodes = 0;
+    // The root moves searched, legal ones in the caller's array; none: every
+    // move. A restricted root neither takes nor stores a table record of its
+    // own position: those speak of every move.
+    const Move* rootMoves = nullptr;
+    int rootMoveCount = 0;
+    // A mate in at most this many moves, once an iteration finds it, ends the
+    // search; 0: none.
+    int mateMoves = 0;
 };
 
 // How the root position stands: the side to move may have no legal move.
@@ -99,8 +110,14 @@ int iterativeSearch(const Position& position);
 int aspirationSearch(const Position& position, HashKey key, int guess, int depth);
 
 // The time test of every node: whether the time for the move is over. Reads
-// the clock once (seconds, or milliseconds under a millisecond limit).
+// the clock once (seconds, or milliseconds under a millisecond limit); a node
+// limit counts as time too.
 bool searchTimeIsOver();
+
+// Whether the search in progress searches only some root moves, and the root
+// list cut down to them (nothing happens without a restriction).
+bool rootMovesRestricted();
+void keepSearchedRootMoves(MoveList* list);
 
 // 0 opening, 1 middlegame, 2 late middlegame, 3 endgame, 4 mating phase.
 // Reads the piece lists of the evaluation state, which must describe position.

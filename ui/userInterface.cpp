@@ -1,6 +1,8 @@
 #include "ui/userInterface.h"
 
 #include "game/displayHooks.h"
+#include "game/learnCommands.h"
+#include "learn/ltmFiles.h"
 #include "search/deepen.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/messageBox.h"
@@ -42,9 +44,11 @@ void installUserInterface() {
     setSearchMoveReporter(showSearchMove);
     setCloseRequestFunction(exitRequest);
     setKeyFunction(typedMoveKey);
+    swapNumbersUsedUp = mergeForSwapNumbers;
 }
 
 void removeUserInterface() {
+    swapNumbersUsedUp = nullptr;
     resetDisplayHooks();
     setThinkingRepaint(nullptr);
     setSearchMoveReporter(nullptr);

@@ -8,6 +8,7 @@
 #include "app/modes/modes.h"
 
 #include "learn/database.h"
+#include "learn/ltmFiles.h"
 #include "learn/merge.h"
 #include "platform/files.h"
 #include "rules/fen.h"
@@ -65,6 +66,8 @@ int dbMode(int argc, char** argv) {
     else
         useDefaultDrive();
 
+    // The merge's warnings (records it refuses) are lines of this program's own.
+    learningWarning = [](const std::string& text) { std::fprintf(stderr, "morvik: %s\n", text.c_str()); };
     std::string error;
     if (command == "check") {
         const std::vector<std::string> problems = checkDatabase();
@@ -79,13 +82,23 @@ int dbMode(int argc, char** argv) {
                     (long long)s.records, (long long)s.keys, (long long)s.ltmLists, (long long)s.swapFiles,
                     (long long)s.bytes);
     } else if (command == "merge" && from) {
+        // What the source's own check refuses is named, skipped and makes the status 1.
         LearnedData data;
         const std::string here = driveRoot;
-        if (!readLearnedData(from, &data, &error)) return failure(std::string(from) + ": " + error);
+        const std::string source = quotedPath(from);
+        if (!readLearnedData(from, &data, &error)) return failure(source + ": " + error);
+        for (const std::string& line : data.refused.shown)
+            std::fprintf(stderr, "morvik: %s: %s; refused\n", source.c_str(), line.c_str());
+        if (data.refused.count > (int)data.refused.shown.size())
+            std::fprintf(stderr, "morvik: %s: %d more refused\n", source.c_str(),
+                         data.refused.count - (int)data.refused.shown.size());
         setDrive(here);
         if (!mergeLearnedData(data, &error)) return failure(error);
         std::printf("merged %zu records and %zu LTM lists from %s\n", data.records.size(), data.lists.size(),
                     from);
+        if (data.refused.count > 0)
+            return failure(source + ": " + std::to_string(data.refused.count) + " damaged entr" +
+                           (data.refused.count == 1 ? "y" : "ies") + " refused");
     } else if (command == "merge") {
         const int merged = mergeSwapFiles(&error);
         std::printf("merged %d swap file%s\n", merged, merged == 1 ? "" : "s");

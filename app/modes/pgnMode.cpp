@@ -13,9 +13,7 @@ int pgnMode(int argc, char** argv) {
     PgnGame game;
     std::string error;
     if (!readPgnFile(argv[0], &game, &error)) {
-        const std::string name = argv[0];
-        const std::string shown = name.size() <= 60 ? name : "..." + name.substr(name.size() - 57);
-        std::fprintf(stderr, "morvik: %s: %s\n", shown.c_str(), error.c_str());
+        std::fprintf(stderr, "morvik: %s: %s\n", quotedPath(argv[0]).c_str(), error.c_str());
         return UsageStatus;
     }
     // One line of moves (empty for a game without moves), the final FEN, and

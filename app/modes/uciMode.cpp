@@ -24,6 +24,7 @@
 #include "search/deepen.h"
 #include "search/quiesce.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -98,6 +99,7 @@ struct HeldGame {
 HeldGame held;
 std::string driveSetting;
 bool driveInstalled = false; // the learning files are installed on driveSetting
+bool driveRefused = false;   // the last Drive set was refused: no learning
 bool autoMerge = true;       // the AutoMerge option
 
 // AutoMerge: the swap files of this drive folded in at ucinewgame and at the
@@ -114,33 +116,31 @@ struct SearchControl {
     bool stopRequested = false;
     bool quitRequested = false;
     bool infinite = false;
-    // A "go" kept for after the search: every later line waits behind it,
-    // so a "stop" meant for the next search is never taken by this one.
-    bool deferring = false;
     std::uint32_t polls = 0;
     std::int64_t started = 0; // clockMilliseconds at "go"
 };
 SearchControl control;
 
+// Every line is read as it comes, however many wait: "isready" and "quit"
+// are answered at once, and so is "stop", which ends this search; a "stop"
+// after this search has stopped is meant for one that waits, and waits with
+// it. The other lines are kept in order for after the search.
 void handleDuringSearch(const std::string& line) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) return;
-    if (!control.deferring) {
-        if (w[0] == "isready") {
-            send("readyok");
-            return;
-        }
-        if (w[0] == "stop") {
-            control.stopRequested = true;
-            return;
-        }
-        if (w[0] == "quit") {
-            control.stopRequested = control.quitRequested = true;
-            return;
-        }
-        if (w[0] == "ponderhit") return;
+    if (w[0] == "isready") {
+        send("readyok");
+        return;
     }
-    if (w[0] == "go") control.deferring = true;
+    if (w[0] == "stop" && !control.stopRequested) {
+        control.stopRequested = true;
+        return;
+    }
+    if (w[0] == "quit") {
+        control.stopRequested = control.quitRequested = true;
+        return;
+    }
+    if (w[0] == "ponderhit") return;
     later.push_back(line);
 }
 
@@ -300,20 +300,42 @@ long long moveMilliseconds(long long movetime, long long remaining, long long in
     return lessMargin(budget);
 }
 
+// The words of "go" that end a searchmoves list.
+bool isGoKeyword(const std::string& word) {
+    for (const char* k : {"searchmoves", "ponder", "wtime", "btime", "winc", "binc", "movestogo", "depth",
+                          "nodes", "mate", "movetime", "infinite"})
+        if (word == k) return true;
+    return false;
+}
+
 void goCommand(const std::vector<std::string>& w) {
     const long long Unset = LLONG_MIN;
     long long movetime = Unset, wtime = Unset, btime = Unset, winc = 0, binc = 0, movestogo = 0, depth = 0;
-    bool infinite = false;
+    long long nodes = Unset, mate = Unset;
+    bool infinite = false, searchMovesGiven = false;
+    std::vector<Move> searchMoves; // legal ones, each once
     struct Parameter {
         const char* name;
         long long* value;
     };
     const Parameter parameters[] = {{"movetime", &movetime}, {"wtime", &wtime}, {"btime", &btime},
                                     {"winc", &winc},         {"binc", &binc},   {"movestogo", &movestogo},
-                                    {"depth", &depth}};
+                                    {"depth", &depth},       {"nodes", &nodes}, {"mate", &mate}};
     for (std::size_t i = 1; i < w.size(); ++i) {
         if (w[i] == "infinite") {
             infinite = true;
+            continue;
+        }
+        if (w[i] == "searchmoves") {
+            searchMovesGiven = true;
+            for (; i + 1 < w.size() && !isGoKeyword(w[i + 1]); ++i) {
+                Move m;
+                if (!readLongAlgebraic(gamePosition, w[i + 1].c_str(), &m, nullptr))
+                    send("info string searchmoves: " + w[i + 1] + " is no legal move here; ignored");
+                else if (std::none_of(searchMoves.begin(), searchMoves.end(),
+                                      [&m](const Move& k) { return sameMove(&k, &m); }))
+                    searchMoves.push_back(m);
+            }
             continue;
         }
         for (const Parameter& p : parameters) {
@@ -325,6 +347,12 @@ void goCommand(const std::vector<std::string>& w) {
             break;
         }
     }
+    if (searchMovesGiven && searchMoves.empty())
+        send("info string searchmoves names no legal move; all searched");
+    if (mate != Unset && mate < 1) {
+        send("info string go mate needs a number of moves from 1; ignored");
+        mate = Unset;
+    }
 
     const bool white = gamePosition.whiteToMove != 0;
     const long long remaining = white ? wtime : btime;
@@ -333,6 +361,9 @@ void goCommand(const std::vector<std::string>& w) {
                                   : depth < 2              ? 2
                                   : depth > MaxSearchDepth ? MaxSearchDepth
                                                            : depth);
+    // A mate in N moves is seen by an iteration of depth 2 N: no deeper one is run.
+    if (mate != Unset && 2 * mate < limits.depth) limits.depth = (std::int16_t)(2 * mate < 2 ? 2 : 2 * mate);
+    limits.mateMoves = mate == Unset ? 0 : (int)(mate < MaxSearchDepth ? mate : MaxSearchDepth);
     // The playing level caps the depth as in the game.
     const std::int16_t levelCap = levelDepthLimit(playingLevel);
     if (levelCap > 0 && levelCap < limits.depth) limits.depth = levelCap;
@@ -342,11 +373,17 @@ void goCommand(const std::vector<std::string>& w) {
     if (!infinite && (movetime != Unset || wtime != Unset || btime != Unset))
         limits.milliseconds =
             moveMilliseconds(movetime, remaining == Unset ? 0 : remaining, white ? winc : binc, movestogo);
+    // No more than that many positions; none or fewer: the depth-2 iteration alone.
+    if (nodes != Unset) limits.nodes = nodes < 1 ? 1 : (std::uint64_t)nodes;
+    limits.rootMoves = searchMoves.data();
+    limits.rootMoveCount = (int)searchMoves.size();
     limits.interrupted = searchInterrupted;
     limits.iterationDone = reportIteration;
 
-    // Learning works on the drive of the Drive option, the default one unless set.
-    if (learningMode != LearningOff && !driveInstalled) {
+    // Learning works on the drive of the Drive option, the default one unless
+    // set; after a refused Drive it stays off until a good one is set.
+    if (driveRefused) limits.learningMode = LearningOff;
+    if (limits.learningMode != LearningOff && !driveInstalled) {
         std::string error;
         if (useDriveArgument(driveSetting.c_str(), &error))
             driveInstalled = true;
@@ -410,13 +447,19 @@ void setOptionCommand(const std::string& line) {
         }
         playingLevel = (std::int16_t)level;
     } else if (name == "Drive") {
+        // A Drive that cannot hold the database turns learning off: what is
+        // learnt goes to the Drive named or nowhere.
         std::string error;
         if (!useDriveArgument(value.c_str(), &error)) {
-            send("info string " + error);
+            driveInstalled = false;
+            driveRefused = true;
+            send("info string Drive refused: " + error +
+                 "; learning is off until a Drive is set that can hold it");
             return;
         }
         driveSetting = value;
         driveInstalled = true;
+        driveRefused = false;
     } else {
         send("info string unknown option " + name);
     }
@@ -436,6 +479,17 @@ int uciMode(int argc, char** argv) {
     clearCacheTables();
     driveSetting = defaultDrive();
     learningWarning = [](const std::string& text) { send("info string " + text); };
+    // Swap numbers used up: with AutoMerge the waiting files are merged
+    // first, else it is said and no swap file is written.
+    swapNumbersUsedUp = [] {
+        if (!autoMerge) {
+            send(std::string("info string ") + SwapNumbersUsedUpText + " (AutoMerge is off)");
+            return false;
+        }
+        send("info string swap file numbers used up: the waiting swap files are merged first");
+        mergeIfLearning();
+        return true;
+    };
     for (;;) {
         if (input.lines.empty()) input.fill(true);
         if (input.lines.empty()) { // end of input

@@ -1,7 +1,9 @@
+#include "rules/fen.h"
 #include "tests/support/runProgram.h"
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -219,9 +221,9 @@ TEST(PgnMode, ABadFileGivesOneLineAndStatusTwo) {
     std::fputs("[Event \"x\"]\n1. e4 e5 2. Nf3 Nf6 3. Nd5 Nd5 4. Nc3 *\n", f);
     std::fclose(f);
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"pgn", bad}, "morvik: " + bad + ": move 3. Nd5: illegal: no such move here\n"},
+        {{"pgn", bad}, "morvik: " + quotedPath(bad) + ": move 3. Nd5: illegal: no such move here\n"},
         {{"pgn", dir + "/morvik-missing.pgn"},
-         "morvik: " + dir + "/morvik-missing.pgn: cannot open the file\n"},
+         "morvik: " + quotedPath(dir + "/morvik-missing.pgn") + ": cannot open the file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first[1]);
@@ -234,6 +236,36 @@ TEST(PgnMode, ABadFileGivesOneLineAndStatusTwo) {
     const ProgramRun usage = morvik({"pgn"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.err.rfind("morvik: pgn takes one PGN file; see morvik --help\n", 0), 0u) << usage.err;
+}
+
+} // namespace
+
+namespace {
+
+// A file name in an error is quoted as arguments are: one line, its control
+// bytes written \xNN, whichever command names the file.
+TEST(CommandLine, FileNamesInErrorsAreQuoted) {
+    const std::string dir = ::testing::TempDir();
+    const std::string drive = dir + "/morvik-quoting-drive";
+    ASSERT_EQ(morvik({"db", "merge", "--drive", drive}).status, 0);
+    const std::pair<std::string, std::string> names[] = {{"a\nb", "a\\x0ab'"}, {"x\ay.pgn", "x\\x07y.pgn'"}};
+    for (const auto& [name, quotedEnd] : names) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"pgn", name},
+            {"db", "import", name, "--drive", drive},
+            {"db", "export", dir + "/no-such-directory/" + name, "--drive", drive},
+            {"db", "merge", "--from", name, "--drive", drive},
+        };
+        for (const auto& args : commands) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            const ProgramRun run = morvik(args);
+            EXPECT_NE(run.status, 0);
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.err.find('\a'), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(quotedEnd), std::string::npos) << run.err;
+        }
+    }
+    std::filesystem::remove_all(drive);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -248,6 +249,106 @@ TEST(UciMode, AStopNeverCarriesOverToTheNextSearch) {
     e->waitFor("bestmove", 10000);
     e->send("isready");
     e->waitFor("readyok", 10000);
+}
+
+// A GUI can always stop the engine: a "go" sent while a search runs waits,
+// and the "isready" and "stop" behind it are still answered at once; the
+// waiting lines then run in order. The input first, then the same with
+// more lines waiting in one write.
+TEST(UciMode, StopAndIsreadyAreReadBehindAWaitingGo) {
+    struct Case {
+        const char* lines;
+        const char* secondMover; // the position the waiting go searches
+    };
+    const Case cases[] = {
+        {"go infinite\ngo depth 3\nisready\nstop", ""},
+        {"go infinite\nposition startpos moves e2e4\nsetoption name Level value 6\ngo depth "
+         "3\nisready\nstop\nisready",
+         "e2e4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::unique_ptr<Engine> e(startMorvik());
+        e->send("position startpos");
+        e->send(c.lines);
+        e->waitFor("readyok", 5000);
+        // readyok came during the infinite search, before its answer.
+        EXPECT_FALSE(e->anySeenStartsWith("bestmove"));
+        const std::string first = bestMoveOf(e->waitFor("bestmove", 5000));
+        const std::string second = bestMoveOf(e->waitFor("bestmove", 10000));
+        Position p = initialPosition();
+        EXPECT_TRUE(applyMove(&p, first)) << first;
+        Position q = initialPosition();
+        if (*c.secondMover) { ASSERT_TRUE(applyMove(&q, c.secondMover)); }
+        EXPECT_TRUE(applyMove(&q, second)) << second;
+        e->send("quit");
+        EXPECT_EQ(finishChild(&e->process, 5000), 0);
+    }
+}
+
+// The nodes of the last "info nodes" line: positions visited.
+std::uint64_t lastNodes(const Engine& e) {
+    for (auto l = e.seen.rbegin(); l != e.seen.rend(); ++l)
+        if (l->rfind("info nodes ", 0) == 0) return std::stoull(l->substr(11));
+    ADD_FAILURE() << "no info nodes line";
+    return 0;
+}
+
+// go nodes, searchmoves and mate end the search by themselves and bound it as asked.
+TEST(UciMode, HonoursNodesSearchmovesAndMate) {
+    struct Case {
+        const char* fen; // null: the start position
+        const char* go;
+        std::vector<std::string> answers; // one of these
+        std::uint64_t maxNodes;           // 0: any
+        int maxDepth;                     // 0: any
+        const char* info;                 // an info string expected, or null
+    };
+    const Case cases[] = {
+        {nullptr, "go nodes 1000", {}, 2000, 0, nullptr},
+        {nullptr, "go nodes 0", {}, 0, 2, nullptr},
+        // Past the depth-2 iteration, which always completes (23239 positions here).
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         "go nodes 100000",
+         {},
+         110000,
+         0,
+         nullptr},
+        {nullptr, "go searchmoves a2a3 movetime 200", {"a2a3"}, 0, 0, nullptr},
+        {nullptr, "go depth 4 searchmoves h2h3 a2a3 g1h3", {"h2h3", "a2a3", "g1h3"}, 0, 4, nullptr},
+        {nullptr, "go searchmoves e2e5 a2a3 depth 3", {"a2a3"}, 0, 3, "info string searchmoves: e2e5"},
+        {nullptr, "go searchmoves e7e5 depth 2", {}, 0, 2, "info string searchmoves names no legal move"},
+        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "go mate 2", {"a1a6"}, 0, 4, nullptr},
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 5", {"d1d8"}, 0, 2, nullptr},
+        {nullptr, "go mate 1", {}, 0, 2, nullptr},
+        {nullptr, "go mate 0 depth 2", {}, 0, 2, "info string go mate needs"},
+    };
+    std::unique_ptr<Engine> e(startMorvik());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        e->send("ucinewgame");
+        e->send(c.fen ? std::string("position fen ") + c.fen : "position startpos");
+        const std::size_t from = e->seen.size();
+        e->send(c.go);
+        const std::string move = bestMoveOf(e->waitFor("bestmove", 20000));
+        Position p = initialPosition();
+        if (c.fen) {
+            FenPosition f;
+            ASSERT_TRUE(readFen(c.fen, &f, nullptr));
+            p = f.position;
+        }
+        EXPECT_TRUE(applyMove(&p, move)) << move;
+        if (!c.answers.empty()) {
+            EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), move), c.answers.end()) << move;
+        }
+        if (c.maxNodes) { EXPECT_LE(lastNodes(*e), c.maxNodes); }
+        if (c.maxDepth) { EXPECT_LE(deepestIteration(*e, from), c.maxDepth); }
+        if (c.info) {
+            bool seen = false;
+            for (std::size_t i = from; i < e->seen.size(); ++i)
+                seen = seen || e->seen[i].rfind(c.info, 0) == 0;
+            EXPECT_TRUE(seen) << c.info;
+        }
+    }
 }
 
 TEST(UciMode, EndOfInputEndsTheSearchWithAnAnswer) {

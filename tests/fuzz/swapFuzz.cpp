@@ -1,5 +1,6 @@
 // Swap files: the bytes are two swap files merged into a small database; every
-// whole record they offer must then be stored under its key.
+// whole record they offer that passes the record check must then be stored
+// under its key.
 #include "learn/merge.h"
 #include "search/cacheTable.h"
 #include "tests/fuzz/fuzzDrive.h"
@@ -14,9 +15,10 @@ void writeSmallDatabase() {
     std::vector<std::uint8_t> store, index;
     for (std::uint32_t i = 0; i < 6; ++i) {
         const std::uint32_t key = 0x01000000u * (i + 1) + i;
-        const std::uint8_t r[RecordBytes] = {0,
-                                             0,
-                                             0,
+        // A king's step a1a2, depth 4, exact.
+        const std::uint8_t r[RecordBytes] = {0x00,
+                                             0x10,
+                                             0x10,
                                              0,
                                              0,
                                              0,
@@ -40,7 +42,8 @@ void writeSmallDatabase() {
 void addKeys(const std::uint8_t* data, std::size_t size, std::set<HashKey>& keys) {
     for (std::size_t at = 0; at + RecordBytes <= size && at < (std::size_t)MaxListRecords * RecordBytes;
          at += RecordBytes)
-        keys.insert(entryKey(entryFromBytes(data + at)));
+        if (recordProblem(entryFromBytes(data + at)).empty())
+            keys.insert(entryKey(entryFromBytes(data + at)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -208,6 +209,111 @@ TEST(Pgn, FileFaults) {
     EXPECT_EQ(error, "cannot read the file");
     std::remove(fifo.c_str());
     rmdir(dir);
+}
+
+// A temporary file that goes with its scope.
+struct TempFile {
+    std::string path;
+    explicit TempFile(const std::string& text) {
+        char name[] = "/tmp/morvik-pgn-XXXXXX";
+        const int fd = mkstemp(name);
+        path = name;
+        if (fd < 0 || write(fd, text.data(), text.size()) != (ssize_t)text.size())
+            ADD_FAILURE() << "cannot write";
+        if (fd >= 0) close(fd);
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+};
+
+// A file of many games is read in order, game by game, across the reader's
+// pieces: every game as readPgn reads it alone, a faulty one named with the
+// file's own line and passed over, then the end.
+TEST(PgnFileReader, ReadsEveryGameInOrderAndPassesOverAFaultyOne) {
+    const std::string games = fixture("engine-games.pgn");
+    const std::vector<PgnGame> expected = allGames(games);
+    ASSERT_EQ(expected.size(), 16u);
+    const std::string faulty = "[Event \"bad\"]\n\n1. e4 e5 2. Ke3 *\n\n";
+    std::string text;
+    int copies = 0;
+    while (text.size() < (300u << 10)) {
+        text += games + "\n";
+        if (++copies == 3) text += faulty;
+    }
+    const TempFile file(text);
+    PgnFileReader reader;
+    std::string error;
+    ASSERT_TRUE(openPgnFile(file.path.c_str(), &reader, &error)) << error;
+    std::size_t read = 0;
+    int faults = 0;
+    for (;;) {
+        PgnGame game;
+        const PgnNext next = readNextPgnGame(&reader, &game, &error);
+        if (next == PgnNext::End) break;
+        if (next == PgnNext::Fault) {
+            ++faults;
+            EXPECT_EQ(error, "move 2. Ke3: illegal: no such move here");
+            EXPECT_EQ(read, 3 * expected.size());
+            continue;
+        }
+        const PgnGame& want = expected[read % expected.size()];
+        EXPECT_EQ(longMoves(game), longMoves(want)) << "game " << read;
+        EXPECT_EQ(finalFen(game), finalFen(want)) << "game " << read;
+        ++read;
+    }
+    closePgnFile(&reader);
+    EXPECT_EQ(read, (std::size_t)copies * expected.size());
+    EXPECT_EQ(faults, 1);
+}
+
+// A fault names the file's line, not the game's.
+TEST(PgnFileReader, NamesTheFilesLineOfAFault) {
+    const TempFile file(
+        "[Event \"a\"]\n\n1. e4 e5 *\n\n[Event \"b\"]\n\n1. e4 {open\n\n[Event \"c\"]\n1. d4 *\n");
+    PgnFileReader reader;
+    std::string error;
+    ASSERT_TRUE(openPgnFile(file.path.c_str(), &reader, &error));
+    PgnGame game;
+    EXPECT_EQ(readNextPgnGame(&reader, &game, &error), PgnNext::Game);
+    EXPECT_EQ(readNextPgnGame(&reader, &game, &error), PgnNext::Fault);
+    EXPECT_EQ(error, "line 7: comment in braces not closed");
+    // The next game begins at the next tag line after the faulty one's moves.
+    EXPECT_EQ(readNextPgnGame(&reader, &game, &error), PgnNext::Game);
+    EXPECT_EQ(longMoves(game), "d2d4");
+    EXPECT_EQ(readNextPgnGame(&reader, &game, &error), PgnNext::End);
+    closePgnFile(&reader);
+}
+
+// No limit on the file: the first game of a 40 GB file (sparse: no disk
+// used) is read at once. One game stays limited: one longer than 16 MB is
+// refused without reading the file further.
+TEST(PgnFileReader, ReadsTheFirstGameOfAHugeFileAndLimitsOneGame) {
+    struct Case {
+        const char* text;
+        bool read;
+    };
+    const Case cases[] = {{"[Event \"x\"]\n\n1. e4 e5 2. Nf3 *\n", true},
+                          {"[Event \"x\"]\n\n1. e4 {", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TempFile file(c.text);
+        ASSERT_EQ(truncate(file.path.c_str(), 40ll << 30), 0);
+        PgnGame game;
+        std::string error;
+        EXPECT_EQ(readPgnFile(file.path.c_str(), &game, &error), c.read) << error;
+        if (c.read) {
+            EXPECT_EQ(longMoves(game), "e2e4 e7e5 g1f3");
+        } else {
+            EXPECT_EQ(error, "line 3: comment in braces not closed");
+        }
+    }
+    // A game that reads well but is longer than the limit.
+    std::string endless = "[Event \"x\"]\n\n1. e4 ";
+    while (endless.size() <= PgnGameLimit) endless += "$1 ";
+    const TempFile file(endless + "*\n");
+    PgnGame game;
+    std::string error;
+    EXPECT_FALSE(readPgnFile(file.path.c_str(), &game, &error));
+    EXPECT_EQ(error, "line 1: game too long (over 16 MB)");
 }
 
 } // namespace

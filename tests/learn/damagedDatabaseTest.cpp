@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -292,6 +294,185 @@ TEST_F(DamagedDatabase, OversizedAndSpecialFilesAreNamedNeverAHang) {
                       root.string()});
         EXPECT_EQ(run.status, 0) << run.err;
     }
+}
+
+// The learnt database of the hostile cases: 20 records (a recognisable
+// score each) in 20 lists of three, indexed as a merge leaves them.
+void writeLearntDatabase() {
+    std::vector<CacheEntry> records;
+    for (int i = 0; i < 20; ++i)
+        records.push_back(record(0x1000u * (HashKey)(i + 1) + 7, 5, ExactScore, 100 + i));
+    writeDatabase(records);
+    for (int i = 0; i < 20; ++i) {
+        std::vector<std::int32_t> list = {i, (i + 1) % 20, (i + 2) % 20};
+        std::sort(list.begin(), list.end());
+        writeList(entryKey(records[(std::size_t)i]), list);
+    }
+}
+
+// Another drive's database whose store is damaged, by flipped bytes or zeros,
+// brings nothing damaged in: what its own check refuses is named, the status
+// is 1, the target's records stay (at equal depth the target's own stays), and
+// the target is sound.
+TEST_F(DamagedDatabase, MergeFromAnotherDriveRefusesWhatTheRecordCheckFails) {
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<std::uint8_t>& store);
+        int refused;
+    };
+    const Case cases[] = {
+        // One byte of each record flipped, a different field each time; a
+        // flipped score passes the check but cannot replace an equally deep record.
+        {"20 flipped bytes",
+         [](std::vector<std::uint8_t>& b) {
+             for (std::size_t i = 0; i < 20; ++i) b[i * RecordBytes + i % RecordBytes] ^= 0xFF;
+         },
+         16},
+        {"a zero-filled store", [](std::vector<std::uint8_t>& b) { std::fill(b.begin(), b.end(), 0); }, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string source = (root / "source").string();
+        std::filesystem::remove_all(root / "doveruru.dbs");
+        std::filesystem::remove_all(source);
+        ASSERT_TRUE(ensureDatabaseSkeleton());
+        writeLearntDatabase();
+        const std::vector<std::uint8_t> store = readBytes(StorePath), index = readBytes(KeyIndexPath);
+        setDrive(source);
+        ASSERT_TRUE(ensureDatabaseSkeleton());
+        writeLearntDatabase();
+        std::vector<std::uint8_t> damaged = readBytes(StorePath);
+        c.damage(damaged);
+        writeBytes(StorePath, damaged);
+        setDrive(root.string());
+
+        const ProgramRun run = morvik({"db", "merge", "--from", source, "--drive", root.string()});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(occurrences(run.err, "; refused\n"), std::min(c.refused, 10)) << run.err;
+        EXPECT_NE(run.err.find(std::to_string(c.refused) + " damaged entr"), std::string::npos) << run.err;
+        EXPECT_EQ(readBytes(StorePath), store);
+        EXPECT_EQ(readBytes(KeyIndexPath), index);
+        EXPECT_EQ(readList(0x1007), (std::vector<std::int32_t>{0, 1, 2}));
+        const ProgramRun check = db("check");
+        EXPECT_EQ(check.status, 0) << check.out;
+        // The source's own check names the damage.
+        const ProgramRun sourceCheck = morvik({"db", "check", "--drive", source});
+        EXPECT_EQ(sourceCheck.status, 1);
+        EXPECT_NE(sourceCheck.out.find("tt.dat: record "), std::string::npos) << sourceCheck.out;
+    }
+}
+
+// Swap and list files of junk or zeros are not sound: the check names them,
+// the merge refuses their records with a warning and status 1, and the
+// database stays sound.
+TEST_F(DamagedDatabase, JunkAndZeroFilledSwapAndListFilesAreRefused) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        const char* checkSays;
+        bool merges; // a swap file: the merge refuses its records
+    };
+    const Case cases[] = {
+        {"a swap file of 12 random bytes",
+         "zuzoswap.dat\\0.dat",
+         {0xfa, 0x1c, 0x90, 0x58, 0x10, 0x58, 0xf8, 0x1a, 0xbf, 0x33, 0x6e, 0x0c},
+         "zuzoswap.dat/0.dat: record 0 (key 33bf0c6e): bound 8",
+         true},
+        {"a zero-filled swap file", "zuzoswap.dat\\0.dat", std::vector<std::uint8_t>(120, 0),
+         "zuzoswap.dat/0.dat: record 0 (key 0): bound 0", true},
+        {"a zero-filled list", "ltm.dat\\1007.ltm", std::vector<std::uint8_t>(40, 0),
+         "ltm.dat/1007.ltm: entry 1 (record 0) repeats entry 0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root / "doveruru.dbs");
+        ASSERT_TRUE(ensureDatabaseSkeleton());
+        writeLearntDatabase();
+        const std::vector<std::uint8_t> store = readBytes(StorePath);
+        writeBytes(std::string("\\doveruru.dbs\\") + c.file, c.bytes);
+        ProgramRun run = db("check");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find(c.checkSays), std::string::npos) << run.out;
+        EXPECT_LE(lineCount(run.out), 11) << run.out;
+        run = db("merge");
+        if (c.merges) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("refused: bound"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("damaged swap record"), std::string::npos) << run.err;
+            EXPECT_EQ(readBytes(StorePath), store);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err; // the merge mends the list
+        }
+        run = db("check");
+        EXPECT_EQ(run.status, 0) << run.out;
+    }
+}
+
+// No write of the database follows a symbolic link out of the drive: a drive
+// whose file or directory is a link is refused with one line naming it, and
+// the file outside stays as it was.
+TEST_F(DamagedDatabase, LinksInTheDatabaseAreRefusedAndNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        const char* link; // in doveruru.dbs
+        bool directory;   // the link points at a directory outside
+        const char* mergeSays;
+        const char* checkSays;
+    };
+    const Case cases[] = {
+        {"tt.dat", "tt.dat", false, "morvik: tt.dat: a symbolic link, not a regular file\n",
+         "tt.dat: a symbolic link, not a regular file"},
+        {"tt.key", "tt.key", false, "morvik: tt.key: a symbolic link, not a regular file\n",
+         "tt.key: a symbolic link, not a regular file"},
+        {"a list", "ltm.dat/500.ltm", false, "morvik: ltm.dat/500.ltm: a symbolic link, not a regular file\n",
+         "ltm.dat/500.ltm: not a readable file (a symbolic link, not a regular file)"},
+        {"the merge lock", "merge.lock", false,
+         "morvik: doveruru.dbs: cannot take the merge lock (merge.lock is a symbolic link)\n", nullptr},
+        {"the swap directory", "zuzoswap.dat", true, "morvik: cannot make the learning database in",
+         "zuzoswap.dat: a symbolic link, not a directory"},
+    };
+    const std::filesystem::path outside = root.string() + "-outside";
+    const auto outsideText = [&outside] {
+        std::ifstream in(outside / "file");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root / "doveruru.dbs");
+        std::filesystem::remove_all(outside);
+        ASSERT_TRUE(ensureDatabaseSkeleton());
+        buildWithSwapFile();
+        std::filesystem::create_directories(outside / "dir");
+        { std::ofstream(outside / "file") << "not a database"; }
+        const std::filesystem::path link = root / "doveruru.dbs" / c.link;
+        if (c.directory)
+            std::filesystem::copy(link, outside / "dir", std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(link);
+        std::filesystem::create_symlink(c.directory ? outside / "dir" : outside / "file", link);
+
+        const ProgramRun run = db("merge");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(c.mergeSays, 0), 0u) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1) << run.err;
+        EXPECT_EQ(outsideText(), "not a database");
+        EXPECT_TRUE(std::filesystem::exists(c.directory ? outside / "dir" / "0.dat"
+                                                        : root / "doveruru.dbs" / "zuzoswap.dat" / "0.dat"))
+            << "the swap file stays";
+        if (c.checkSays) {
+            const ProgramRun check = db("check");
+            EXPECT_EQ(check.status, 1);
+            EXPECT_NE(check.out.find(c.checkSays), std::string::npos) << check.out;
+        }
+        // A search with learning on writes nothing through the link either.
+        morvik({"analyse", "8/8/8/8/8/8/8/K6k w - - 0 1", "--depth", "2", "--mode", "0", "--drive",
+                root.string()});
+        EXPECT_EQ(outsideText(), "not a database");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside / "dir"),
+                                std::filesystem::directory_iterator()),
+                  c.directory ? 1 : 0);
+    }
+    std::filesystem::remove_all(outside);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace {
 
 class DatabaseCheck : public TempDrive {
@@ -102,7 +104,8 @@ TEST_F(DatabaseCheck, ReportsEachDamageOnALineOfItsOwn) {
 
 TEST_F(DatabaseCheck, SumsUpTheProblemsOfAFileBeyondTheFirstTen) {
     writeStore({record(1, 1, ExactScore)});
-    std::vector<std::int32_t> beyond(25, 7);
+    std::vector<std::int32_t> beyond(25);
+    std::iota(beyond.begin(), beyond.end(), 7);
     writeList(1, beyond);
     const std::vector<std::string> problems = checkDatabase();
     ASSERT_EQ(problems.size(), 11u);

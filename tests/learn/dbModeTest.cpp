@@ -193,4 +193,63 @@ TEST_F(DbMode, UciMergesItsSwapFilesAtANewGameAndAtTheEndUnlessAutoMergeIsOff) {
     EXPECT_NE(run.out.find("info string AutoMerge must be true or false"), std::string::npos) << run.out;
 }
 
+// A Drive that cannot hold the database is said, and learning stays off:
+// nothing goes to the default drive (here XDG_DATA_HOME) instead, until a
+// good Drive is set.
+TEST_F(DbMode, ARefusedDriveTurnsLearningOffInPlaceOfWritingElsewhere) {
+    writeBytes("\\afile", {1});
+    const std::string home = (root / "home").string();
+    const std::string session = "uci\nsetoption name LearningMode value 0\nsetoption name Drive value " +
+                                (root / "afile").string() + "\nposition startpos\ngo depth 2\n";
+    ProgramRun run = runProgram("/usr/bin/env", {"XDG_DATA_HOME=" + home, MORVIK_BINARY, "uci"}, session);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("info string Drive refused: cannot make the learning database in "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("bestmove "), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(home)) << "learnt into the default drive";
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
+
+    // A good Drive after it: learning on again, there.
+    run = runProgram("/usr/bin/env", {"XDG_DATA_HOME=" + home, MORVIK_BINARY, "uci"},
+                     session + "setoption name AutoMerge value false\nsetoption name Drive value " +
+                         root.string() + "\ngo depth 2\n");
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{"0.dat"});
+    EXPECT_FALSE(std::filesystem::exists(home));
+}
+
+// With every swap number taken (0.dat to 32767.dat waiting) a search says so
+// once: with AutoMerge off it writes nothing, and a merge takes every file;
+// with AutoMerge on (one file numbered 32767 is enough) it merges first and
+// writes its file.
+TEST_F(DbMode, UsedUpSwapNumbersAreSaidOnceAndMergedFirstUnderAutoMerge) {
+    for (int n = 0; n <= 32767; ++n) std::ofstream(onDisk(swapFilePath(n)));
+    const std::string searches = "setoption name Drive value " + root.string() +
+                                 "\nsetoption name LearningMode value 0\nposition startpos\ngo depth 2\n"
+                                 "position startpos moves e2e4\ngo depth 2\n";
+    const std::string usedUp = "info string swap file numbers used up";
+    const auto timesSaid = [&usedUp](const std::string& out) {
+        int n = 0;
+        for (std::size_t at = out.find(usedUp); at != std::string::npos; at = out.find(usedUp, at + 1)) ++n;
+        return n;
+    };
+    ProgramRun run = runProgram(MORVIK_BINARY, {"uci"}, "setoption name AutoMerge value false\n" + searches);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(timesSaid(run.out), 1) << run.out;
+    EXPECT_NE(run.out.find("(AutoMerge is off)"), std::string::npos) << run.out;
+    EXPECT_EQ(listDirectory(SwapDirectory).size(), 32768u) << "nothing written, nothing merged";
+    run = db("merge");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "merged 32768 swap files\n");
+
+    writeSwap(32767, {record(0x500, 5, ExactScore)});
+    run = runProgram(MORVIK_BINARY, {"uci"}, searches);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(timesSaid(run.out), 1) << run.out;
+    EXPECT_NE(run.out.find("merged first"), std::string::npos) << run.out;
+    // Merged at the first search, and the searches' two files at the end.
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
+    EXPECT_EQ(listDirectory(LtmDirectory).size(), 3u);
+}
+
 } // namespace

@@ -38,11 +38,80 @@ TEST(LtmFileNames, AreTheKeyInLowerCaseHexWithoutLeadingZeros) {
 TEST(SwapFileNames, AreTheNumberInDecimal) {
     EXPECT_EQ(swapFileName(0), "0.dat");
     EXPECT_EQ(swapFileName(417), "417.dat");
+    // Writers number up to 32767; the merge takes a file of any number.
+    for (int number : {32767, 32768, 123456789}) {
+        int n = -1;
+        EXPECT_TRUE(parseSwapFileName(swapFileName(number), &n)) << number;
+        EXPECT_EQ(n, number);
+    }
     int n = -1;
-    EXPECT_TRUE(parseSwapFileName("32767.dat", &n));
-    EXPECT_EQ(n, 32767);
-    for (const char* other : {"00.dat", "01.dat", "-1.dat", "32768.dat", "1.ltm", "x.dat", ".dat", "1.dat~"})
+    for (const char* other :
+         {"00.dat", "01.dat", "-1.dat", "1234567890.dat", "1.ltm", "x.dat", ".dat", "1.dat~", " 1.dat"})
         EXPECT_FALSE(parseSwapFileName(other, &n)) << other;
+}
+
+// The record check: what the search stores passes, and every field that no
+// search can have written is refused with its reason.
+TEST(RecordCheck, PassesWhatTheSearchStoresAndNamesWhatItCannot) {
+    struct Case {
+        const char* what;
+        PieceCode piece;
+        int fromFile, fromRank, toFile, toRank;
+        PieceCode captured, promotion;
+        int enPassant, depth, bound, score, flags;
+        const char* problem; // "" when sound
+    };
+    constexpr int Exact = ExactScore;
+    const Case cases[] = {
+        {"a king step", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 1, Exact, 0, 0, ""},
+        {"castling", BlackKing, 4, 7, 2, 7, Empty, Empty, 0, 15, LowerBound, -32767, LearnFlag, ""},
+        {"a pawn's double step", BlackPawn, 3, 6, 3, 4, Empty, Empty, 0, 4, UpperBound, 32767, 0, ""},
+        {"a capture promoting", WhitePawn, 4, 6, 3, 7, BlackRook, WhiteKnight, 0, 2, Exact, 31000, 0, ""},
+        {"en passant", WhitePawn, 4, 4, 3, 5, BlackPawn, Empty, 1, 3, Exact, 0, 0, ""},
+        {"a knight", BlackKnight, 6, 7, 5, 5, WhiteQueen, Empty, 0, 3, Exact, 0, 0, ""},
+        {"a knight in a line", WhiteKnight, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, 0,
+         "a knight cannot move a1a2"},
+        {"a pawn backwards", WhitePawn, 4, 3, 4, 2, Empty, Empty, 0, 3, Exact, 0, 0,
+         "a pawn cannot move e4e3"},
+        {"promoting early", BlackPawn, 0, 2, 0, 1, Empty, BlackQueen, 0, 3, Exact, 0, 0,
+         "promotion does not fit"},
+        {"no promotion", WhitePawn, 0, 6, 0, 7, Empty, Empty, 0, 3, Exact, 0, 0, "without promotion"},
+        {"its own side", WhiteRook, 0, 0, 0, 5, WhitePawn, Empty, 0, 3, Exact, 0, 0, "takes its own side"},
+        {"a king taken", WhiteRook, 0, 0, 0, 5, BlackKing, Empty, 0, 3, Exact, 0, 0, "takes a king"},
+        {"no piece", Empty, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, 0, "has no piece"},
+        {"depth 0", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 0, Exact, 0, 0, "depth 0"},
+        {"a game position", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 15, GamePosition, 0, 0, "bound 6"},
+        {"score -32768", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, -32768, 0, "score -32768"},
+        {"systemFlag", WhiteKing, 0, 0, 0, 1, Empty, Empty, 0, 3, Exact, 0, SystemFlag, "flags 80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Move m{};
+        m.piece = c.piece;
+        m.fromFile = (std::int16_t)c.fromFile;
+        m.fromRank = (std::int16_t)c.fromRank;
+        m.toFile = (std::int16_t)c.toFile;
+        m.toRank = (std::int16_t)c.toRank;
+        m.captured = c.captured;
+        m.promotion = c.promotion;
+        m.enPassant = (std::int16_t)c.enPassant;
+        CacheEntry e{};
+        ASSERT_TRUE(writeEntry(e, 0x12345678, (std::int16_t)c.depth, (std::int16_t)c.score,
+                               (std::int16_t)c.bound, m));
+        e.flags = (std::uint8_t)c.flags;
+        const std::string problem = recordProblem(e);
+        if (!*c.problem)
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    }
+    // Bits that no field uses.
+    CacheEntry e = record(1, 3, ExactScore);
+    e.movePieces = leWord((std::uint16_t)(wordValue(e.movePieces) | 0x8000));
+    EXPECT_NE(recordProblem(e), "");
+    e = record(1, 3, ExactScore);
+    e.moveSquares = leWord(0x1008);
+    EXPECT_NE(recordProblem(e).find("off the board"), std::string::npos);
 }
 
 // A drive and an empty cache table.
@@ -275,7 +344,7 @@ TEST_F(LearningFiles, SwapCounterStartsPastEverySwapFileLeftOver) {
         std::vector<int> present;
         int counter;
     };
-    const Case cases[] = {{{}, 0}, {{0, 1}, 2}, {{0, 1, 3}, 4}, {{5}, 6}, {{32767}, -32768}};
+    const Case cases[] = {{{}, 0}, {{0, 1}, 2}, {{0, 1, 3}, 4}, {{5}, 6}, {{32767}, -1}, {{40000}, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counter);
         std::filesystem::remove_all(onDisk(SwapDirectory));
@@ -289,7 +358,7 @@ TEST_F(LearningFiles, SwapCounterStartsPastEverySwapFileLeftOver) {
     // Numbers used up: nothing more is written, nothing overwritten.
     learnStore(1, 1, 0, ExactScore, pawnE2E4());
     writeSwapFile(1);
-    EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"32767.dat", "notes.txt"}));
+    EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"40000.dat", "notes.txt"}));
 }
 
 } // namespace

@@ -131,16 +131,20 @@ TEST_F(Merge, IntoAnEmptyDatabaseAppendsIndexesAndListsEverySwapFile) {
     EXPECT_EQ(swapCounter, 0);
 }
 
+// A swap record replaces a shallower one, or one as deep that is not exact; a
+// record from another drive only a shallower one. A damaged stored record
+// (here bound 0) gives way to either.
 TEST_F(Merge, AStoredRecordGivesWayToADeeperOneOrAnEquallyDeepOneUnlessExact) {
     struct Case {
         int storedDepth, storedBound, newDepth, newBound;
-        bool replaced;
+        bool replaced, replacedFromOtherDrive;
     };
     const Case cases[] = {
-        {5, ExactScore, 6, LowerBound, true},  {5, ExactScore, 4, ExactScore, false},
-        {5, ExactScore, 5, ExactScore, false}, {5, ExactScore, 5, UpperBound, false},
-        {5, LowerBound, 5, UpperBound, true},  {5, UpperBound, 5, ExactScore, true},
-        {0, LowerBound, 0, LowerBound, true},  {15, LowerBound, 14, ExactScore, false},
+        {5, ExactScore, 6, LowerBound, true, true},   {5, ExactScore, 4, ExactScore, false, false},
+        {5, ExactScore, 5, ExactScore, false, false}, {5, ExactScore, 5, UpperBound, false, false},
+        {5, LowerBound, 5, UpperBound, true, false},  {5, UpperBound, 5, ExactScore, true, false},
+        {1, LowerBound, 1, LowerBound, true, false},  {15, LowerBound, 14, ExactScore, false, false},
+        {15, 0, 1, LowerBound, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storedDepth << "/" << c.storedBound << " against " << c.newDepth
@@ -152,6 +156,13 @@ TEST_F(Merge, AStoredRecordGivesWayToADeeperOneOrAnEquallyDeepOneUnlessExact) {
         ASSERT_EQ(store.size(), 3u);
         EXPECT_EQ(entryScore(store[1]), c.replaced ? 2 : 1);
         EXPECT_EQ(readList(0x999), (std::vector<std::int32_t>{1, 2})); // listed either way
+
+        writeDatabase({record(0x777, 1, ExactScore), record(0xABC, c.storedDepth, c.storedBound, 1)});
+        LearnedData other;
+        other.records = {record(0xABC, c.newDepth, c.newBound, 2)};
+        std::string error;
+        ASSERT_TRUE(mergeLearnedData(other, &error)) << error;
+        EXPECT_EQ(entryScore(readStore()[1]), c.replacedFromOtherDrive ? 2 : 1);
     }
 }
 
@@ -169,17 +180,15 @@ TEST_F(Merge, NewKeysBelowEveryOldKeyKeepAllOldEntries) {
     EXPECT_EQ(checkDatabase(), std::vector<std::string>{});
 }
 
-TEST_F(Merge, StopsAtTheFirstGapAndTakesTheRestNextTime) {
-    for (int n : {0, 1, 3}) writeSwap(n, {record(0x100 + (HashKey)n, 2, ExactScore)});
-    EXPECT_EQ(mergeSwapFiles(), 2);
-    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{"3.dat"});
-    EXPECT_EQ(readKeys().size(), 2u);
-    EXPECT_EQ(swapCounter, 4); // past 3.dat, which is neither overwritten nor cut off
-
-    // A merge that was stopped after deleting the lowest numbers goes on from there.
-    writeSwap(4, {record(0x104, 2, ExactScore)});
-    EXPECT_EQ(mergeSwapFiles(), 2);
-    EXPECT_EQ(readKeys().size(), 4u);
+// Every swap file waiting is merged, in number order, whatever the gaps: one
+// numbered past the writers' 32767 as well.
+TEST_F(Merge, TakesEverySwapFileWhateverGapsTheNumbersHave) {
+    for (int n : {3, 0, 1, 32768, 40000}) writeSwap(n, {record(0x100 + (HashKey)n, 2, ExactScore)});
+    writeSwap(2000, {record(0x100, 3, ExactScore, 2000)});
+    EXPECT_EQ(mergeSwapFiles(), 6);
+    EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
+    EXPECT_EQ(readKeys().size(), 5u);
+    EXPECT_EQ(entryScore(storedByKey().at(0x100)), 2000); // 2000.dat came after 0.dat
     EXPECT_EQ(swapCounter, 0);
 }
 

@@ -105,4 +105,27 @@ TEST_F(RoundTrip, ALearntPositionIsSearchedFromItsStoredDepthAndMove) {
     EXPECT_EQ(depthsOf(run.out)[0], 2) << run.out;
 }
 
+// Every record that searches leave, castling, promotions, en passant and mates
+// among them, passes the record check: the merge refuses none and the
+// database is sound.
+TEST_F(RoundTrip, EveryRecordASearchLeavesPassesTheRecordCheck) {
+    const char* fens[] = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+                          "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", "8/8/8/2k5/3pP3/8/8/4K3 b - e3 0 1",
+                          "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"};
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        const ProgramRun run = runProgram(
+            MORVIK_BINARY, {"analyse", fen, "--depth", "5", "--mode", "0", "--drive", root.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    ProgramRun run = db("check");
+    EXPECT_EQ(run.status, 0) << run.out;
+    run = db("merge");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "merged 5 swap files\n");
+    run = db("check");
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
 } // namespace

@@ -88,6 +88,7 @@ bool waitForLine(ChildProcess* child, const std::string& prefix, std::string* li
 }
 
 int finishChild(ChildProcess* child, int timeoutMs) {
+    if (child->pid < 0) return child->exitStatus;
     if (child->toChild >= 0) close(child->toChild);
     child->toChild = -1;
     int status = 0;
@@ -104,5 +105,7 @@ int finishChild(ChildProcess* child, int timeoutMs) {
     }
     if (child->fromChild >= 0) close(child->fromChild);
     child->fromChild = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    child->pid = -1;
+    child->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return child->exitStatus;
 }

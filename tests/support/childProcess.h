@@ -10,6 +10,7 @@ struct ChildProcess {
     int toChild = -1;   // its standard input
     int fromChild = -1; // its standard output
     std::string buffered;
+    int exitStatus = -1; // once finished
 };
 
 // Starts binary with args; standard error stays the test's.
@@ -22,5 +23,5 @@ bool readLine(ChildProcess* child, std::string* line, int timeoutMs);
 bool waitForLine(ChildProcess* child, const std::string& prefix, std::string* line, int timeoutMs,
                  std::vector<std::string>* seen = nullptr);
 // Closes its input and waits for it to end; kills it after timeoutMs. Returns
-// its exit status, or 128 + signal.
+// its exit status, or 128 + signal; again the same once it has ended.
 int finishChild(ChildProcess* child, int timeoutMs);

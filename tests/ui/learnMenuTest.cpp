@@ -159,9 +159,9 @@ TEST_F(LearnMenuTest, TheCloseButtonEndsAutoLearnAfterTheMoveBeingSearched) {
     EXPECT_STREQ(messageText(modalWindow()), ExitQuestion);
 }
 
-// A swap file after a gap in the numbers stays for a later merge, and the
-// next swap file does not overwrite it.
-TEST_F(LearnMenuTest, TheMergeLeavesWhatFollowsAGap) {
+// A swap file after a gap in the numbers is merged with the others, and the
+// numbers start again from 0.
+TEST_F(LearnMenuTest, TheMergeTakesWhatFollowsAGap) {
     chooseFromMenu(MergeItem);
     EXPECT_EQ(swapCounter, 0);
     expectNoLearningWindow();
@@ -175,11 +175,30 @@ TEST_F(LearnMenuTest, TheMergeLeavesWhatFollowsAGap) {
     ASSERT_EQ(swapFiles(), (std::vector<std::string>{"0.dat", "1.dat", "2.dat"}));
     ASSERT_TRUE(deleteFile(swapFilePath(1)));
     chooseFromMenu(MergeItem);
-    EXPECT_EQ(swapFiles(), std::vector<std::string>{"2.dat"});
-    EXPECT_EQ(swapCounter, 3);
+    EXPECT_EQ(swapFiles(), std::vector<std::string>{});
+    EXPECT_EQ(ltmFiles().size(), 2u);
+    EXPECT_EQ(swapCounter, 0);
     morvikPlaysWhite = gamePosition.whiteToMove;
     ASSERT_TRUE(morvikTurn());
-    EXPECT_EQ(swapFiles(), (std::vector<std::string>{"2.dat", "3.dat"}));
+    EXPECT_EQ(swapFiles(), std::vector<std::string>{"0.dat"});
+}
+
+// When the swap numbers are used up the game says so once and merges first,
+// so that Morvik's move still leaves its swap file.
+TEST_F(LearnMenuTest, UsedUpSwapNumbersAreSaidAndTheSwapDataMergedFirst) {
+    learningMode = LearningOn;
+    morvikPlaysWhite = gamePosition.whiteToMove;
+    ASSERT_TRUE(morvikTurn());
+    ASSERT_TRUE(publishFile(swapFilePath(0), swapFilePath(32767)));
+    ASSERT_EQ(swapFiles(), std::vector<std::string>{"32767.dat"});
+    morvikPlaysWhite = gamePosition.whiteToMove;
+    ASSERT_TRUE(morvikTurn());
+    expectNoLearningWindow();
+    const char* text = messageText(modalWindow());
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, SwapNumbersUsedUpGameText);
+    EXPECT_EQ(ltmFiles().size(), 1u);
+    EXPECT_EQ(swapFiles(), std::vector<std::string>{"0.dat"});
 }
 
 // A merge that cannot finish says why in a message, and the swap file waits.
