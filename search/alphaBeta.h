@@ -74,6 +74,12 @@ struct RememberedMoves {
 };
 extern RememberedMoves rememberedWhite, rememberedBlack;
 
+// Whether a stored move may answer the root: legal there, and not into a
+// position the game has had. A record made deeper in an earlier tree knows
+// nothing of the game's positions, so its move may return to one, and would
+// repeat the game into a draw that a search of the root scores as one.
+bool isUsableRootMove(const Position& root, HashKey key, const Move& move);
+
 int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth);
 int searchMove(const Position& position, HashKey key, int alpha, int beta, int depth, const Move& move,
                std::int16_t* state);

@@ -168,9 +168,16 @@ void cacheProbe(HashKey key, std::int16_t depth, MoveList* list, std::int16_t* s
     if (*result == ProbeEmpty) return;
 
     // 2. The key's own record: its move goes first even when it is too shallow.
+    // A game position whose move is not here was one with the other side to
+    // move (the key ignores the side): this position's own game record, when
+    // it has one, waits in systemOverflow, and missing it would miss a
+    // repetition.
     if (entryKey(slot) == key) {
         unpackMove(slot, *move);
-        if (!bringMoveToFront(list, move))
+        const bool found = bringMoveToFront(list, move);
+        if (!found && hasSystemFlag(slot))
+            probeOverflow(systemOverflow, systemLast, key, depth, list, score, result, move);
+        else if (!found)
             *result = ProbeMiss;
         else if (entryDepth(slot) < depth)
             *result = ProbeShallow;
@@ -247,6 +254,12 @@ void systemRemove(HashKey key) {
         if (index >= 0) drop(systemList(), index);
     }
     assert(cacheTableIsOk());
+}
+
+bool isGamePosition(HashKey key) {
+    const CacheEntry& slot = cacheSlot(key);
+    if (hasSystemFlag(slot) && entryKey(slot) == key) return true;
+    return findOverflowRecord(systemOverflow, systemLast, key) >= 0;
 }
 
 std::int16_t findOverflowRecord(const CacheEntry* list, std::int16_t last, HashKey key) {

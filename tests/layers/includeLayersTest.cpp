@@ -3,9 +3,9 @@
 // files and the clock just above core, the toolkit on core alone and used
 // by ui/ alone (game/ reaches the screen only through its display hooks,
 // which ui/ installs), the back ends on toolkit/backend.h and its screen fit
-// alone, and the programs (app, gallery, the asset tools) on top. The few
-// includes the design names as hooks are listed here with their reason; any
-// other include that goes up fails with its line.
+// alone, and the programs (app, gallery, the asset tools, the browser page
+// in web/) on top. The few includes the design names as hooks are listed
+// here with their reason; any other include that goes up fails with its line.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +37,9 @@ const std::vector<Layer> Layers = {
     {"toolkit", {"core"}},
     {"platform/headless", {"toolkit/backend.h", "toolkit/screenFit.h"}},
     {"platform/sdl2", {"toolkit/backend.h", "toolkit/screenFit.h"}},
+    {"platform/web", {"toolkit/backend.h", "toolkit/screenFit.h"}},
     {"app", {"*"}},
+    {"web", {"*"}},
     {"gallery", {"*"}},
     {"assets", {"*"}},
 };
@@ -115,6 +117,8 @@ TEST(IncludeLayers, TheRuleTellsDownFromUp) {
         {"platform/sdl2/sdl2Backend.cpp", "toolkit/window.h", false},
         {"platform/headless/headlessBackend.cpp", "platform/files.h", false},
         {"platform/sdl2/sdl2Backend.cpp", "platform/clock.h", true},
+        {"platform/web/webBackend.cpp", "platform/files.h", false},
+        {"web/webMain.cpp", "platform/web/webBackend.h", true},
         {"ui/menus.cpp", "platform/sdl2/sdl2Backend.h", false},
         {"ui/menus.cpp", "gallery/gallery.h", false},
         {"core/settings.cpp", "rules/position.h", false},
