@@ -8,6 +8,7 @@
 #include "ui/thinkingDisplay.h"
 #include "ui/userInterface.h"
 
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 
@@ -99,26 +100,35 @@ const WindowRecord AutoLearnRecord = {{330, 120, 580, 200}, "AUTO LEARN", autoLe
 
 // --- Opening and closing ---
 
-Object*& handleOf(GameWindow window) {
-    switch (window) {
-    case GameWindow::Promotion: return promotionWindow;
-    case GameWindow::Thinking: return thinkingWindow;
-    case GameWindow::Merge: return mergeWindow;
-    case GameWindow::AutoLearn: break;
-    }
-    return autoLearnWindow;
+// Where the thinking window goes is the layout's, known once the screen is open.
+void placeThinkingWindow() {
+    thinkingRecord.client = thinkingClientRect();
 }
 
-bool openOnce(Object*& handle, std::int16_t id, const WindowRecord* record, std::int16_t state) {
-    if (!handle) handle = WindowOpen(id, record, state);
-    return handle != nullptr;
-}
+// Each window of the game: its handle, identifier, record and initial state,
+// and what is done before it opens.
+struct GameWindowRow {
+    GameWindow window;
+    Object** handle;
+    std::int16_t id;
+    const WindowRecord* record;
+    std::int16_t state;
+    void (*beforeOpening)() = nullptr;
+};
 
-void closeHandle(Object*& handle) {
-    if (!handle) return;
-    Object* window = handle;
-    handle = nullptr;
-    ObjectClose(window);
+const GameWindowRow GameWindows[] = {
+    {GameWindow::Promotion, &promotionWindow, PromotionWindowId, &PromotionRecord, WindowModal},
+    {GameWindow::Thinking, &thinkingWindow, ThinkingWindowId, &thinkingRecord, WindowOrdinary,
+     placeThinkingWindow},
+    {GameWindow::Merge, &mergeWindow, LearnWindowId, &MergeRecord, WindowModal},
+    {GameWindow::AutoLearn, &autoLearnWindow, LearnWindowId, &AutoLearnRecord, WindowModal},
+};
+
+const GameWindowRow& rowOf(GameWindow window) {
+    for (const GameWindowRow& row : GameWindows)
+        if (row.window == window) return row;
+    assert(false && "a window of the game without its row");
+    return GameWindows[0];
 }
 
 // --- Move now ---
@@ -137,28 +147,27 @@ bool endsTheSearch(const Event& e) {
 } // namespace
 
 bool openGameWindow(GameWindow window) {
-    switch (window) {
-    case GameWindow::Promotion:
-        return openOnce(promotionWindow, PromotionWindowId, &PromotionRecord, WindowModal);
-    case GameWindow::Thinking: openThinkingWindow(); return thinkingWindow != nullptr;
-    case GameWindow::Merge: return openOnce(mergeWindow, LearnWindowId, &MergeRecord, WindowModal);
-    case GameWindow::AutoLearn: break;
-    }
-    return openOnce(autoLearnWindow, LearnWindowId, &AutoLearnRecord, WindowModal);
+    const GameWindowRow& row = rowOf(window);
+    if (*row.handle || !desktop) return *row.handle != nullptr;
+    if (row.beforeOpening) row.beforeOpening();
+    *row.handle = WindowOpen(row.id, row.record, row.state);
+    return *row.handle != nullptr;
 }
 
 void closeGameWindow(GameWindow window) {
-    closeHandle(handleOf(window));
+    Object*& handle = *rowOf(window).handle;
+    if (!handle) return;
+    Object* open = handle;
+    handle = nullptr;
+    ObjectClose(open);
 }
 
 void openThinkingWindow() {
-    if (thinkingWindow || !desktop) return;
-    thinkingRecord.client = thinkingClientRect();
-    thinkingWindow = WindowOpen(ThinkingWindowId, &thinkingRecord, WindowOrdinary);
+    openGameWindow(GameWindow::Thinking);
 }
 
 void closeThinkingWindow() {
-    closeHandle(thinkingWindow);
+    closeGameWindow(GameWindow::Thinking);
 }
 
 void watchSearchInput() {
