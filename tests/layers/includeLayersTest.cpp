@@ -1,10 +1,11 @@
 // Every #include "..." of the program's folders goes down the layers or
 // stays in its folder: core < rules < eval < search < learn < game < ui, the
-// files and the clock just above core, the toolkit on core alone, the back
-// ends on toolkit/backend.h and its screen fit alone, and the programs (app, gallery, the asset
-// tools, the browser page in web/) on top. The few includes the design names
-// as hooks are listed here with their reason; any other include that goes up
-// fails with its line.
+// files and the clock just above core, the toolkit on core alone and used
+// by ui/ alone (game/ reaches the screen only through its display hooks,
+// which ui/ installs), the back ends on toolkit/backend.h and its screen fit
+// alone, and the programs (app, gallery, the asset tools, the browser page
+// in web/) on top. The few includes the design names as hooks are listed
+// here with their reason; any other include that goes up fails with its line.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -30,8 +31,8 @@ const std::vector<Layer> Layers = {
     {"rules", {"core"}},
     {"eval", {"core", "rules"}},
     {"search", {"core", "platform", "rules", "eval"}},
-    {"learn", {"core", "platform", "rules", "eval", "search", "toolkit"}},
-    {"game", {"core", "platform", "rules", "eval", "search", "learn", "toolkit"}},
+    {"learn", {"core", "platform", "rules", "eval", "search"}},
+    {"game", {"core", "platform", "rules", "eval", "search", "learn"}},
     {"ui", {"core", "platform", "rules", "eval", "search", "learn", "game", "toolkit"}},
     {"toolkit", {"core"}},
     {"platform/headless", {"toolkit/backend.h", "toolkit/screenFit.h"}},
@@ -105,7 +106,9 @@ TEST(IncludeLayers, TheRuleTellsDownFromUp) {
         {"search/alphaBeta.cpp", "search/cacheTable.h", true},
         {"rules/moveGen.cpp", "search/hashKey.h", false},
         {"game/controller.cpp", "ui/boardWindow.h", false},
-        {"game/controller.cpp", "toolkit/window.h", true},
+        {"game/controller.cpp", "toolkit/window.h", false},
+        {"learn/merge.cpp", "toolkit/window.h", false},
+        {"ui/gameWindows.cpp", "toolkit/window.h", true},
         {"search/deepen.cpp", "toolkit/window.h", false},
         {"toolkit/window.cpp", "platform/clock.h", false},
         {"toolkit/window.cpp", "platform/headless/headlessBackend.h", false},
