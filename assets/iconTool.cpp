@@ -7,45 +7,12 @@
 // the ones the board draws (ui/piecePictures), rendered earlier in the build.
 // Exit status 1, with a reason, when the size is bad or the file cannot be
 // written.
-#include "toolkit/framebuffer.h"
+#include "platform/headless/pngFile.h"
 #include "ui/piecePictures.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <png.h>
-#include <string>
 #include <vector>
-
-namespace {
-
-bool writePng(const char* path, int size, const std::vector<std::uint8_t>& rgb) {
-    const std::string temporary = std::string(path) + ".part";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, (png_uint_32)size, (png_uint_32)size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, &rgb[(std::size_t)y * size * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    const bool written = !std::ferror(f);
-    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     char* end = nullptr;
@@ -56,7 +23,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::uint8_t> rgb((std::size_t)size * size * 3);
     renderKnightIcon((int)size, 3, rgb.data());
-    if (!writePng(argv[2], (int)size, rgb)) {
+    if (!writePngFile(argv[2], {(int)size, (int)size, rgb.data()})) {
         std::fprintf(stderr, "iconTool: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,23 +1,23 @@
 #include "core/settings.h"
 
-std::int32_t timePerMove = 1;
-std::int16_t morvikPlaysWhite = 0;
-LearningMode learningMode = LearningOff;
-std::int16_t thinkingDisplay = 1;
-std::int16_t playingLevel = FullLevel;
-std::int16_t showCoordinates = 1;
-std::int16_t showTargetSquares = 1;
-std::int16_t slideMorvikMoves = 1;
+std::int32_t timePerMove = StartTimePerMove;
+std::int16_t morvikPlaysWhite = StartMorvikPlaysWhite;
+LearningMode learningMode = StartLearningMode;
+std::int16_t thinkingDisplay = StartThinkingDisplay;
+std::int16_t playingLevel = StartPlayingLevel;
+std::int16_t showCoordinates = StartBoardExtra;
+std::int16_t showTargetSquares = StartBoardExtra;
+std::int16_t slideMorvikMoves = StartBoardExtra;
 
 void hideBoardExtras() {
     showCoordinates = showTargetSquares = slideMorvikMoves = 0;
 }
 
 void resetSettings() {
-    timePerMove = 1;
-    morvikPlaysWhite = 0;
-    learningMode = LearningOff;
-    thinkingDisplay = 1;
-    playingLevel = FullLevel;
-    showCoordinates = showTargetSquares = slideMorvikMoves = 1;
+    timePerMove = StartTimePerMove;
+    morvikPlaysWhite = StartMorvikPlaysWhite;
+    learningMode = StartLearningMode;
+    thinkingDisplay = StartThinkingDisplay;
+    playingLevel = StartPlayingLevel;
+    showCoordinates = showTargetSquares = slideMorvikMoves = StartBoardExtra;
 }

@@ -1,6 +1,9 @@
-// The four user settings, and the board's display options beside them. They
-// live in memory only and start with the same values at every run. They sit in core because every layer from
-// the search up to the screen reads them; the option dialogs and auto-learn write them.
+// The user settings: five that steer play, learning and the thinking display
+// (the time per move, Morvik's side, the learning mode, the thinking display,
+// the playing level) and the board's three display options beside them. They
+// live in memory only and start with the same values at every run. They sit
+// in core because every layer from the search up to the screen reads them;
+// the option dialogs, auto-learn and the engine protocol's options write them.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +16,10 @@ inline constexpr LearningMode OnlyLtmToStm = 1;
 inline constexpr LearningMode OnlyStmToLtm = 2;
 inline constexpr LearningMode LearningOff = 3;
 
-extern std::int32_t timePerMove;      // seconds, 1 at start
-extern std::int16_t morvikPlaysWhite; // 1 Morvik plays White, 0 Black (start)
-extern LearningMode learningMode;     // 3 at start
-extern std::int16_t thinkingDisplay;  // 0 short information, 1 full (start)
+extern std::int32_t timePerMove;      // seconds
+extern std::int16_t morvikPlaysWhite; // 1 Morvik plays White, 0 Black
+extern LearningMode learningMode;
+extern std::int16_t thinkingDisplay; // 0 short information, 1 full
 
 // The playing level, 1 to LevelCount: each caps the iterative deepening of
 // Morvik's moves in the game (and in the engine protocol) at a depth; the
@@ -40,6 +43,15 @@ extern std::int16_t showTargetSquares;
 extern std::int16_t slideMorvikMoves;
 // All three off: the board exactly as the original screen shows it.
 void hideBoardExtras();
+
+// The values every run starts with, which resetSettings gives back; the
+// engine protocol offers them as its options' defaults.
+inline constexpr std::int32_t StartTimePerMove = 1;
+inline constexpr std::int16_t StartMorvikPlaysWhite = 0;
+inline constexpr LearningMode StartLearningMode = LearningOff;
+inline constexpr std::int16_t StartThinkingDisplay = 1;
+inline constexpr std::int16_t StartPlayingLevel = FullLevel;
+inline constexpr std::int16_t StartBoardExtra = 1; // each of the three
 
 // Back to the values every run starts with.
 void resetSettings();

@@ -2,6 +2,7 @@
 
 #include "platform/headless/headlessBackend.h"
 #include "toolkit/toolkit.h"
+#include "ui/playDialogLook.h"
 
 #include "platform/clock.h"
 
@@ -81,8 +82,8 @@ void aboutCommand(const MenuItem*, void*) {
 
 // --- The modal dialog ---
 
-SwitchRecord sideSwitches[2] = {{SwitchTextFace, "Morvik is playing WHITE", 0},
-                                {SwitchTextFace, "Morvik is playing BLACK", 1}};
+// The game's "PLAY OPTIONS" (ui/playDialogLook.h) with the gallery's reports.
+SwitchRecord sideSwitches[2] = {SideSwitchLooks[0], SideSwitchLooks[1]};
 void sideChanged(std::int16_t now, std::int16_t old, void*) {
     char line[48];
     std::snprintf(line, sizeof line, "dialog side %d -> %d", old, now);
@@ -98,7 +99,7 @@ void dialogOk(Object*, std::int16_t code, void*) {
 const PushButtonRecord DialogOkButton = {"OK", dialogOk, nullptr};
 
 std::int16_t acceptNumber(const char* text);
-TextBufferRecord timeField = {"Time per move ( sec. )    : ", 28, 3, 3, timeText, acceptNumber};
+TextBufferRecord timeField = timeFieldOf(timeText, acceptNumber);
 
 std::int16_t dialogProc(Object* window, std::int16_t type, void*) {
     if (type == WindowOpened) {
@@ -107,15 +108,12 @@ std::int16_t dialogProc(Object* window, std::int16_t type, void*) {
         PushButtonOpen(OkId, window, &DialogOkButton);
     } else if (type == WindowSizing) {
         const Rect q = ObjectClientRect(window);
-        ChildSize(window, SideSwitchId,
-                  {(std::int16_t)(q.x0 + 20), (std::int16_t)(q.y1 - 55), (std::int16_t)(q.x0 + 270),
-                   (std::int16_t)(q.y1 - 40)});
-        ChildSize(window, (std::int16_t)(SideSwitchId + 1),
-                  {(std::int16_t)(q.x0 + 20), (std::int16_t)(q.y1 - 75), (std::int16_t)(q.x0 + 270),
-                   (std::int16_t)(q.y1 - 60)});
+        for (int k = 0; k < 2; ++k)
+            ChildSize(window, (std::int16_t)(SideSwitchId + k),
+                      offsetRect(SideSwitchPlace, q.x0, q.y0 + k * SideSwitchStep));
         ChildSize(window, OkId,
-                  {(std::int16_t)(q.x0 + 120), (std::int16_t)(q.y1 - 25), (std::int16_t)(q.x0 + 170),
-                   (std::int16_t)(q.y1 - 5)});
+                  {(std::int16_t)(q.x0 + PlayOkX0), (std::int16_t)(q.y1 - 25),
+                   (std::int16_t)(q.x0 + PlayOkX1), (std::int16_t)(q.y1 - 5)});
     } else if (type == WindowClosing) {
         dialog = nullptr;
     } else {
@@ -123,7 +121,7 @@ std::int16_t dialogProc(Object* window, std::int16_t type, void*) {
     }
     return 1;
 }
-const WindowRecord DialogRecord = {{200, 120, 510, 230}, "PLAY OPTIONS", dialogProc, nullptr};
+const WindowRecord DialogRecord = {PlayDialogClient, PlayDialogTitle, dialogProc, nullptr};
 
 // Busy for two seconds as a search is: reading the clock, redrawing now and
 // then, taking no input. Clicks meanwhile are dropped.
@@ -302,12 +300,12 @@ const MenuItem MessageItems[] = {
 const MenuItem WindowItems[] = {{"Dialog...", dialogCommand, nullptr}, {"Busy 2 s", busyCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
-    {"File", 10, FileItems, 3, {}},
-    {"Messages", 12, MessageItems, 3, {}},
-    {"Windows", 10, WindowItems, 2, {}},
-    {"About", 0, AboutItems, 1, {}},
+    menuEntry("File", 10, FileItems),
+    menuEntry("Messages", 12, MessageItems),
+    menuEntry("Windows", 10, WindowItems),
+    menuEntry("About", 0, AboutItems),
 };
-MenuRecord menuRecord = {menuEntries, 4};
+MenuRecord menuRecord = menuRecordOf(menuEntries);
 
 } // namespace
 

@@ -8,17 +8,12 @@
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
-#include "toolkit/pushButton.h"
-#include "toolkit/window.h"
 
 #include <cassert>
 
 MoveList legalMoveList = nullptr;
 Move humanMove = {};
-Object* promotionWindow = nullptr;
-Object* thinkingWindow = nullptr;
 void (*morvikMoveReporter)(const Move& move) = nullptr;
-GameEnd gameEnd = GameEnd::GoesOn;
 
 namespace {
 
@@ -26,55 +21,10 @@ namespace {
     return isLegalMove(gamePosition, move);
 }
 
-constexpr std::int16_t PromotionWindowId = 30, FirstPromotionButtonId = 31, ThinkingWindowId = 50;
+// The promotion window is open (the user interface's, through the hooks).
+bool promotionPending = false;
 
-// The four pieces of the promotion window, in button order.
-constexpr PieceCode PromotionPieces[4] = {WhiteQueen, WhiteRook, WhiteBishop, WhiteKnight};
-
-void promotionPressed(Object*, std::int16_t code, void* argument) {
-    if (code != ButtonClicked) return;
-    promotionChosen(*static_cast<const PieceCode*>(argument));
-}
-
-// Q, R, B and N choose from the keyboard too.
-const PushButtonRecord PromotionButtons[4] = {
-    {"Queen", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[0]), ButtonPlain, 'q'},
-    {"Rook", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[1]), ButtonPlain, 'r'},
-    {"Bishop", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[2]), ButtonPlain, 'b'},
-    {"Knight", promotionPressed, const_cast<PieceCode*>(&PromotionPieces[3]), ButtonPlain, 'n'},
-};
-
-// Escape: the pawn stays where it was, and the human chooses again.
-void promotionCancelled(Object*) {
-    if (!promotionWindow) return;
-    Object* window = promotionWindow;
-    promotionWindow = nullptr;
-    ObjectClose(window);
-    displayHooks.setBoardRow(BoardReady);
-}
-
-std::int16_t promotionProc(Object* window, std::int16_t type, void*) {
-    if (type == WindowOpened) {
-        for (std::int16_t i = 0; i < 4; ++i)
-            PushButtonOpen((std::int16_t)(FirstPromotionButtonId + i), window, &PromotionButtons[i]);
-    } else if (type == WindowSizing) {
-        // One column: 15 pixels high, 5 apart.
-        const Rect c = ObjectClientRect(window);
-        for (std::int16_t i = 0; i < 4; ++i)
-            ChildSize(window, (std::int16_t)(FirstPromotionButtonId + i),
-                      {(std::int16_t)(c.x0 + 10), (std::int16_t)(c.y0 + 5 + 20 * i),
-                       (std::int16_t)(c.x0 + 210), (std::int16_t)(c.y0 + 20 + 20 * i)});
-    }
-    return 1;
-}
-
-const WindowRecord PromotionRecord = {
-    {200, 120, 480, 220}, "Select the piece you promote.", promotionProc, nullptr, promotionCancelled};
-
-WindowRecord thinkingRecord = {{0, 0, -1, -1}, "Morvik is thinking...", nullptr, nullptr};
-
-void endWith(GameEnd end, const char* text, std::int16_t width) {
-    gameEnd = end;
+void endWith(const char* text, std::int16_t width) {
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
     displayHooks.messageOk(text, width, 20);
@@ -86,7 +36,6 @@ void clearGame() {
     // 1. and 2. The initial position and its copy as the base, the record and
     // the legal moves released; 4. no irreversible move, no quiet move.
     resetGameState();
-    gameEnd = GameEnd::GoesOn;
     freeMoveList(&legalMoveList);
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
@@ -132,8 +81,8 @@ bool matchHumanMove(Move& move) {
     // 3. A pawn reaching the last rank asks for its piece; any other move has none.
     if ((move.piece == WhitePawn && move.toRank == 7) || (move.piece == BlackPawn && move.toRank == 0)) {
         // Without a screen to ask on, the pawn becomes a queen.
-        if (!promotionWindow) promotionWindow = WindowOpen(PromotionWindowId, &PromotionRecord, WindowModal);
-        if (!promotionWindow) move.promotion = move.piece == WhitePawn ? WhiteQueen : BlackQueen;
+        if (!promotionPending) promotionPending = displayHooks.openWindow(GameWindow::Promotion);
+        if (!promotionPending) move.promotion = move.piece == WhitePawn ? WhiteQueen : BlackQueen;
     } else {
         move.promotion = 0;
     }
@@ -146,7 +95,7 @@ HumanMoveResult humanPlays(Square from, Square to) {
     humanMove.toFile = to.file;
     humanMove.toRank = to.rank;
     if (!matchHumanMove(humanMove)) return HumanMoveResult::Refused;
-    if (promotionWindow) return HumanMoveResult::PromotionAsked;
+    if (promotionPending) return HumanMoveResult::PromotionAsked;
     humanPlaysMove(humanMove);
     return HumanMoveResult::Played;
 }
@@ -161,41 +110,58 @@ void humanPlaysMove(const Move& move) {
 // the human may be moving the side that morvikPlaysWhite names as Morvik's.
 void promotionChosen(PieceCode whitePiece) {
     humanMove.promotion = humanMove.piece == WhitePawn ? whitePiece : (PieceCode)(whitePiece + 6);
-    if (promotionWindow) {
-        Object* window = promotionWindow;
-        promotionWindow = nullptr;
-        ObjectClose(window);
+    if (promotionPending) {
+        promotionPending = false;
+        displayHooks.closeWindow(GameWindow::Promotion);
     }
     humanPlaysMove(humanMove);
 }
 
+void promotionCancelled() {
+    if (!promotionPending) return;
+    promotionPending = false;
+    displayHooks.closeWindow(GameWindow::Promotion);
+    displayHooks.setBoardRow(BoardReady);
+}
+
+bool promotionAsked() {
+    return promotionPending;
+}
+
 bool gameHasEnded(bool morvikToMove) {
     switch (gameStanding()) {
-    case GameStanding::Checkmate:
-        endWith(gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins,
-                morvikToMove ? MorvikMatedText : HumanMatedText, 250);
-        return true;
+    case GameStanding::Checkmate: endWith(morvikToMove ? MorvikMatedText : HumanMatedText, 250); return true;
     case GameStanding::Stalemate:
-        endWith(GameEnd::Stalemate, morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
+        endWith(morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
         return true;
-    case GameStanding::InsufficientMaterial:
-        endWith(GameEnd::InsufficientMaterial, InsufficientMaterialText, 270);
-        return true;
-    case GameStanding::FiftyMoves: endWith(GameEnd::FiftyMoves, FiftyMovesText, 250); return true;
-    case GameStanding::Repetition: endWith(GameEnd::Repetition, RepetitionText, 270); return true;
+    case GameStanding::InsufficientMaterial: endWith(InsufficientMaterialText, 270); return true;
+    case GameStanding::FiftyMoves: endWith(FiftyMovesText, 250); return true;
+    case GameStanding::Repetition: endWith(RepetitionText, 270); return true;
     case GameStanding::Ongoing: break;
     }
     return false;
+}
+
+GameEnd gameEnd() {
+    switch (gameStanding()) {
+    case GameStanding::Checkmate: return gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
+    case GameStanding::Stalemate: return GameEnd::Stalemate;
+    case GameStanding::InsufficientMaterial: return GameEnd::InsufficientMaterial;
+    case GameStanding::FiftyMoves: return GameEnd::FiftyMoves;
+    case GameStanding::Repetition: return GameEnd::Repetition;
+    case GameStanding::Ongoing: break;
+    }
+    return GameEnd::GoesOn;
 }
 
 bool morvikTurn() {
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true)) return false;
     // 2. The search, behind the thinking window; move now can end it.
-    openThinkingWindow();
+    displayHooks.openWindow(GameWindow::Thinking);
     // The playing level caps Morvik's own moves in the game, nothing else.
     Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true});
-    closeThinkingWindow();
+    displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     displayHooks.showMorvikMove(move);
     playMove(move);
@@ -207,23 +173,12 @@ bool morvikTurn() {
     return true;
 }
 
-void noteMateOrStalemate() {
-    if (isCheckmate(gamePosition))
-        gameEnd = gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
-    else if (isStalemate(gamePosition))
-        gameEnd = GameEnd::Stalemate;
-    else
-        return;
-    displayHooks.redrawSideToMove();
-}
-
 bool takeBack() {
-    if (promotionWindow || thinkingWindow) return false;
+    if (promotionPending || gameSearchRuns()) return false;
     // With Morvik to move the game ended with the human's move: that move
     // alone. The first move of a game Morvik opens as White is not the human's.
     const int count = gamePosition.whiteToMove == morvikPlaysWhite ? 1 : 2;
     if (!takeBackMoves(count)) return false;
-    gameEnd = GameEnd::GoesOn;
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
@@ -232,28 +187,15 @@ bool takeBack() {
 }
 
 bool findHint(Move* hint) {
-    if (promotionWindow || thinkingWindow || !legalMoveList || gameEnd != GameEnd::GoesOn) return false;
+    if (promotionPending || gameSearchRuns() || !legalMoveList || gameStanding() != GameStanding::Ongoing)
+        return false;
     // The learning mode's reading rules, but no swap file: the player's
     // position is not Morvik's move.
-    openThinkingWindow();
+    displayHooks.openWindow(GameWindow::Thinking);
     *hint = computeGameMove(gamePosition, {0, false});
-    closeThinkingWindow();
+    displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(*hint) && "the search suggested a move that is not legal in the game");
     return true;
-}
-
-void openThinkingWindow() {
-    if (thinkingWindow || !desktop) return;
-    thinkingRecord.client = displayHooks.thinkingClientRect();
-    thinkingRecord.procedure = displayHooks.thinkingProcedure;
-    thinkingWindow = WindowOpen(ThinkingWindowId, &thinkingRecord, WindowOrdinary);
-}
-
-void closeThinkingWindow() {
-    if (!thinkingWindow) return;
-    Object* window = thinkingWindow;
-    thinkingWindow = nullptr;
-    ObjectClose(window);
 }
 
 void remakeLegalMoveList() {
@@ -262,9 +204,8 @@ void remakeLegalMoveList() {
 }
 
 void releaseGame() {
-    // Their windows went with the screen.
-    promotionWindow = nullptr;
-    thinkingWindow = nullptr;
+    // The promotion window went with the screen.
+    promotionPending = false;
     freeMoveList(&legalMoveList);
     resetGameState();
 }

@@ -1,13 +1,13 @@
 // The game controller: new games, the human's move checked against the legal
-// moves of gamePosition, the promotion window, and Morvik's reply searched
+// moves of gamePosition, the promotion asked for, and Morvik's reply searched
 // behind the thinking window, each followed by the end-of-game tests and
 // their messages. It owns the order of turns: the board window only reports
-// the squares clicked, the promotion window the piece chosen. Everything runs
-// on the toolkit's event thread. Only this module writes legalMoveList.
+// the squares clicked, the promotion window the piece chosen. The windows are
+// the user interface's, opened through the display hooks. Everything runs on
+// the toolkit's event thread. Only this module writes legalMoveList.
 #pragma once
 
 #include "rules/position.h"
-#include "toolkit/object.h"
 
 #include <cstdint>
 
@@ -16,10 +16,9 @@ extern MoveList legalMoveList;
 // The move the human is entering: humanPlays writes its squares,
 // matchHumanMove the rest, the promotion window's piece the promotion.
 extern Move humanMove;
-// The open promotion window, null otherwise.
-extern Object* promotionWindow;
-// The window open while Morvik searches, null otherwise.
-extern Object* thinkingWindow;
+// Whether the promotion window is open: matchHumanMove asked for the piece,
+// and neither promotionChosen nor promotionCancelled has answered yet.
+bool promotionAsked();
 
 // End-of-game messages, before Morvik moves and after.
 inline constexpr const char* MorvikMatedText = "  I am checkmated !\n\n  Congratulations !";
@@ -71,6 +70,9 @@ void humanPlaysMove(const Move& move);
 // plays humanMove, lets Morvik reply and readies the board unless the game
 // has ended.
 void promotionChosen(PieceCode whitePiece);
+// The promotion window's Escape: it closes, the pawn stays where it was, and
+// the board takes the human's move again.
+void promotionCancelled();
 
 // Tests for the end of the game, lets Morvik move and tests again. True when
 // the human is to move again (legalMoveList made); false when the game has
@@ -82,8 +84,9 @@ bool morvikTurn();
 // game has ended: the board in BoardGameOver, the message shown, true.
 bool gameHasEnded(bool morvikToMove);
 
-// How the game ended, for the side-to-move indicator: set with the end
-// message, back to GameGoesOn with a new game, a load or a take back.
+// How the game ended, for the side-to-move indicator: gameStanding read
+// with the winner of a mate, GoesOn while the game goes on. It is derived,
+// never stored: a take back, a new game or a loaded game shows its own.
 enum class GameEnd : std::int16_t {
     GoesOn,
     WhiteWins,
@@ -93,11 +96,7 @@ enum class GameEnd : std::int16_t {
     Repetition,
     InsufficientMaterial
 };
-extern GameEnd gameEnd;
-
-// A loaded game that ended in mate or stalemate: gameEnd says so, without a
-// message (the board takes no move anyway: none is legal).
-void noteMateOrStalemate();
+GameEnd gameEnd();
 
 // Takes back the human's last move and Morvik's reply after it (only the
 // human's move when the game ended with it), so that the human is to move
@@ -113,10 +112,6 @@ bool takeBack();
 // change. False when the human has no move to make (or Morvik is thinking).
 bool findHint(Move* hint);
 
-// The thinking window around a search; the handle is thinkingWindow.
-void openThinkingWindow();
-void closeThinkingWindow();
-
 // Called with each move Morvik plays in the game, for a program's trace
 // (none: nothing is called).
 extern void (*morvikMoveReporter)(const Move& move);
@@ -124,6 +119,6 @@ extern void (*morvikMoveReporter)(const Move& move);
 // legalMoveList released and made anew for gamePosition.
 void remakeLegalMoveList();
 
-// Releases legalMoveList and the game record and forgets the promotion and
-// thinking windows (shutdown, after the screen has closed).
+// Releases legalMoveList and the game record and forgets a promotion asked
+// for (shutdown, after the screen has closed).
 void releaseGame();

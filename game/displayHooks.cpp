@@ -6,35 +6,60 @@ void noSquare(Square) {}
 void noSideToMove() {}
 void noMessage(const char*, std::int16_t, std::int16_t) {}
 void noBoardRow(std::int16_t) {}
-void noBoardRedraw() {}
-// Where the thinking window goes on the 640 x 350 screen when no layout is installed.
-Rect defaultThinkingRect() {
-    return {319, 70, 629, 170};
-}
-void noScreen() {}
-void noRecordChange() {}
+void nothing() {}
 void noMorvikMove(const Move&) {}
+bool noWindow(GameWindow) {
+    return false;
+}
+void noWindowToClose(GameWindow) {}
+SearchInput noInput() {
+    return {false, false};
+}
 
-constexpr DisplayHooks NoHooks = {noSquare, noSideToMove,        noMessage, noBoardRow,     noBoardRedraw,
-                                  nullptr,  defaultThinkingRect, noScreen,  noRecordChange, noMorvikMove};
+constexpr DisplayHooks NoHooks = {.redrawSquare = noSquare,
+                                  .redrawSideToMove = noSideToMove,
+                                  .messageOk = noMessage,
+                                  .setBoardRow = noBoardRow,
+                                  .redrawBoard = nothing,
+                                  .recordChanged = nothing,
+                                  .showMorvikMove = noMorvikMove,
+                                  .openWindow = noWindow,
+                                  .closeWindow = noWindowToClose,
+                                  .watchSearchInput = nothing,
+                                  .pollSearchInput = noInput,
+                                  .showMovingNow = nothing,
+                                  .unwatchSearchInput = nothing,
+                                  .openScreen = nothing,
+                                  .runScreen = nothing,
+                                  .closeScreen = nothing};
+
+// The hook given, or the one that does nothing.
+template <typename Hook> void take(Hook& hook, Hook given, Hook none) {
+    hook = given ? given : none;
+}
 
 } // namespace
 
 DisplayHooks displayHooks = NoHooks;
 
 void setDisplayHooks(const DisplayHooks& hooks) {
-    displayHooks.redrawSquare = hooks.redrawSquare ? hooks.redrawSquare : NoHooks.redrawSquare;
-    displayHooks.redrawSideToMove =
-        hooks.redrawSideToMove ? hooks.redrawSideToMove : NoHooks.redrawSideToMove;
-    displayHooks.messageOk = hooks.messageOk ? hooks.messageOk : NoHooks.messageOk;
-    displayHooks.setBoardRow = hooks.setBoardRow ? hooks.setBoardRow : NoHooks.setBoardRow;
-    displayHooks.redrawBoard = hooks.redrawBoard ? hooks.redrawBoard : NoHooks.redrawBoard;
-    displayHooks.thinkingProcedure = hooks.thinkingProcedure;
-    displayHooks.thinkingClientRect =
-        hooks.thinkingClientRect ? hooks.thinkingClientRect : NoHooks.thinkingClientRect;
-    displayHooks.openScreen = hooks.openScreen ? hooks.openScreen : NoHooks.openScreen;
-    displayHooks.recordChanged = hooks.recordChanged ? hooks.recordChanged : NoHooks.recordChanged;
-    displayHooks.showMorvikMove = hooks.showMorvikMove ? hooks.showMorvikMove : NoHooks.showMorvikMove;
+    DisplayHooks& h = displayHooks;
+    take(h.redrawSquare, hooks.redrawSquare, NoHooks.redrawSquare);
+    take(h.redrawSideToMove, hooks.redrawSideToMove, NoHooks.redrawSideToMove);
+    take(h.messageOk, hooks.messageOk, NoHooks.messageOk);
+    take(h.setBoardRow, hooks.setBoardRow, NoHooks.setBoardRow);
+    take(h.redrawBoard, hooks.redrawBoard, NoHooks.redrawBoard);
+    take(h.recordChanged, hooks.recordChanged, NoHooks.recordChanged);
+    take(h.showMorvikMove, hooks.showMorvikMove, NoHooks.showMorvikMove);
+    take(h.openWindow, hooks.openWindow, NoHooks.openWindow);
+    take(h.closeWindow, hooks.closeWindow, NoHooks.closeWindow);
+    take(h.watchSearchInput, hooks.watchSearchInput, NoHooks.watchSearchInput);
+    take(h.pollSearchInput, hooks.pollSearchInput, NoHooks.pollSearchInput);
+    take(h.showMovingNow, hooks.showMovingNow, NoHooks.showMovingNow);
+    take(h.unwatchSearchInput, hooks.unwatchSearchInput, NoHooks.unwatchSearchInput);
+    take(h.openScreen, hooks.openScreen, NoHooks.openScreen);
+    take(h.runScreen, hooks.runScreen, NoHooks.runScreen);
+    take(h.closeScreen, hooks.closeScreen, NoHooks.closeScreen);
 }
 
 void resetDisplayHooks() {

@@ -1,14 +1,13 @@
 // The one way from the game up to the user interface: repaint a board square,
 // the side-to-move indicator or the whole board, set the board window's row,
-// show a message window with "Ok", give the thinking window its procedure and
-// place, and open the screen at start-up. The user interface installs its
-// functions once; until then (and in the UCI and command-line modes) every
-// hook does nothing.
+// show a message window with "Ok", open and close the windows the game names
+// (GameWindow), watch the input while Morvik searches (move now), and open,
+// run and close the screen. The user interface installs its functions once;
+// until then (and in the UCI and command-line modes) every hook does nothing.
+// game/ includes no toolkit header: what it asks of the screen is said here.
 #pragma once
 
 #include "rules/position.h"
-#include "toolkit/framebuffer.h"
-#include "toolkit/window.h"
 
 #include <cstdint>
 
@@ -18,6 +17,21 @@ inline constexpr std::int16_t BoardReady = 1;      // takes a click on the piece
 inline constexpr std::int16_t BoardFromChosen = 2; // a piece is framed; the next click is its destination
 inline constexpr std::int16_t BoardGameOver = 3;   // the game has ended; takes no input
 
+// The windows the game opens around what it does; the user interface draws
+// them and keeps their handles. Each is open at most once at a time.
+enum class GameWindow : std::int16_t {
+    Promotion, // modal: asks the piece; answered by promotionChosen or promotionCancelled (controller)
+    Thinking,  // while Morvik searches in the game (its move, a hint)
+    Merge,     // modal: "MERGING ZUZO DATA" while the swap files are merged
+    AutoLearn, // modal: "AUTO LEARN" while auto-learn plays
+};
+
+// What the player asked for while a game search ran.
+struct SearchInput {
+    bool moveNow;        // Space, a click in the thinking window or the close button
+    bool closeRequested; // the close button among them (answered after the search)
+};
+
 struct DisplayHooks {
     void (*redrawSquare)(Square square);
     void (*redrawSideToMove)();
@@ -26,21 +40,33 @@ struct DisplayHooks {
     // The board window, when it exists: its row, and a whole redraw.
     void (*setBoardRow)(std::int16_t row) = nullptr;
     void (*redrawBoard)() = nullptr;
-    // What the thinking window draws with, and its client rectangle (screen).
-    WindowProc thinkingProcedure = nullptr;
-    Rect (*thinkingClientRect)() = nullptr;
-    // Start-up, once the desktop is open: the layout, the menu bar, the
-    // side-to-move indicator and the board window.
-    void (*openScreen)() = nullptr;
     // The game record changed (a move, a take back, a new start): the marks
     // on the board and the move list follow it.
     void (*recordChanged)() = nullptr;
     // Morvik's move, just before it is played: the board may show it coming.
     void (*showMorvikMove)(const Move& move) = nullptr;
+    // A window of the game: false when there is no screen to open it on.
+    bool (*openWindow)(GameWindow window) = nullptr;
+    void (*closeWindow)(GameWindow window) = nullptr;
+    // Around a game search: the watch of the input starts (what came before
+    // does not count), the search polls it (it may not draw), the thinking
+    // window says that Morvik moves now, and the watch ends; what the watch
+    // took is not delivered afterwards, but a close request.
+    void (*watchSearchInput)() = nullptr;
+    SearchInput (*pollSearchInput)() = nullptr;
+    void (*showMovingNow)() = nullptr;
+    void (*unwatchSearchInput)() = nullptr;
+    // Start-up, once the first game is made: the graphics screen, the
+    // desktop, the layout, the menu bar, the side-to-move indicator and the
+    // board window. Then the event loop until the exit is confirmed, and the
+    // screen closed.
+    void (*openScreen)() = nullptr;
+    void (*runScreen)() = nullptr;
+    void (*closeScreen)() = nullptr;
 };
 
-// Never null, but for thinkingProcedure: unset members are functions that do
-// nothing (a thinking window without a procedure shows its background).
+// Never null: unset members are functions that do nothing (a window cannot
+// be opened, the player asks nothing).
 extern DisplayHooks displayHooks;
 
 // Installs hooks; a null member stands for nothing to do.

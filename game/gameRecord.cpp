@@ -74,9 +74,9 @@ void startAfterUnrecordedMove(const Move& move) {
     recordIsWhole = false;
 }
 
-// playMove's steps 1 to 10. With show the changed squares and the indicator
-// are redrawn and a full record is told to the user; a take back replays
-// without it.
+// playMove's steps 1 to 10 but the indicator's redraw and the message of a
+// full record. With show the changed squares are redrawn; a take back
+// replays without. False when no node was left for the move.
 bool recordMove(const Move& move, bool show);
 // resetGameStateTo without telling the display.
 void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumber);
@@ -105,7 +105,12 @@ bool isWellFormedMove(const Move& m) {
 
 bool playMove(const Move& move) {
     if (!isWellFormedMove(move)) return false;
-    recordMove(move, true);
+    const bool recorded = recordMove(move, true);
+    // 7. The indicator reads how the game stands, so it is drawn once the
+    // record and the draw counts are whole; then a move the record could not
+    // hold is told.
+    displayHooks.redrawSideToMove();
+    if (!recorded) displayHooks.messageOk(EndOfMemoryText, 270, 20);
     displayHooks.recordChanged();
     return true;
 }
@@ -133,15 +138,13 @@ bool recordMove(const Move& move, bool show) {
 
     // 2. to 7. The board, the en passant state, the rights, the side to move.
     applyGameMove(gamePosition, move, show);
-    if (show) displayHooks.redrawSideToMove();
 
     // 8. A copy of the move goes to the end of the record.
     Move* node = tryAcquireMove();
     if (!node) {
-        if (show) displayHooks.messageOk(EndOfMemoryText, 270, 20);
         startAfterUnrecordedMove(move);
         assert(gameStateIsOk());
-        return true;
+        return false;
     }
     *node = move;
     node->prev = gameRecord.tail;

@@ -9,51 +9,16 @@
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/deepen.h"
-#include "toolkit/draw.h"
-#include "toolkit/window.h"
 
 #include <string>
 
 namespace {
 
-constexpr std::int16_t LearnWindowId = 100; // the merge and the auto-learn window
 constexpr int AutoLearnMoves = 10;
 constexpr std::int32_t AutoLearnSeconds = 10;
 
-// Both windows: white, NORMAL.FNT, lines 30 pixels apart.
-std::int16_t mergeProc(Object*, std::int16_t type, void*) {
-    Rect r;
-    if (!beginWindowDrawing(type, "NORMAL.FNT", GroundWhole, &r)) return 1;
-    r.x0 = (std::int16_t)(r.x0 + 30);
-    r.x1 = (std::int16_t)(r.x0 + 280);
-    for (const char* line : {"Merging swaped data with", "   Zuzo-Plus database.", "       Please wait."}) {
-        r.y0 = (std::int16_t)(r.y0 + 30);
-        r.y1 = (std::int16_t)(r.y0 + 16);
-        TextDraw(r, line);
-    }
-    return 1;
-}
-
-std::int16_t autoLearnProc(Object*, std::int16_t type, void*) {
-    Rect r;
-    if (!beginWindowDrawing(type, "NORMAL.FNT", GroundWhole, &r)) return 1;
-    r.x0 = (std::int16_t)(r.x0 + 60);
-    r.x1 = (std::int16_t)(r.x0 + 280);
-    r.y0 = (std::int16_t)(r.y0 + 30);
-    r.y1 = (std::int16_t)(r.y0 + 16);
-    TextDraw(r, "Auto-Learn Mode");
-    return 1;
-}
-
-const WindowRecord MergeRecord = {{230, 120, 480, 230}, "MERGING ZUZO DATA", mergeProc, nullptr};
-const WindowRecord AutoLearnRecord = {{330, 120, 580, 200}, "AUTO LEARN", autoLearnProc, nullptr};
-
 bool gameIsOver() {
     return gameStanding() != GameStanding::Ongoing;
-}
-
-void closeWindow(Object* window) {
-    if (window) ObjectClose(window);
 }
 
 } // namespace
@@ -62,10 +27,10 @@ void mergeCommand() {
     // The window, the merge behind it, and the window closed again. The merge
     // resets swapCounter itself: past any swap file it had to leave (after a
     // gap in the numbers), else 0.
-    Object* window = WindowOpen(LearnWindowId, &MergeRecord, WindowModal);
+    displayHooks.openWindow(GameWindow::Merge);
     std::string error;
     mergeSwapFiles(&error);
-    closeWindow(window);
+    displayHooks.closeWindow(GameWindow::Merge);
     // A merge that could not finish says why; what it could not take waits.
     if (!error.empty()) displayHooks.messageOk((MergeFailedText + error).c_str(), 400, 40);
 }
@@ -85,7 +50,7 @@ void autoLearnCommand() {
     }
     // The window; Morvik starts as White, learning on, the short display, at
     // least ten seconds a move.
-    Object* window = WindowOpen(LearnWindowId, &AutoLearnRecord, WindowModal);
+    displayHooks.openWindow(GameWindow::AutoLearn);
     morvikPlaysWhite = 1;
     thinkingDisplay = 0;
     learningMode = LearningOn;
@@ -103,7 +68,7 @@ void autoLearnCommand() {
     }
 
     // 5. The window closes; 6. the merge.
-    closeWindow(window);
+    displayHooks.closeWindow(GameWindow::AutoLearn);
     mergeCommand();
 
     // The board follows the game: the player has the side to move and Morvik

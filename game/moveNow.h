@@ -2,7 +2,8 @@
 // inside the thinking window or the window's close button end the search as
 // a time-out does, once the depth-2 iteration has completed, so that Morvik
 // plays the move of the last completed iteration. The search asks through
-// its limits' interrupt test.
+// its limits' interrupt test, which polls the input the user interface
+// watches (the display hooks).
 #pragma once
 
 #include "rules/position.h"
@@ -24,3 +25,5 @@ Move computeGameMove(const Position& position, GameSearchOptions options = {});
 // handled after the search, by the event loop).
 bool moveNowRequested();
 bool closeRequestedDuringSearch();
+// True while computeGameMove runs.
+bool gameSearchRuns();

@@ -532,7 +532,6 @@ std::int16_t importPgn(const char* path) {
     setUpGame(game.start, game.halfmoveClock, game.fullmoveNumber);
     for (const Move& move : game.moves) playMove(move);
     remakeLegalMoveList();
-    noteMateOrStalemate();
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardReady);

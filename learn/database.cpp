@@ -50,7 +50,7 @@ std::string shownName(const std::string& name) {
 }
 
 std::string inDatabase(const std::string& name) {
-    return std::string("\\doveruru.dbs\\") + name;
+    return std::string(DatabaseFolder) + name;
 }
 
 // The key of every whole record of tt.dat; none when tt.dat is larger than the

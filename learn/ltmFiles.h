@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // doveruru.dbs holds the record store tt.dat (12-byte cache records, record n
 // at byte 12 n), the key index tt.key (8-byte entries, keys strictly
@@ -23,6 +24,12 @@ inline constexpr const char* KeyIndexPath = "\\doveruru.dbs\\tt.key";
 inline constexpr const char* NewKeyIndexPath = "\\doveruru.dbs\\tt.new";
 inline constexpr const char* LtmDirectory = "\\doveruru.dbs\\ltm.dat";
 inline constexpr const char* SwapDirectory = "\\doveruru.dbs\\zuzoswap.dat";
+// The folder each of these paths starts with, and what follows it in a path
+// of the database ("tt.new"), as messages name the file; a path outside it whole.
+inline constexpr std::string_view DatabaseFolder = "\\doveruru.dbs\\";
+inline const char* nameInDatabase(const char* path) {
+    return std::string_view(path).starts_with(DatabaseFolder) ? path + DatabaseFolder.size() : path;
+}
 
 inline constexpr int RecordBytes = 12;  // a CacheEntry (search/cacheRecord.h)
 inline constexpr int KeyEntryBytes = 8; // key, then record number

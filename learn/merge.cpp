@@ -348,8 +348,7 @@ struct MergeSession {
 
 std::string databaseDirectoryProblem(const char* directory) {
     if (directoryWritable(directory)) return "";
-    // The name inside doveruru.dbs.
-    return std::string(directory + 14) + ": cannot be written (" + lastFileError + ")";
+    return std::string(nameInDatabase(directory)) + ": cannot be written (" + lastFileError + ")";
 }
 
 namespace {
@@ -413,7 +412,7 @@ bool openSession(MergeSession& s) {
         if (!pathExists(leftover)) continue;
         if (!fileExists(leftover) || !deleteFile(leftover))
             return s.fail(
-                std::string(leftover + 14) + ": left over and cannot be removed (" +
+                std::string(nameInDatabase(leftover)) + ": left over and cannot be removed (" +
                 (fileExists(leftover) ? std::string("Permission denied") : fileProblem(leftover, false)) +
                 ")");
     }

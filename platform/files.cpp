@@ -20,6 +20,11 @@ namespace {
 
 // The driveMutations count at which the process stops; 0: never.
 std::int64_t stopAtMutation = 0;
+void (*flushHook)() = nullptr;
+
+void flushed() {
+    if (flushHook) flushHook();
+}
 
 void countMutation() {
     ++driveMutations;
@@ -135,7 +140,7 @@ bool statNoFollow(const std::string& programPath, struct stat* s) {
 }
 
 void flushDirectory(int dirFd) {
-    fsync(dirFd);
+    if (fsync(dirFd) == 0) flushed();
 }
 
 // An opened descriptor kept when it is a regular file, made blocking again
@@ -352,9 +357,16 @@ bool truncateFile(const DriveFile& file, std::int64_t size) {
 
 bool flushFile(const DriveFile& file) {
     if (!isOpen(file)) return false;
-    if (fsync(file.descriptor) == 0) return true;
+    if (fsync(file.descriptor) == 0) {
+        flushed();
+        return true;
+    }
     lastFileError = std::strerror(errno);
     return false;
+}
+
+void setFlushHook(void (*hook)()) {
+    flushHook = hook;
 }
 
 bool fileExists(const std::string& path) {
@@ -559,12 +571,32 @@ bool publishFile(const std::string& from, const std::string& to) {
     const Descriptor fromDir = openParent(from, &fromLeaf), toDir = openParent(to, &toLeaf);
     if (fromDir.fd < 0 || toDir.fd < 0 || !flushFileAt(fromDir.fd, fromLeaf)) return false;
     // A hard link never replaces an existing name: the exclusive create of the number.
-    if (linkat(fromDir.fd, fromLeaf.c_str(), toDir.fd, toLeaf.c_str(), 0) != 0) {
+    if (linkat(fromDir.fd, fromLeaf.c_str(), toDir.fd, toLeaf.c_str(), 0) == 0) {
+        countMutation();
+        if (unlinkat(fromDir.fd, fromLeaf.c_str(), 0) == 0) countMutation();
+        flushDirectory(toDir.fd);
+        return true;
+    }
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) {
         lastFileError = std::strerror(errno);
         return false;
     }
+    // No hard links here: the number is taken by an empty file made with an
+    // exclusive create, then the complete file is renamed over it.
+    const int claim =
+        openat(toDir.fd, toLeaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (claim < 0) {
+        lastFileError = std::strerror(errno);
+        return false;
+    }
+    close(claim);
     countMutation();
-    if (unlinkat(fromDir.fd, fromLeaf.c_str(), 0) == 0) countMutation();
+    if (renameat(fromDir.fd, fromLeaf.c_str(), toDir.fd, toLeaf.c_str()) != 0) {
+        lastFileError = std::strerror(errno);
+        if (unlinkat(toDir.fd, toLeaf.c_str(), 0) == 0) countMutation();
+        return false;
+    }
+    countMutation();
     flushDirectory(toDir.fd);
     return true;
 }

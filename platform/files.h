@@ -69,6 +69,11 @@ bool truncateFile(const DriveFile& file, std::int64_t size);
 // The file's data on the disk (fsync).
 bool flushFile(const DriveFile& file);
 
+// Called after every flush of a file or a directory of the drive, where the
+// disk itself is not what lasts (a browser page copies its files to the
+// browser's storage then); none on the desktop.
+void setFlushHook(void (*hook)());
+
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 // Whether anything (a file, a directory, a FIFO) has the name.
@@ -114,7 +119,9 @@ bool replaceFile(const std::string& from, const std::string& to);
 
 // Gives the complete file from a new name to without ever replacing a file
 // there (a hard link, an exclusive create): false when the name is taken. from
-// is flushed first, and removed once to holds it.
+// is flushed first, and removed once to holds it. Where the file system has no
+// hard links (a browser page's), the name is taken by an exclusive create of
+// an empty file, which from is then renamed over.
 bool publishFile(const std::string& from, const std::string& to);
 
 // An advisory lock (flock) on a file of the drive, made when missing: the

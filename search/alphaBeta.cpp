@@ -70,6 +70,10 @@ int mateDistance(int score, int depth) {
     return plies <= depth && (plies % 2 == 1) == (score > 0) ? plies : -1;
 }
 
+bool isUsableRootMove(const SearchState& search, const Position& root, HashKey key, const Move& move) {
+    return isLegalMove(root, move) && !isGamePosition(search.table, keyAfterMove(key, move));
+}
+
 int searchNode(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth) {
     // 1. The time test runs at every node, leaves included, before anything else.
     if (search.timeLimited && searchTimeIsOver(search)) {
@@ -117,8 +121,9 @@ int searchNode(SearchState& search, const Position& position, HashKey key, int a
     answered = answered || (result == GamePosition && (depth < rootDepth || beta < 0));
     // At the root the answer's move becomes the move played: a record whose
     // move is not legal here (another position with the same placement, or
-    // a node whose every move lost) is ignored and the root searched.
-    if (answered && atRoot && !isLegalMove(position, cached)) {
+    // a node whose every move lost), or leads back into the game, is ignored
+    // and the root searched.
+    if (answered && atRoot && !isUsableRootMove(search, position, key, cached)) {
         answered = false;
         alpha = windowAlpha;
         beta = windowBeta;

@@ -48,6 +48,13 @@ enum NodeState : std::int16_t {
     NodeCheckmate = 3
 };
 
+// Whether a stored move may answer the root: legal there, and not into a
+// position the game has had (in the search's table). A record made deeper in
+// an earlier tree knows nothing of the game's positions, so its move may
+// return to one, and would repeat the game into a draw that a search of the
+// root scores as one.
+bool isUsableRootMove(const SearchState& search, const Position& root, HashKey key, const Move& move);
+
 int searchNode(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth);
 int searchMove(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth,
                const Move& move, std::int16_t* state);

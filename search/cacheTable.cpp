@@ -73,9 +73,16 @@ void cacheProbe(const CacheTableView& table, HashKey key, std::int16_t depth, Mo
     if (*result == ProbeEmpty) return;
 
     // 2. The key's own record: its move goes first even when it is too shallow.
+    // A game position whose move is not here was one with the other side to
+    // move (the key ignores the side): this position's own game record, when
+    // it has one, waits in systemOverflow, and missing it would miss a
+    // repetition.
     if (entryKey(slot) == key) {
         unpackMove(slot, *move);
-        if (!bringMoveToFront(list, move))
+        const bool found = bringMoveToFront(list, move);
+        if (!found && hasSystemFlag(slot))
+            probeOverflow(table.system, key, depth, list, score, result, move);
+        else if (!found)
             *result = ProbeMiss;
         else if (entryDepth(slot) < depth)
             *result = ProbeShallow;
@@ -158,6 +165,16 @@ void systemRemove(HashKey key) {
         if (index >= 0) dropOverflowRecord(programCacheTable().system, index);
     }
     assert(cacheTableIsOk());
+}
+
+bool isGamePosition(const CacheTableView& table, HashKey key) {
+    const CacheEntry& slot = cacheSlot(table, key);
+    if (hasSystemFlag(slot) && entryKey(slot) == key) return true;
+    return findOverflowRecord(table.system.records, *table.system.last, key) >= 0;
+}
+
+bool isGamePosition(HashKey key) {
+    return isGamePosition(programCacheTable(), key);
 }
 
 std::int16_t findOverflowRecord(const CacheEntry* list, std::int16_t last, HashKey key) {

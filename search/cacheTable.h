@@ -102,6 +102,10 @@ bool systemStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16
 // flag when the list is empty (the record stays as a plain one).
 void systemRemove(HashKey key);
 
+// Whether key is one of the game's positions (in its slot or in systemOverflow).
+bool isGamePosition(const CacheTableView& table, HashKey key);
+bool isGamePosition(HashKey key);
+
 // Index of the first record of key in list[0..last], -1 when none.
 std::int16_t findOverflowRecord(const CacheEntry* list, std::int16_t last, HashKey key);
 

@@ -213,8 +213,9 @@ int iterativeSearch(SearchState& search, const Position& position) {
     const HashKey key = positionKey(position);
 
     // 2. A usable record of the root starts deeper, with its move. The move
-    // must be legal here: another position with the same placement (other
-    // side to move or rights) shares the key.
+    // must be legal here (another position with the same placement, other
+    // side to move or rights, shares the key) and must not return to a
+    // position of the game (isUsableRootMove).
     int score = 0;
     int firstDepth = 3;
     bool fromCache = false;
@@ -225,7 +226,7 @@ int iterativeSearch(SearchState& search, const Position& position) {
         (bound == LowerBound || bound == UpperBound || bound == ExactScore)) {
         Move stored = {};
         unpackMove(slot, stored);
-        if (isLegalMove(position, stored)) {
+        if (isUsableRootMove(search, position, key, stored)) {
             chooseMove(search, stored);
             score = scoreFromTable(entryScore(slot), 0);
             firstDepth = entryDepth(slot) + (bound == ExactScore ? 1 : 0);

@@ -39,6 +39,14 @@ class Backend {
     // on it (false when it cannot be).
     virtual bool clipboardText(std::string&) { return false; }
     virtual bool setClipboardText(const std::string&) { return false; }
+    // Files from outside the program (a browser page's file picker): true
+    // when the back end takes over the choice of a file to load, and later
+    // calls function with the path of its copy; false leaves the choice to
+    // the file selector.
+    virtual bool pickFileToLoad(const char* /*pattern*/, std::int16_t (*)(const char* path)) { return false; }
+    // A file the file selector's function has just saved at path (a browser
+    // page offers it as a download too).
+    virtual void fileSaved(const char* /*path*/) {}
 
   protected:
     ~Backend() = default;

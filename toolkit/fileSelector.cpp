@@ -1,5 +1,6 @@
 #include "toolkit/fileSelector.h"
 
+#include "toolkit/backend.h"
 #include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
@@ -150,8 +151,11 @@ bool choose(const char* name) {
     }
     std::snprintf(selector.path, sizeof selector.path, "%s", full);
     const FileSelectFn function = selector.function;
+    const bool saving = selector.mode == FileSelectSave;
     closeSelector();
     if (function) function(selector.path);
+    // The function may have opened a selector of its own: full still names the file.
+    if (function && saving) activeBackend().fileSaved(full);
     return true;
 }
 
@@ -400,6 +404,7 @@ bool matchesPattern(const char* pattern, const char* name) {
 
 Object* FileSelect(const char* title, std::int16_t mode, const char* pattern, FileSelectFn function) {
     if (selector.self || !desktop) return nullptr;
+    if (mode == FileSelectLoad && activeBackend().pickFileToLoad(pattern, function)) return nullptr;
     std::snprintf(selector.title, sizeof selector.title, "%s", title ? title : "");
     std::snprintf(selector.pattern, sizeof selector.pattern, "%s", pattern && *pattern ? pattern : "*");
     selector.mode = mode;

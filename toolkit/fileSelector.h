@@ -3,7 +3,9 @@
 // case-insensitively, with scrolling, directory navigation and a name field.
 // Choosing a file closes the selector and then calls the function with the
 // path; a name without an extension gets the pattern's (unless the pattern's
-// has wildcards). One selector is open at a time.
+// has wildcards). One selector is open at a time. A back end may take the
+// choice of a file to load (a browser's file picker) and is told of each file
+// saved.
 #pragma once
 
 #include "toolkit/object.h"

@@ -16,6 +16,7 @@
 #include "ui/boardWindow.h"
 #include "ui/layout.h"
 #include "ui/moveEntry.h"
+#include "ui/playDialogLook.h"
 #include "ui/savedGame.h"
 
 #include <cstdio>
@@ -131,7 +132,7 @@ void cancelDialog(Object* button, std::int16_t code, void* argument) {
 }
 
 char timeText[4] = "1";
-TextBufferRecord timeField = {"Time per move ( sec. )    : ", 28, 3, 3, timeText, acceptTime};
+TextBufferRecord timeField = timeFieldOf(timeText, acceptTime);
 
 // The board turns with the side: the human's pieces at the bottom.
 void sideChosen(std::int16_t now, std::int16_t, void*) {
@@ -154,8 +155,7 @@ void boardOptionChosen(std::int16_t now, std::int16_t, void* flag) {
     boardOptionsChanged();
 }
 
-SwitchRecord sideSwitches[2] = {{SwitchTextFace, "Morvik is playing WHITE", 0},
-                                {SwitchTextFace, "Morvik is playing BLACK", 0}};
+SwitchRecord sideSwitches[2] = {SideSwitchLooks[0], SideSwitchLooks[1]};
 SwitchGroupRecord sideGroup = {FirstSwitchId, 2, sideSwitches, 0, sideChosen, nullptr};
 SwitchRecord learningSwitches[4] = {{SwitchBoxFace, nullptr, 0},
                                     {SwitchBoxFace, nullptr, 0},
@@ -257,14 +257,14 @@ const DialogToggle ScreenToggles[] = {{{20, 78, 115, 93}, &boardSwitches[0], &sh
                                       {{20, 95, 179, 110}, &boardSwitches[2], &slideMorvikMoves}};
 
 // Switch 13 ("BLACK") lies above switch 12 ("WHITE"), near the bottom.
-OptionDialog playDialog = {.window = {{200, 120, 510, 230}, "PLAY OPTIONS", optionDialogProc, &playDialog},
+OptionDialog playDialog = {.window = {PlayDialogClient, PlayDialogTitle, optionDialogProc, &playDialog},
                            .handle = &playOptions,
                            .group = &sideGroup,
                            .switchOn = sideOn,
-                           .firstSwitch = {20, 55, 270, 70},
-                           .switchStep = -20,
-                           .okX0 = 120,
-                           .okX1 = 170,
+                           .firstSwitch = SideSwitchPlace,
+                           .switchStep = SideSwitchStep,
+                           .okX0 = PlayOkX0,
+                           .okX1 = PlayOkX1,
                            .field = &timeField,
                            .opening = fillTimeText,
                            .closed = playOptionsClosed,
@@ -418,7 +418,7 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
 }
 
 const char* sideToMoveText() {
-    switch (gameEnd) {
+    switch (gameEnd()) {
     case GameEnd::WhiteWins: return "CHECKMATE - WHITE WINS";
     case GameEnd::BlackWins: return "CHECKMATE - BLACK WINS";
     case GameEnd::Stalemate: return "STALEMATE - DRAW";

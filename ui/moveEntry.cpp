@@ -10,6 +10,7 @@
 #include "toolkit/messageBox.h"
 #include "toolkit/window.h"
 #include "ui/boardWindow.h"
+#include "ui/gameWindows.h"
 #include "ui/layout.h"
 
 #include <cstring>

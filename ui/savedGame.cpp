@@ -141,7 +141,6 @@ std::int16_t loadGame(const char* path) {
     if (end == GameFileEnd::IllegalMove) displayHooks.messageOk(IllegalMoveText, 270, 20);
     // 5. and 6. The human is to move, even on Morvik's side.
     remakeLegalMoveList();
-    noteMateOrStalemate();
     displayHooks.setBoardRow(BoardReady);
     return 1;
 }

@@ -1,9 +1,9 @@
 #include "ui/thinkingDisplay.h"
 
 #include "core/settings.h"
-#include "game/controller.h"
 #include "toolkit/draw.h"
 #include "toolkit/window.h"
+#include "ui/gameWindows.h"
 #include "ui/progressFeed.h"
 
 #include <cstdio>

@@ -5,8 +5,10 @@
 #include "learn/ltmFiles.h"
 #include "search/deepen.h"
 #include "toolkit/eventLoop.h"
+#include "toolkit/graphics.h"
 #include "toolkit/messageBox.h"
 #include "ui/boardWindow.h"
+#include "ui/gameWindows.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
 #include "ui/moveEntry.h"
@@ -31,15 +33,22 @@ void showMessageOk(const char* text, std::int16_t width, std::int16_t height) {
 } // namespace
 
 void installUserInterface() {
-    DisplayHooks hooks = {redrawSquare, redrawSideToMove, showMessageOk};
-    hooks.setBoardRow = setBoardRow;
-    hooks.redrawBoard = redrawBoard;
-    hooks.thinkingProcedure = drawThinking;
-    hooks.thinkingClientRect = thinkingClientRect;
-    hooks.openScreen = openScreen;
-    hooks.recordChanged = followRecord;
-    hooks.showMorvikMove = slideMorvikMove;
-    setDisplayHooks(hooks);
+    setDisplayHooks({.redrawSquare = redrawSquare,
+                     .redrawSideToMove = redrawSideToMove,
+                     .messageOk = showMessageOk,
+                     .setBoardRow = setBoardRow,
+                     .redrawBoard = redrawBoard,
+                     .recordChanged = followRecord,
+                     .showMorvikMove = slideMorvikMove,
+                     .openWindow = openGameWindow,
+                     .closeWindow = closeGameWindow,
+                     .watchSearchInput = watchSearchInput,
+                     .pollSearchInput = pollSearchInput,
+                     .showMovingNow = showMovingNow,
+                     .unwatchSearchInput = unwatchSearchInput,
+                     .openScreen = openScreen,
+                     .runScreen = runScreen,
+                     .closeScreen = closeScreen});
     setThinkingRepaint(repaintThinking);
     setSearchMoveReporter(showSearchMove);
     setCloseRequestFunction(exitRequest);
@@ -57,8 +66,12 @@ void removeUserInterface() {
 }
 
 void openScreen() {
+    VideoModeSet(VideoMode640x350);
+    GraphicsOpen();
+    DesktopOpen();
     menuBar = playOptions = learnOptions = screenOptions = levelOptions = nullptr;
     moveEntryField = nullptr;
+    forgetGameWindows();
     setBoardWindow(nullptr);
     setSideIndicator(nullptr);
     computeLayout();
@@ -66,6 +79,14 @@ void openScreen() {
     openSideIndicator();
     openBoardWindow();
     openMoveList();
+}
+
+void runScreen() {
+    ApplicationRun(GameEndCode);
+}
+
+void closeScreen() {
+    GraphicsClose();
 }
 
 Rect thinkingClientRect() {

@@ -100,7 +100,8 @@ HeldGame held;
 std::string driveSetting;
 bool driveInstalled = false; // the learning files are installed on driveSetting
 bool driveRefused = false;   // the last Drive set was refused: no learning
-bool autoMerge = true;       // the AutoMerge option
+constexpr bool AutoMergeStart = true;
+bool autoMerge = AutoMergeStart; // the AutoMerge option
 
 // AutoMerge: the swap files of this drive folded in at ucinewgame and at the
 // end, when the learning mode writes them.
@@ -415,6 +416,95 @@ void goCommand(const std::vector<std::string>& w) {
     for (; !later.empty(); later.pop_back()) input.lines.push_front(later.back());
 }
 
+// A Drive that cannot hold the database turns learning off: what is learnt
+// goes to the Drive named or nowhere.
+void takeDrive(const std::string& value) {
+    std::string error;
+    if (!useDriveArgument(value.c_str(), &error)) {
+        driveInstalled = false;
+        driveRefused = true;
+        send("info string Drive refused: " + error +
+             "; learning is off until a Drive is set that can hold it");
+        return;
+    }
+    driveSetting = value;
+    driveInstalled = true;
+    driveRefused = false;
+}
+
+std::string shownDrive() {
+    return driveSetting;
+}
+
+// The options, each described once: "uci" lists them from here and
+// "setoption" parses them from here. A spin or a check writes its setting
+// and offers the setting's start value as its default; a string shows its
+// default and takes a value itself (saying a refusal).
+enum class OptionType : std::int16_t { Spin, Check, String };
+struct UciOption {
+    const char* name;
+    OptionType type;
+    std::int16_t* spin = nullptr; // Spin: the setting written
+    int start = 0;                // Spin: the start value; Check: 0 or 1
+    int min = 0, max = 0;         // Spin
+    bool* check = nullptr;        // Check: the flag written
+    std::string (*shown)() = nullptr;
+    void (*take)(const std::string& value) = nullptr;
+};
+
+const UciOption Options[] = {
+    {.name = "LearningMode",
+     .type = OptionType::Spin,
+     .spin = &learningMode,
+     .start = StartLearningMode,
+     .min = LearningOn,
+     .max = LearningOff},
+    {.name = "Level",
+     .type = OptionType::Spin,
+     .spin = &playingLevel,
+     .start = StartPlayingLevel,
+     .min = 1,
+     .max = LevelCount},
+    {.name = "Drive", .type = OptionType::String, .shown = shownDrive, .take = takeDrive},
+    {.name = "AutoMerge", .type = OptionType::Check, .start = AutoMergeStart, .check = &autoMerge},
+};
+
+std::string optionLine(const UciOption& o) {
+    const std::string head = std::string("option name ") + o.name + " type ";
+    switch (o.type) {
+    case OptionType::Spin:
+        return head + "spin default " + std::to_string(o.start) + " min " + std::to_string(o.min) + " max " +
+               std::to_string(o.max);
+    case OptionType::Check: return head + "check default " + (o.start ? "true" : "false");
+    case OptionType::String: break;
+    }
+    return head + "string default " + o.shown();
+}
+
+void setOption(const UciOption& o, const std::string& value) {
+    switch (o.type) {
+    case OptionType::Spin: {
+        int number = 0;
+        if (!parseInt(value.c_str(), o.min, o.max, &number)) {
+            send(std::string("info string ") + o.name + " must be " + std::to_string(o.min) + " to " +
+                 std::to_string(o.max));
+            return;
+        }
+        *o.spin = (std::int16_t)number;
+        return;
+    }
+    case OptionType::Check:
+        if (value != "true" && value != "false") {
+            send(std::string("info string ") + o.name + " must be true or false");
+            return;
+        }
+        *o.check = value == "true";
+        return;
+    case OptionType::String: break;
+    }
+    o.take(value);
+}
+
 void setOptionCommand(const std::string& line) {
     // setoption name <name> [value <value>]
     const std::size_t namePos = line.find(" name ");
@@ -428,43 +518,9 @@ void setOptionCommand(const std::string& line) {
     std::string value = valuePos == std::string::npos ? "" : line.substr(valuePos + 7);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!value.empty() && value.back() == ' ') value.pop_back();
-    if (name == "LearningMode") {
-        int mode = 0;
-        if (!parseInt(value.c_str(), 0, 3, &mode)) {
-            send("info string LearningMode must be 0 to 3");
-            return;
-        }
-        learningMode = (LearningMode)mode;
-    } else if (name == "AutoMerge") {
-        if (value != "true" && value != "false") {
-            send("info string AutoMerge must be true or false");
-            return;
-        }
-        autoMerge = value == "true";
-    } else if (name == "Level") {
-        int level = 0;
-        if (!parseInt(value.c_str(), 1, LevelCount, &level)) {
-            send("info string Level must be 1 to " + std::to_string(LevelCount));
-            return;
-        }
-        playingLevel = (std::int16_t)level;
-    } else if (name == "Drive") {
-        // A Drive that cannot hold the database turns learning off: what is
-        // learnt goes to the Drive named or nowhere.
-        std::string error;
-        if (!useDriveArgument(value.c_str(), &error)) {
-            driveInstalled = false;
-            driveRefused = true;
-            send("info string Drive refused: " + error +
-                 "; learning is off until a Drive is set that can hold it");
-            return;
-        }
-        driveSetting = value;
-        driveInstalled = true;
-        driveRefused = false;
-    } else {
-        send("info string unknown option " + name);
-    }
+    for (const UciOption& o : Options)
+        if (name == o.name) return setOption(o, value);
+    send("info string unknown option " + name);
 }
 
 } // namespace
@@ -506,11 +562,7 @@ int uciMode(int argc, char** argv) {
         if (command == "uci") {
             send("id name Morvik");
             send("id author the Morvik developers");
-            send("option name LearningMode type spin default 3 min 0 max 3");
-            send("option name Level type spin default " + std::to_string(FullLevel) + " min 1 max " +
-                 std::to_string(LevelCount));
-            send("option name Drive type string default " + driveSetting);
-            send("option name AutoMerge type check default true");
+            for (const UciOption& o : Options) send(optionLine(o));
             send("uciok");
         } else if (command == "isready") {
             send("readyok");

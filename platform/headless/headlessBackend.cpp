@@ -1,6 +1,7 @@
 #include "platform/headless/headlessBackend.h"
 
 #include "platform/clock.h"
+#include "platform/headless/pngFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -180,27 +181,7 @@ int headlessPauseCount() {
 }
 
 bool writePng(const Framebuffer& frame, const char* path) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i)
-        palette[i] = {StandardPalette[i][0], StandardPalette[i][1], StandardPalette[i][2]};
-    png_set_PLTE(png, info, palette, 16);
-    png_write_info(png, info);
-    for (int y = 0; y < ScreenHeight; ++y) png_write_row(png, const_cast<png_bytep>(frame.pixels[y]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return writePngFile(path, {ScreenWidth, ScreenHeight, &frame.pixels[0][0], StandardPalette, 16});
 }
 
 bool readPng(const char* path, Framebuffer& frame) {

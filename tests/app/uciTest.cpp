@@ -78,6 +78,41 @@ TEST(UciMode, HandshakeOptionsAndReadiness) {
     e->waitFor("readyok");
 }
 
+// Every option "uci" lists is one "setoption" knows: its default is taken
+// without a word, and a spin below its minimum or above its maximum, or a
+// check that is neither true nor false, is refused with its range. (A string
+// option's value is its own: the Drive would make a database.)
+TEST(UciMode, EveryListedOptionTakesItsDefaultAndRefusesWhatLiesOutside) {
+    const ProgramRun listing = runProgram(MORVIK_BINARY, {"uci"}, "uci\nquit\n");
+    std::string input, expected;
+    int options = 0;
+    std::istringstream lines(listing.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string word, name, type, label, value;
+        long long min = 0, max = 0;
+        if (!(in >> word >> label >> name >> label >> type >> label >> value) || word != "option") continue;
+        ++options;
+        if (type == "string") continue;
+        input += "setoption name " + name + " value " + value + "\n";
+        if (type == "spin") {
+            ASSERT_TRUE(in >> label >> min >> label >> max) << line;
+            const std::string range = name + " must be " + std::to_string(min) + " to " + std::to_string(max);
+            for (const long long outside : {min - 1, max + 1}) {
+                input += "setoption name " + name + " value " + std::to_string(outside) + "\n";
+                expected += "info string " + range + "\n";
+            }
+        } else {
+            EXPECT_EQ(type, "check") << line;
+            input += "setoption name " + name + " value maybe\n";
+            expected += "info string " + name + " must be true or false\n";
+        }
+    }
+    EXPECT_EQ(options, 4) << listing.out;
+    const ProgramRun run = runProgram(MORVIK_BINARY, {"uci"}, input + "isready\nquit\n");
+    EXPECT_EQ(run.out, expected + "readyok\n") << input;
+}
+
 // The level caps the depth of a search that may go deeper; a bad level is
 // refused and keeps the one set.
 TEST(UciMode, LevelCapsTheDepth) {

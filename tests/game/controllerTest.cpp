@@ -133,7 +133,7 @@ TEST_F(ControllerTest, APromotionWithoutAScreenBecomesAQueen) {
     startFrom(".......k\n.P......\n........\n........\n........\n........\n........\nK.......", {});
     Move m;
     ASSERT_TRUE(enterMove("b7b8", &m));
-    EXPECT_EQ(promotionWindow, nullptr);
+    EXPECT_FALSE(promotionAsked());
     EXPECT_EQ(m.promotion, WhiteQueen);
 }
 
@@ -351,11 +351,11 @@ TEST_F(TakeBackTest, AfterAMateOnlyTheMatingMoveAndTheGameGoesOn) {
     startFromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     const GameState start = gameState();
     EXPECT_EQ(humanPlays({0, 0}, {0, 7}), HumanMoveResult::Played);
-    EXPECT_EQ(gameEnd, GameEnd::WhiteWins);
+    EXPECT_EQ(gameEnd(), GameEnd::WhiteWins);
     EXPECT_EQ(gameRecord.head, gameRecord.tail) << "Morvik did not search";
     asked.clear();
     ASSERT_TRUE(takeBack());
-    EXPECT_EQ(gameEnd, GameEnd::GoesOn);
+    EXPECT_EQ(gameEnd(), GameEnd::GoesOn);
     EXPECT_EQ(gameState(), start);
     EXPECT_EQ(asked, std::vector<std::string>{"row 1"});
 }
@@ -374,9 +374,9 @@ TEST_F(TakeBackTest, MorviksFirstMoveAsWhiteStays) {
 TEST_F(TakeBackTest, AThreefoldRepetitionDraw) {
     playMoves("g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
     ASSERT_TRUE(gameHasEnded(false));
-    EXPECT_EQ(gameEnd, GameEnd::Repetition);
+    EXPECT_EQ(gameEnd(), GameEnd::Repetition);
     ASSERT_TRUE(takeBack());
-    EXPECT_EQ(gameEnd, GameEnd::GoesOn);
+    EXPECT_EQ(gameEnd(), GameEnd::GoesOn);
     EXPECT_EQ(recordText(), "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6");
     EXPECT_FALSE(isRepetition());
     playMoves("f3g1 f6g8");

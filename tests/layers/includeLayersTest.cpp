@@ -1,13 +1,15 @@
 // Every #include "..." of the program's folders goes down the layers or
 // stays in its folder: core < rules < eval < search < learn < game < ui, the
-// files and the clock just above core, the toolkit on core alone, the back
-// ends on toolkit/backend.h and its screen fit alone, and the programs (app, gallery, the asset
-// tools) on top. Between search and learn the way is one: the search calls the
-// learning files through the interface it declares (search/learningFiles.h)
-// and hands them what they need, and learn sees of the search that interface,
-// the record layout and the keys alone, never its tables or its state. The
-// few includes the design names as hooks are listed here with their reason;
-// any other include that goes up fails with its line.
+// files and the clock just above core, the toolkit on core alone and used
+// by ui/ alone (game/ reaches the screen only through its display hooks,
+// which ui/ installs), the back ends on toolkit/backend.h and its screen fit
+// alone, and the programs (app, gallery, the asset tools, the browser page
+// in web/) on top. Between search and learn the way is one: the search calls
+// the learning files through the interface it declares
+// (search/learningFiles.h) and hands them what they need, and learn sees of
+// the search that interface, the record layout and the keys alone, never its
+// tables or its state. The few includes the design names as hooks are listed
+// here with their reason; any other include that goes up fails with its line.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -35,13 +37,15 @@ const std::vector<Layer> Layers = {
     {"search", {"core", "platform", "rules", "eval"}},
     {"learn",
      {"core", "platform", "rules", "eval", "search/cacheRecord.h", "search/hashKey.h",
-      "search/learningFiles.h", "toolkit"}},
-    {"game", {"core", "platform", "rules", "eval", "search", "learn", "toolkit"}},
+      "search/learningFiles.h"}},
+    {"game", {"core", "platform", "rules", "eval", "search", "learn"}},
     {"ui", {"core", "platform", "rules", "eval", "search", "learn", "game", "toolkit"}},
     {"toolkit", {"core"}},
     {"platform/headless", {"toolkit/backend.h", "toolkit/screenFit.h"}},
     {"platform/sdl2", {"toolkit/backend.h", "toolkit/screenFit.h"}},
+    {"platform/web", {"toolkit/backend.h", "toolkit/screenFit.h"}},
     {"app", {"*"}},
+    {"web", {"*"}},
     {"gallery", {"*"}},
     {"assets", {"*"}},
 };
@@ -108,7 +112,9 @@ TEST(IncludeLayers, TheRuleTellsDownFromUp) {
         {"search/alphaBeta.cpp", "search/cacheTable.h", true},
         {"rules/moveGen.cpp", "search/hashKey.h", false},
         {"game/controller.cpp", "ui/boardWindow.h", false},
-        {"game/controller.cpp", "toolkit/window.h", true},
+        {"game/controller.cpp", "toolkit/window.h", false},
+        {"learn/merge.cpp", "toolkit/window.h", false},
+        {"ui/gameWindows.cpp", "toolkit/window.h", true},
         {"search/deepen.cpp", "toolkit/window.h", false},
         {"search/deepen.cpp", "learn/ltmFiles.h", false},
         {"learn/ltmFiles.cpp", "search/learningFiles.h", true},
@@ -121,6 +127,8 @@ TEST(IncludeLayers, TheRuleTellsDownFromUp) {
         {"platform/sdl2/sdl2Backend.cpp", "toolkit/window.h", false},
         {"platform/headless/headlessBackend.cpp", "platform/files.h", false},
         {"platform/sdl2/sdl2Backend.cpp", "platform/clock.h", true},
+        {"platform/web/webBackend.cpp", "platform/files.h", false},
+        {"web/webMain.cpp", "platform/web/webBackend.h", true},
         {"ui/menus.cpp", "platform/sdl2/sdl2Backend.h", false},
         {"ui/menus.cpp", "gallery/gallery.h", false},
         {"core/settings.cpp", "rules/position.h", false},

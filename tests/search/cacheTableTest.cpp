@@ -154,6 +154,15 @@ TEST_F(CacheProbe, ResultsMoveOrderAndOutputs) {
              systemStore(A, 15, 0, GamePosition, m);
          },
          15, GamePosition, 0, true, true},
+        {"the same placement with the other side to move: this side's game record is listed",
+         [](const Move& m, const Move& off) {
+             systemStore(A, 15, 0, GamePosition, off);
+             systemStore(A, 15, 0, GamePosition, m);
+         },
+         15, GamePosition, 0, true, true},
+        {"the same placement with the other side to move, and no record of this side",
+         [](const Move&, const Move& off) { systemStore(A, 15, 0, GamePosition, off); }, 15, ProbeMiss,
+         Untouched, false, true},
         {"a learning record in the learning list",
          [](const Move& m, const Move&) {
              learnStore(B, 6, 10, ExactScore, m);

@@ -294,6 +294,21 @@ TEST_F(Search, RootRecordShortcut) {
     computeMove(p);
     ASSERT_EQ(collected.size(), 2u);
     EXPECT_EQ(collected[0].depth, 2);
+
+    // So is a record whose move returns to a position of the game: it was
+    // stored deeper in an earlier tree, which knew nothing of the game, and
+    // taking it would repeat the game towards a draw.
+    clearCacheTables();
+    collected.clear();
+    const Move back = legalMoveNamed(p, "e1f1");
+    Position* after = makeMove(p, back);
+    systemStore(keyAfterMove(key, back), 15, 0, GamePosition, legalMoveNamed(*after, "e8d8"));
+    releasePosition(after);
+    cacheStore(key, 15, 17, ExactScore, back);
+    computeMove(p);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].depth, 2);
+    EXPECT_NE(moveText(chosenMove()), "e1f1");
 }
 
 TEST_F(Search, ATimedOutIterationIsDiscarded) {

@@ -13,6 +13,7 @@
 #include "rules/fen.h"
 #include "search/deepen.h"
 #include "toolkit/toolkit.h"
+#include "ui/gameWindows.h"
 #include "ui/layout.h"
 #include "ui/userInterface.h"
 

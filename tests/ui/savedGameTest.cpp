@@ -7,6 +7,7 @@
 #include "tests/support/boardText.h"
 #include "toolkit/messageBox.h"
 #include "ui/boardWindow.h"
+#include "ui/menus.h"
 #include "ui/savedGame.h"
 
 #include <cstdio>
@@ -182,9 +183,21 @@ TEST_F(SavedGameTest, ALoadedMateLeavesNoMoveToMake) {
     EXPECT_EQ(loadGame(path("mate.gam").c_str()), 1);
     EXPECT_EQ(recordText(), "f2f3 e7e5 g2g4 d8h4");
     EXPECT_EQ(legalMoveList, nullptr);
-    EXPECT_EQ(gameEnd, GameEnd::BlackWins) << "the indicator tells the end";
+    EXPECT_EQ(gameEnd(), GameEnd::BlackWins) << "the indicator tells the end";
     playClicks("e2e3");
     EXPECT_EQ(headlessBellCount(), 2);
+}
+
+// The indicator reads how the game stands: a loaded game that ended by a
+// draw rule shows that end, as a game played to it does.
+TEST_F(SavedGameTest, ALoadedRepetitionShowsItsEnd) {
+    const std::string there = "1 5 6 0 5 2 0 0 0\n1 11 6 7 5 5 0 0 0\n",
+                      back = "1 5 5 2 6 0 0 0 0\n1 11 5 5 6 7 0 0 0\n";
+    writeFile("draw.gam", there + back + there + back + "0");
+    EXPECT_EQ(loadGame(path("draw.gam").c_str()), 1);
+    EXPECT_EQ(recordText(), "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8");
+    EXPECT_EQ(gameEnd(), GameEnd::Repetition);
+    EXPECT_STREQ(sideToMoveText(), "REPETITION - DRAW");
 }
 
 // Random files of plausible and implausible numbers, and random bytes. The
