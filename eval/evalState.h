@@ -102,21 +102,24 @@ enum class MoveDirection { Forward, Backward };
 // step is an addition, so played backwards it restores the counters exactly.
 template <MoveDirection D> inline void playMaterialEffect(EvalState& s, const Move& m) {
     constexpr int sign = D == MoveDirection::Forward ? 1 : -1;
+    // The balance and the total are written apart, the pawn count between
+    // them: written side by side, the compiler packs the two 16-bit fields
+    // into one vector word, which costs the capture search more than it saves.
     s.balanceDelta = (std::int16_t)(s.balanceDelta - sign * pieceValue(m.captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta - sign * pieceMagnitude(m.captured));
     if (m.captured == WhitePawn)
         s.whitePawnCount = (std::int16_t)(s.whitePawnCount - sign);
     else if (m.captured == BlackPawn)
         s.blackPawnCount = (std::int16_t)(s.blackPawnCount - sign);
+    s.totalDelta = (std::int16_t)(s.totalDelta - sign * pieceMagnitude(m.captured));
     if (m.promotion != Empty) {
         // The piece that promotes is a pawn.
         s.balanceDelta =
             (std::int16_t)(s.balanceDelta + sign * (pieceValue(m.promotion) - pieceValue(m.piece)));
-        s.totalDelta = (std::int16_t)(s.totalDelta + sign * (pieceMagnitude(m.promotion) - PawnValue));
         if (isWhitePiece(m.promotion))
             s.whitePawnCount = (std::int16_t)(s.whitePawnCount - sign);
         else
             s.blackPawnCount = (std::int16_t)(s.blackPawnCount - sign);
+        s.totalDelta = (std::int16_t)(s.totalDelta + sign * (pieceMagnitude(m.promotion) - PawnValue));
     }
 }
 

@@ -77,7 +77,7 @@ bool learningRecords(LearningMode mode) {
 } // namespace
 
 SearchState::SearchState(const SearchLimits& given, SearchResult* filled)
-    : table(given.table ? *given.table : programCacheTable()), eval{}, remembered(given.remembered),
+    : eval{}, table(given.table ? *given.table : programCacheTable()), remembered(given.remembered),
       rootDepth(0), chosenMove{}, timeUp(0),
       timeLimited(given.seconds > 0 || given.milliseconds >= 0 || given.interrupted || given.nodes > 0),
       firstIteration(false), searchNodeCalls(0), quiesceCalls(0), quiesceRootCalls(0), limits(given),

@@ -140,9 +140,10 @@ struct SearchState {
     SearchState(const SearchState&) = delete;
     SearchState& operator=(const SearchState&) = delete;
 
-    // What every node reads and writes.
-    CacheTableView table;
+    // What every node reads and writes; the evaluation state first, so that
+    // the capture search reaches it at the state's own address.
     EvalState eval;
+    CacheTableView table;
     RememberedMoveLists* remembered; // the limits', or ownRemembered
     std::int16_t rootDepth;          // depth of the iteration; a node's ply is rootDepth - depth
     Move chosenMove;                 // the root's best move (links unused)
