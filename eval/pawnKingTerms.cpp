@@ -119,7 +119,7 @@ void doubledPawns(const EvalState& s, int& total) {
     }
 }
 
-// Centralisation (phases 0 and 1) and isolated pawns in one walk of
+// Centralisation (the opening and the middlegame) and isolated pawns in one walk of
 // each pawn list: the order of the additions does not change the sum.
 void centralAndIsolatedPawns(const EvalState& s, int& total) {
     const unsigned whiteIsolated = isolatedFiles(s.whitePawnsOnFile);
@@ -132,7 +132,7 @@ void centralAndIsolatedPawns(const EvalState& s, int& total) {
             PawnCentre.value[n->file][n->rank] - IsolatedPawnCost * (int)((blackIsolated >> n->file) & 1u);
 }
 
-// Advancement with weight w (phases 2 and 3): w * (r - 1)^2 for white, the
+// Advancement with weight w (the late middlegame and the endgame): w * (r - 1)^2 for white, the
 // mirror for black, with the isolated pawns in the same walk; then
 // PromotionAdvanceFactor * w for each promotion made along the line, on top
 // of its material.
