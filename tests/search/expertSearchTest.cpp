@@ -3,6 +3,8 @@
 // the search itself on mates, draws, limits and the learning memory.
 #include "rules/fen.h"
 #include "rules/legality.h"
+#include "rules/moveGen.h"
+#include "rules/san.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
@@ -11,6 +13,8 @@
 #include "search/learnCache.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,7 +153,8 @@ TEST_F(ExpertSearch, FindsMatesWithTheirDistance) {
         int plies;
     };
     constexpr MateCase Cases[] = {
-        {"k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", "g1g7", 3},
+        {"k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", "g1g8", 1},
+        {"2k5/8/1K6/8/8/8/8/7R w - - 0 1", "", 3},
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 1},
         {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", 1},
     };
@@ -158,7 +163,9 @@ TEST_F(ExpertSearch, FindsMatesWithTheirDistance) {
         clearExpertTable();
         const SearchResult r = search(fenPosition(c.fen), 8);
         EXPECT_EQ(r.score, MateScore - c.plies);
-        if (c.plies == 1) EXPECT_EQ(moveText(r.move), c.move);
+        if (c.plies == 1) {
+            EXPECT_EQ(moveText(r.move), c.move);
+        }
     }
 }
 
@@ -177,16 +184,84 @@ TEST_F(ExpertSearch, SameNodesTwiceAfterClearingTheTables) {
     EXPECT_EQ(movesInUse(), 0u);
 }
 
-TEST_F(ExpertSearch, ScoresStalemateAndRepetitionOfTheGameAsDraws) {
-    // Black to move has only the stalemating king move away from the queen's
-    // check... here White must avoid stalemating: every Qb6 is a draw.
-    const SearchResult stale = search(fenPosition("k7/2Q5/1K6/8/8/8/8/8 b - - 0 1"), 6);
-    EXPECT_EQ(stale.end, RootStalemated);
-    // A game position one move away is a draw for the side behind: the
-    // root's only non-losing line returns to it.
-    const Position p = fenPosition("6k1/8/8/8/8/8/5q2/7K w - - 0 1");
-    const SearchResult lost = search(p, 6);
-    EXPECT_LT(lost.score, -MateBoundForTests);
+TEST_F(ExpertSearch, KeepsTheDrawRules) {
+    // A queen up: a stalemate in one is avoided, and with 99 plies on the
+    // fifty-move count every move draws.
+    const Position queenUp = fenPosition("7k/8/8/6Q1/8/8/8/K7 w - - 0 1");
+    const SearchResult won = search(queenUp, 8);
+    EXPECT_GT(won.score, 1000);
+    EXPECT_NE(moveText(won.move), "g5g6");
+    clearExpertTable();
+    SearchLimits limits;
+    limits.strategy = SearchStrategy::Expert;
+    limits.depth = 6;
+    limits.halfmoveClock = 99;
+    EXPECT_EQ(deepen(fenPosition("8/8/8/4k3/8/8/8/4K2Q w - - 0 1"), limits).score, 0);
+}
+
+TEST_F(ExpertSearch, AMoveBackIntoTheGameIsADraw) {
+    // The best move once more, after the game has had the position it leads
+    // to: now it repeats the game, and another move is played.
+    const Position p = fenPosition("8/8/8/4k3/8/8/8/4K2Q w - - 0 1");
+    const SearchResult first = search(p, 7);
+    Position* child = makeMove(p, first.move);
+    ASSERT_TRUE(systemStore(positionKey(*child), MaxEntryDepth, 0, GamePosition, first.move));
+    releasePosition(child);
+    clearExpertTable();
+    const SearchResult second = search(p, 7);
+    EXPECT_FALSE(sameMove(&first.move, &second.move)) << moveText(first.move);
+    EXPECT_GT(second.score, 1000);
+}
+
+// The learning files as the search sees them: what it hands over for a
+// swap file, and a long-term list to load.
+CacheEntry handedRoot;
+bool handedAny = false;
+void keepSwapRecords(const LearntRecords& records) {
+    handedAny = records.learnt && records.root;
+    if (handedAny) handedRoot = *records.root;
+}
+CacheEntry storedRoot;
+bool readStoredRoot(HashKey, LongTermList* list) {
+    list->records[0] = storedRoot;
+    list->count = 1;
+    return true;
+}
+Move firstRootMove;
+void noteFirstRootMove(int ply, const Move& move) {
+    if (ply == 0 && firstRootMove.piece == Empty) firstRootMove = move;
+}
+
+TEST_F(ExpertSearch, LearnsItsRootResultAndStartsFromALearntRecord) {
+    const Position p = fenPosition("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    // 1. What the search learnt of the root goes to the swap file, as the
+    // program's 12-byte record of the root's key with the move played.
+    installLearningFiles({nullptr, keepSwapRecords});
+    SearchLimits limits;
+    limits.strategy = SearchStrategy::Expert;
+    limits.depth = 8;
+    limits.learningMode = LearningOn;
+    const SearchResult r = deepen(p, limits);
+    ASSERT_TRUE(handedAny);
+    EXPECT_EQ(entryKey(handedRoot), positionKey(p));
+    EXPECT_EQ(entryBound(handedRoot), ExactScore);
+    EXPECT_EQ(entryDepth(handedRoot), 8);
+    Move learnt{};
+    unpackMove(handedRoot, learnt);
+    EXPECT_TRUE(sameMove(&learnt, &r.move));
+    // 2. A record of the long-term memory gives the first move searched.
+    Move a3{};
+    ASSERT_TRUE(readLongAlgebraic(p, "a2a3", &a3, nullptr));
+    storedRoot = CacheEntry{};
+    writeEntry(storedRoot, positionKey(p), 4, 0, ExactScore, a3);
+    installLearningFiles({readStoredRoot, nullptr});
+    limits.learningMode = OnlyLtmToStm;
+    limits.moveReporter = noteFirstRootMove;
+    firstRootMove = Move{};
+    clearExpertTable();
+    deepen(p, limits);
+    EXPECT_TRUE(sameMove(&firstRootMove, &a3)) << moveText(firstRootMove);
+    installLearningFiles({nullptr, nullptr});
 }
 
 } // namespace
