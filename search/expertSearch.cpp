@@ -326,18 +326,23 @@ int searchExpertNode(Worker& w, int alpha, int beta, int depth, int ply) {
         const bool quiet = isQuietMove(b, m);
         // 8. Pruning of late moves off the principal line, once a move has
         // kept the node from being mated: quiet moves beyond a count that
-        // grows with the depth, quiet moves that cannot lift the evaluation
-        // to alpha, and captures that lose too much.
+        // grows with the depth and quiet moves that cannot lift the
+        // evaluation to alpha (checks excepted), and captures that lose too much.
+        bool prunable = false;
         if (!pv && !inCheck && best > -MateBound) {
-            if (quiet && depth <= 8 && quietCount >= (3 + depth * depth) / (improving ? 1 : 2)) continue;
-            if (quiet && depth <= 6 && eval + 100 + 90 * depth <= alpha && order[i] < KillerOrder) continue;
+            prunable = quiet && ((depth <= 8 && quietCount >= (3 + depth * depth) / (improving ? 1 : 2)) ||
+                                 (depth <= 6 && eval + 100 + 90 * depth <= alpha && order[i] < KillerOrder));
             if (!quiet && depth <= 6 && order[i] < GoodCaptureOrder && !exchangeAtLeast(b, m, -100 * depth))
                 continue;
         }
         if (reportMoves) s.limits.moveReporter(ply, programMove(b, m));
         if (!makeLegalMove(w, m, ply)) continue;
-        if (++legal == 1) firstLegal = m;
         const bool givesCheck = kingInCheck(b, b.side);
+        if (prunable && !givesCheck) {
+            unmakeBoardMove(b, m, w.undo[ply]);
+            continue;
+        }
+        if (++legal == 1) firstLegal = m;
         // 9. A check is searched a ply deeper.
         const int newDepth = depth - 1 + (givesCheck && ply < 2 * s.rootDepth ? 1 : 0);
         int v;
@@ -533,7 +538,9 @@ int expertIterations(SearchState& search, const Position& position) {
     const int limit = search.limits.depth >= MaxSearchDepth ? ExpertMaxDepth : search.iterationLimit;
     int score = 0;
     for (int depth = 1; depth <= limit; ++depth) {
-        // 1. The first iteration always completes: it gives the move.
+        // 1. The first iteration always completes: it gives the move. The
+        // time is looked at before each later one.
+        if (depth > 1 && search.timeLimited && searchTimeIsOver(search)) break;
         search.firstIteration = depth == 1;
         setRootDepth(search, (std::int16_t)(depth > MaxSearchDepth ? MaxSearchDepth : depth));
         // 2. From depth 5 a window around the last score, widened on failure.
