@@ -539,8 +539,10 @@ int expertIterations(SearchState& search, const Position& position) {
     int score = 0;
     for (int depth = 1; depth <= limit; ++depth) {
         // 1. The first iteration always completes: it gives the move. The
-        // time is looked at before each later one.
-        if (depth > 1 && search.timeLimited && searchTimeIsOver(search)) break;
+        // time is looked at before each later one; no time at all (a limit
+        // of 0 ms) is the first iteration alone.
+        if (depth > 1 && search.timeLimited && (search.limits.milliseconds == 0 || searchTimeIsOver(search)))
+            break;
         search.firstIteration = depth == 1;
         setRootDepth(search, (std::int16_t)(depth > MaxSearchDepth ? MaxSearchDepth : depth));
         // 2. From depth 5 a window around the last score, widened on failure.
