@@ -43,12 +43,15 @@ constexpr Tables makeTables() {
     for (int sq = 0; sq < 64; ++sq) {
         const int f = sq % 8, r = sq / 8;
         for (int d = 0; d < 8; ++d)
-            for (int ff = f + DirFile[d], rr = r + DirRank[d]; onBoard(ff, rr); ff += DirFile[d], rr += DirRank[d])
+            for (int ff = f + DirFile[d], rr = r + DirRank[d]; onBoard(ff, rr);
+                 ff += DirFile[d], rr += DirRank[d])
                 t.rays[d][sq] |= 1ULL << (rr * 8 + ff);
         constexpr int KnightF[8] = {1, 2, 2, 1, -1, -2, -2, -1}, KnightR[8] = {2, 1, -1, -2, -2, -1, 1, 2};
         for (int i = 0; i < 8; ++i) {
-            if (onBoard(f + KnightF[i], r + KnightR[i])) t.knight[sq] |= 1ULL << ((r + KnightR[i]) * 8 + f + KnightF[i]);
-            if (onBoard(f + DirFile[i], r + DirRank[i])) t.king[sq] |= 1ULL << ((r + DirRank[i]) * 8 + f + DirFile[i]);
+            if (onBoard(f + KnightF[i], r + KnightR[i]))
+                t.knight[sq] |= 1ULL << ((r + KnightR[i]) * 8 + f + KnightF[i]);
+            if (onBoard(f + DirFile[i], r + DirRank[i]))
+                t.king[sq] |= 1ULL << ((r + DirRank[i]) * 8 + f + DirFile[i]);
         }
         for (int df = -1; df <= 1; df += 2) {
             if (onBoard(f + df, r + 1)) t.pawn[White][sq] |= 1ULL << ((r + 1) * 8 + f + df);
@@ -81,7 +84,8 @@ struct PlacementKeys {
 PlacementKeys makePlacementKeys() {
     PlacementKeys t{};
     for (int p = 0; p < 12; ++p)
-        for (int sq = 0; sq < 64; ++sq) t.placement[p][sq] = keyTable[(CodeOf[p] - 1) * 64 + (sq % 8) * 8 + sq / 8];
+        for (int sq = 0; sq < 64; ++sq)
+            t.placement[p][sq] = keyTable[(CodeOf[p] - 1) * 64 + (sq % 8) * 8 + sq / 8];
     return t;
 }
 const PlacementKeys P = makePlacementKeys();
@@ -179,11 +183,15 @@ void generate(const ExpertBoard& b, BoardMoveList& list, bool capturesOnly) {
     // stands in check nor passes an attacked square (its landing square is
     // the legality test's).
     const int home = us == White ? 4 : 60;
-    const int shortRight = us == White ? WhiteShort : BlackShort, longRight = us == White ? WhiteLong : BlackLong;
-    if ((b.castling & (shortRight | longRight)) && b.squares[home] == us * 6 + King && !squareAttacked(b, home, them)) {
-        if ((b.castling & shortRight) && !(b.occupied & (3ULL << (home + 1))) && !squareAttacked(b, home + 1, them))
+    const int shortRight = us == White ? WhiteShort : BlackShort,
+              longRight = us == White ? WhiteLong : BlackLong;
+    if ((b.castling & (shortRight | longRight)) && b.squares[home] == us * 6 + King &&
+        !squareAttacked(b, home, them)) {
+        if ((b.castling & shortRight) && !(b.occupied & (3ULL << (home + 1))) &&
+            !squareAttacked(b, home + 1, them))
             addMove(list, home, home + 2, Castling);
-        if ((b.castling & longRight) && !(b.occupied & (7ULL << (home - 3))) && !squareAttacked(b, home - 1, them))
+        if ((b.castling & longRight) && !(b.occupied & (7ULL << (home - 3))) &&
+            !squareAttacked(b, home - 1, them))
             addMove(list, home, home - 2, Castling);
     }
 }
@@ -203,12 +211,12 @@ Bitboard pawnAttacks(int colour, int square) {
     return T.pawn[colour][square];
 }
 Bitboard bishopAttacks(int square, Bitboard occupied) {
-    return rayAttacks(4, square, occupied) | rayAttacks(5, square, occupied) | rayAttacks(6, square, occupied) |
-           rayAttacks(7, square, occupied);
+    return rayAttacks(4, square, occupied) | rayAttacks(5, square, occupied) |
+           rayAttacks(6, square, occupied) | rayAttacks(7, square, occupied);
 }
 Bitboard rookAttacks(int square, Bitboard occupied) {
-    return rayAttacks(0, square, occupied) | rayAttacks(1, square, occupied) | rayAttacks(2, square, occupied) |
-           rayAttacks(3, square, occupied);
+    return rayAttacks(0, square, occupied) | rayAttacks(1, square, occupied) |
+           rayAttacks(2, square, occupied) | rayAttacks(3, square, occupied);
 }
 
 Bitboard attackersOf(const ExpertBoard& b, int square, Bitboard occupied) {
@@ -299,8 +307,12 @@ BoardMove boardMoveOf(const ExpertBoard& b, const Move& move) {
 void makeBoardMove(ExpertBoard& b, BoardMove move, BoardUndo& undo) {
     const int from = moveFrom(move), to = moveTo(move), kind = moveKind(move);
     const int piece = b.squares[from], us = b.side;
-    undo = {b.key, b.placementKey, (std::int16_t)b.squares[to], (std::int16_t)b.castling,
-            (std::int16_t)b.enPassant, (std::int16_t)b.rule50};
+    undo = {b.key,
+            b.placementKey,
+            (std::int16_t)b.squares[to],
+            (std::int16_t)b.castling,
+            (std::int16_t)b.enPassant,
+            (std::int16_t)b.rule50};
     ++b.rule50;
     if (b.enPassant >= 0) b.key ^= T.enPassantKeys[b.enPassant % 8];
     b.enPassant = -1;
@@ -363,7 +375,11 @@ void unmakeBoardMove(ExpertBoard& b, BoardMove move, const BoardUndo& undo) {
 }
 
 void makeNullMove(ExpertBoard& b, BoardUndo& undo) {
-    undo = {b.key, b.placementKey, NoPiece, (std::int16_t)b.castling, (std::int16_t)b.enPassant,
+    undo = {b.key,
+            b.placementKey,
+            NoPiece,
+            (std::int16_t)b.castling,
+            (std::int16_t)b.enPassant,
             (std::int16_t)b.rule50};
     if (b.enPassant >= 0) b.key ^= T.enPassantKeys[b.enPassant % 8];
     b.enPassant = -1;
@@ -415,7 +431,8 @@ bool exchangeAtLeast(const ExpertBoard& b, BoardMove move, int threshold) {
             break;
         }
         occupied ^= 1ULL << lowestSquare(mine & b.pieces[(side ^ 1) * 6 + kind]);
-        if (kind == Pawn || kind == Bishop || kind == Queen) attackers |= bishopAttacks(to, occupied) & diagonal;
+        if (kind == Pawn || kind == Bishop || kind == Queen)
+            attackers |= bishopAttacks(to, occupied) & diagonal;
         if (kind == Rook || kind == Queen) attackers |= rookAttacks(to, occupied) & straight;
         attackers &= occupied;
     }

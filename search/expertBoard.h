@@ -77,12 +77,12 @@ struct ExpertBoard {
     Bitboard sides[2];
     Bitboard occupied;
     std::int8_t squares[64];
-    int side;      // White or Black to move
-    int castling;  // rights bits
-    int enPassant; // the square a pawn may take on, -1 for none
-    int rule50;    // plies since the last capture or pawn move
-    std::uint64_t key;     // side, rights and en passant included
-    HashKey placementKey;  // the program's key (placement only): game positions, learning records
+    int side;             // White or Black to move
+    int castling;         // rights bits
+    int enPassant;        // the square a pawn may take on, -1 for none
+    int rule50;           // plies since the last capture or pawn move
+    std::uint64_t key;    // side, rights and en passant included
+    HashKey placementKey; // the program's key (placement only): game positions, learning records
 };
 
 // The board of position, with the fifty-move count given.

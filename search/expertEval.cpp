@@ -144,8 +144,9 @@ Score pieceTerms(const ExpertBoard& b, int colour, int* zoneUnits, int* zoneAtta
             const int sq = lowestSquare(p);
             const Bitboard attacks = kind == Knight   ? knightAttacks(sq)
                                      : kind == Bishop ? bishopAttacks(sq, b.occupied)
-                                     : kind == Rook   ? rookAttacks(sq, b.occupied)
-                                                      : bishopAttacks(sq, b.occupied) | rookAttacks(sq, b.occupied);
+                                     : kind == Rook
+                                         ? rookAttacks(sq, b.occupied)
+                                         : bishopAttacks(sq, b.occupied) | rookAttacks(sq, b.occupied);
             add(s, MobilityWeight[kind], popCount(attacks & safe) - MobilityCentre[kind]);
             if (const Bitboard hits = attacks & zone) {
                 ++*zoneAttackers;
@@ -189,7 +190,8 @@ int expertPieceValue(int kind) {
 
 bool hasNonPawnMaterial(const ExpertBoard& b, int colour) {
     const int base = colour * 6;
-    return (b.pieces[base + Knight] | b.pieces[base + Bishop] | b.pieces[base + Rook] | b.pieces[base + Queen]) != 0;
+    return (b.pieces[base + Knight] | b.pieces[base + Bishop] | b.pieces[base + Rook] |
+            b.pieces[base + Queen]) != 0;
 }
 
 int expertEvaluate(const ExpertBoard& b) {

@@ -30,7 +30,7 @@ struct Worker {
     SearchState* search;
     ExpertBoard board;
     BoardUndo undo[MaxPly + 1];
-    std::uint64_t keys[MaxPly + 1];   // the line's board keys, the root's at 0
+    std::uint64_t keys[MaxPly + 1];     // the line's board keys, the root's at 0
     std::int16_t lineStart[MaxPly + 1]; // the first ply a repetition may reach back to (after a null move)
     int staticEval[MaxPly + 1];
     BoardMove killers[MaxPly + 1][2];
@@ -72,7 +72,8 @@ int scoreOfTable(int score, int ply) {
 bool timeIsUp(Worker& w) {
     SearchState& s = *w.search;
     if (s.timeUp) return true;
-    if (s.timeLimited && ((s.searchNodeCalls + s.quiesceCalls) & 255) == 0 && searchTimeIsOver(s)) s.timeUp = 1;
+    if (s.timeLimited && ((s.searchNodeCalls + s.quiesceCalls) & 255) == 0 && searchTimeIsOver(s))
+        s.timeUp = 1;
     return s.timeUp != 0;
 }
 
@@ -132,7 +133,8 @@ void scoreMoves(Worker& w, const BoardMoveList& list, int* order, BoardMove tabl
         if (m == tableMove)
             order[i] = TableMoveOrder;
         else if (!isQuietMove(b, m))
-            order[i] = (exchangeAtLeast(b, m, 0) ? GoodCaptureOrder : BadCaptureOrder) + victimAttackerOrder(b, m);
+            order[i] =
+                (exchangeAtLeast(b, m, 0) ? GoodCaptureOrder : BadCaptureOrder) + victimAttackerOrder(b, m);
         else if (m == w.killers[ply][0])
             order[i] = KillerOrder + 1;
         else if (m == w.killers[ply][1])
@@ -195,7 +197,8 @@ int quiesce(Worker& w, int alpha, int beta, int ply) {
         tableMove = e->move;
         const int score = scoreOfTable(e->score, ply);
         const int bound = entryBoundOf(*e);
-        if (bound == ExactScore || (bound == LowerBound && score >= beta) || (bound == UpperBound && score <= alpha))
+        if (bound == ExactScore || (bound == LowerBound && score >= beta) ||
+            (bound == UpperBound && score <= alpha))
             return score;
     }
 
@@ -220,8 +223,9 @@ int quiesce(Worker& w, int alpha, int beta, int ply) {
     int order[MaxBoardMoves];
     for (int i = 0; i < list.count; ++i)
         order[i] = list.moves[i] == tableMove ? TableMoveOrder
-                   : isQuietMove(b, list.moves[i]) ? w.history[b.side][moveFrom(list.moves[i])][moveTo(list.moves[i])] - (1 << 20)
-                                                   : victimAttackerOrder(b, list.moves[i]);
+                   : isQuietMove(b, list.moves[i])
+                       ? w.history[b.side][moveFrom(list.moves[i])][moveTo(list.moves[i])] - (1 << 20)
+                       : victimAttackerOrder(b, list.moves[i]);
     BoardMove bestMove = 0;
     int legal = 0;
     for (int i = 0; i < list.count; ++i) {
@@ -279,7 +283,8 @@ int searchExpertNode(Worker& w, int alpha, int beta, int depth, int ply) {
         const int score = scoreOfTable(e->score, ply);
         const int bound = entryBoundOf(*e);
         if (!pv && e->depth >= depth &&
-            (bound == ExactScore || (bound == LowerBound && score >= beta) || (bound == UpperBound && score <= alpha)))
+            (bound == ExactScore || (bound == LowerBound && score >= beta) ||
+             (bound == UpperBound && score <= alpha)))
             return score;
     }
 
@@ -353,12 +358,15 @@ int searchExpertNode(Worker& w, int alpha, int beta, int depth, int ply) {
             // again at full depth when they beat alpha, and with the full
             // window on the principal line when they land inside it.
             int r = 0;
-            if (depth >= 3 && legal > 1 + (pv ? 1 : 0) && (quiet || order[i] < 0) && !inCheck && !givesCheck) {
+            if (depth >= 3 && legal > 1 + (pv ? 1 : 0) && (quiet || order[i] < 0) && !inCheck &&
+                !givesCheck) {
                 r = reduction(depth, legal);
                 if (pv) --r;
                 if (!improving) ++r;
-                if (order[i] >= KillerOrder) --r;
-                else if (quiet) r -= order[i] / 6000;
+                if (order[i] >= KillerOrder)
+                    --r;
+                else if (quiet)
+                    r -= order[i] / 6000;
                 if (r > newDepth - 1) r = newDepth - 1;
                 if (r < 0) r = 0;
             }
@@ -448,7 +456,8 @@ int searchRoot(Worker& w, int alpha, int beta, int depth) {
     const BoardMove top = w.rootMoves[bestIndex];
     for (int i = bestIndex; i > 0; --i) w.rootMoves[i] = w.rootMoves[i - 1];
     w.rootMoves[0] = top;
-    storeExpertTable(b.key, top, scoreToTable(best, 0), w.staticEval[0], depth, boundOf(best, windowAlpha, beta));
+    storeExpertTable(b.key, top, scoreToTable(best, 0), w.staticEval[0], depth,
+                     boundOf(best, windowAlpha, beta));
     return best;
 }
 
@@ -483,7 +492,9 @@ void prepareRoot(Worker& w, const Position& position) {
         const BoardMove m = w.rootMoves[i];
         const int o = isQuietMove(b, m) ? -1 : victimAttackerOrder(b, m);
         int j = i;
-        for (; j > 0 && (isQuietMove(b, w.rootMoves[j - 1]) ? -1 : victimAttackerOrder(b, w.rootMoves[j - 1])) < o; --j)
+        for (; j > 0 &&
+               (isQuietMove(b, w.rootMoves[j - 1]) ? -1 : victimAttackerOrder(b, w.rootMoves[j - 1])) < o;
+             --j)
             w.rootMoves[j] = w.rootMoves[j - 1];
         w.rootMoves[j] = m;
     }

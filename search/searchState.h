@@ -70,7 +70,7 @@ struct SearchLimits {
     // Plies since the last capture or pawn move before the root (the
     // expert search's fifty-move rule).
     std::int16_t halfmoveClock = 0;
-    std::int32_t seconds = 0;            // whole seconds per move on the clock (the game)
+    std::int32_t seconds = 0; // whole seconds per move on the clock (the game)
     // When set (>= 0), a limit in milliseconds in place of seconds (the
     // engine protocol); 0 stops right after the depth-2 iteration.
     std::int64_t milliseconds = -1;

@@ -250,21 +250,22 @@ TEST(UciMode, TimeIsKeptInMilliseconds) {
         {"go btime 90000", 0, 50, 2},          {"go movetime 2077252342000 depth 3", 0, 1000000, 3},
     };
     std::unique_ptr<Engine> e(startMorvik(10000));
-    for (const Case& c : cases) for (const int level : {FullLevel, ExpertLevel}) {
-        SCOPED_TRACE(std::string(c.go) + " at level " + std::to_string(level));
-        e->send("setoption name Level value " + std::to_string(level));
-        // A fresh table each time: no answer from an earlier search.
-        e->send("ucinewgame");
-        e->send("position startpos moves e2e4 e7e5");
-        const std::size_t from = e->seen.size();
-        e->send(c.go);
-        e->waitFor("bestmove");
-        const long long t = searchTime(*e);
-        EXPECT_GE(t, c.atLeast);
-        EXPECT_LE(t, c.atMost);
-        const int deepest = c.deepest == 2 && level == ExpertLevel ? 1 : c.deepest;
-        if (deepest) { EXPECT_EQ(deepestIteration(*e, from), deepest); }
-    }
+    for (const Case& c : cases)
+        for (const int level : {FullLevel, ExpertLevel}) {
+            SCOPED_TRACE(std::string(c.go) + " at level " + std::to_string(level));
+            e->send("setoption name Level value " + std::to_string(level));
+            // A fresh table each time: no answer from an earlier search.
+            e->send("ucinewgame");
+            e->send("position startpos moves e2e4 e7e5");
+            const std::size_t from = e->seen.size();
+            e->send(c.go);
+            e->waitFor("bestmove");
+            const long long t = searchTime(*e);
+            EXPECT_GE(t, c.atLeast);
+            EXPECT_LE(t, c.atMost);
+            const int deepest = c.deepest == 2 && level == ExpertLevel ? 1 : c.deepest;
+            if (deepest) { EXPECT_EQ(deepestIteration(*e, from), deepest); }
+        }
 }
 
 TEST(UciMode, MateAndStalemateAnswerTheNullMove) {

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(ExpertBoard, ExchangeTestWeighsTheWholeExchange) {
 }
 
 class ExpertSearch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         allocateCacheTable();
         clearCacheTables();
@@ -163,9 +163,7 @@ TEST_F(ExpertSearch, FindsMatesWithTheirDistance) {
         clearExpertTable();
         const SearchResult r = search(fenPosition(c.fen), 8);
         EXPECT_EQ(r.score, MateScore - c.plies);
-        if (c.plies == 1) {
-            EXPECT_EQ(moveText(r.move), c.move);
-        }
+        if (c.plies == 1) { EXPECT_EQ(moveText(r.move), c.move); }
     }
 }
 
