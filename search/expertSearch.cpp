@@ -69,6 +69,14 @@ int scoreOfTable(int score, int ply) {
     return score > MateBound ? score - ply : score < -MateBound ? score + ply : score;
 }
 
+// Whether a record's bound settles the window: its score (from this ply) in *score.
+bool tableAnswers(const ExpertEntry& e, int ply, int alpha, int beta, int* score) {
+    *score = scoreOfTable(e.score, ply);
+    const int bound = entryBoundOf(e);
+    return bound == ExactScore || (bound == LowerBound && *score >= beta) ||
+           (bound == UpperBound && *score <= alpha);
+}
+
 bool timeIsUp(Worker& w) {
     SearchState& s = *w.search;
     if (s.timeUp) return true;
@@ -192,15 +200,9 @@ int quiesce(Worker& w, int alpha, int beta, int ply) {
 
     // 1. The table answers when its bound does.
     const ExpertEntry* e = probeExpertTable(b.key);
-    BoardMove tableMove = 0;
-    if (e) {
-        tableMove = e->move;
-        const int score = scoreOfTable(e->score, ply);
-        const int bound = entryBoundOf(*e);
-        if (bound == ExactScore || (bound == LowerBound && score >= beta) ||
-            (bound == UpperBound && score <= alpha))
-            return score;
-    }
+    const BoardMove tableMove = e ? e->move : 0;
+    int answer = 0;
+    if (e && tableAnswers(*e, ply, alpha, beta, &answer)) return answer;
 
     // 2. Standing pat: out of check the side to move may take nothing.
     int best = -Infinite, stand = 0;
@@ -277,16 +279,9 @@ int searchExpertNode(Worker& w, int alpha, int beta, int depth, int ply) {
     // 2. The table: its move first, and off the principal line its result
     // when it was searched deep enough.
     const ExpertEntry* e = probeExpertTable(b.key);
-    BoardMove tableMove = 0;
-    if (e) {
-        tableMove = e->move;
-        const int score = scoreOfTable(e->score, ply);
-        const int bound = entryBoundOf(*e);
-        if (!pv && e->depth >= depth &&
-            (bound == ExactScore || (bound == LowerBound && score >= beta) ||
-             (bound == UpperBound && score <= alpha)))
-            return score;
-    }
+    BoardMove tableMove = e ? e->move : 0;
+    int answer = 0;
+    if (e && !pv && e->depth >= depth && tableAnswers(*e, ply, alpha, beta, &answer)) return answer;
 
     // 3. The static evaluation, and whether it rose since this side's last move.
     const int eval = inCheck ? -Infinite : e ? e->eval : expertEvaluate(b);
