@@ -182,7 +182,7 @@ SwitchGroupRecord levelGroup = {FirstLevelSwitchId, LevelCount, levelSwitches, 0
 constexpr const char* LevelLabels[LevelCount] = {
     " : 1  depth 2    about 1350", " : 2  depth 3    about 1500", " : 3  depth 4    about 1550",
     " : 4  depth 5    about 1650", " : 5  depth 6    about 1700", " : Full          about 1650",
-    " : Expert        about 2100",
+    " : Expert        about 2050",
 };
 
 std::int16_t sideOn() {
