@@ -1,6 +1,7 @@
 #include "game/moveNow.h"
 
 #include "game/displayHooks.h"
+#include "game/morvikView.h"
 #include "search/deepen.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ bool moveNowAsked(void*) {
 
 } // namespace
 
-Move computeGameMove(const Position& position, GameSearchOptions options) {
+Move computeGameMove(const Position& position, GameSearchOptions options, MoveScore* score) {
     state = {};
     state.running = true;
     displayHooks.watchSearchInput();
@@ -46,10 +47,15 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
     limits.interrupted = moveNowAsked;
     if (options.depthCap > 0 && options.depthCap < limits.depth) limits.depth = options.depthCap;
     limits.writesSwapFile = options.writesSwapFile;
-    const Move move = deepen(position, limits).move;
+    limits.iterationDone = noteSearchIteration;
+    limits.context = const_cast<Position*>(&position);
+    const SearchResult result = deepen(position, limits);
     displayHooks.unwatchSearchInput();
     state.running = false;
-    return move;
+    if (score && result.iterationCount > 0)
+        *score = moveScoreOf(result.score, result.iterations[result.iterationCount - 1].depth,
+                             position.whiteToMove != 0);
+    return result.move;
 }
 
 bool moveNowRequested() {
