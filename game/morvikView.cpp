@@ -32,27 +32,26 @@ bool storedMove(HashKey key, Move* move) {
 
 int tableLine(const Position& root, const Move& first, Move* line, int maxMoves) {
     if (maxMoves <= 0 || !isLegalMove(root, first)) return 0;
-    // The positions of the line by key, the root's first: a key met again ends it.
+    // The positions of the line by key, the root's first: a move back to one
+    // of them ends the line before it.
     constexpr int MaxLine = MaxSearchDepth + 1;
     HashKey seen[MaxLine + 1];
     int count = 0;
     Position p = root;
-    HashKey key = positionKey(root);
-    seen[0] = key;
+    seen[0] = positionKey(root);
     Move move = first;
-    for (;;) {
+    while (count < maxMoves && count < MaxLine) {
+        const HashKey next = keyAfterMove(seen[count], move);
+        bool repeated = false;
+        for (int i = 0; i <= count && !repeated; ++i) repeated = seen[i] == next;
+        if (repeated) break;
         line[count] = move;
         line[count].prev = line[count].next = nullptr;
-        ++count;
         Position* after = makeMove(p, move);
         p = *after;
         releasePosition(after);
-        key = keyAfterMove(key, move);
-        bool repeated = false;
-        for (int i = 0; i < count && !repeated; ++i) repeated = seen[i] == key;
-        if (repeated || count >= maxMoves || count >= MaxLine) break;
-        seen[count] = key;
-        if (!storedMove(key, &move) || !isLegalMove(p, move)) break;
+        seen[++count] = next;
+        if (!storedMove(next, &move) || !isLegalMove(p, move)) break;
     }
     return count;
 }

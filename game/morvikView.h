@@ -31,5 +31,6 @@ void forgetMorvikView();
 // The line the cache table holds from root: first (legal in root), then the
 // stored move of each position reached while it is legal there and the
 // record is a search's (not a game position's), at most maxMoves moves in
-// all, ending before a position the line has met. Only reads the table.
+// all, and never a move back to a placement the line has had (the key reads
+// the placement). Only reads the table.
 int tableLine(const Position& root, const Move& first, Move* line, int maxMoves);

@@ -62,6 +62,8 @@ MoveScore readScoreAt(const std::string& text, std::size_t at, bool depthAllowed
     int whole = 0;
     if (at < text.size() && (text[at] == 'M' || text[at] == '#')) {
         ++at;
+        // "#-3": the sign after the mark, as annotated games write it.
+        if (sign == 1 && at < text.size() && text[at] == '-') sign = -1, ++at;
         if (!readDigits(text, at, &whole) || whole == 0 || whole > 500) return none;
         s.mateMoves = (std::int16_t)(sign * whole);
         s.centipawns = (std::int16_t)(sign * (MateScore - 1));

@@ -32,6 +32,7 @@ std::string moveScoreText(const MoveScore& score);
 std::string pgnScoreText(const MoveScore& score);
 // The score at the start of a PGN comment: a signed number of pawns with up
 // to two decimals ("+0.35", "-1", "0.00"), or a mate ("+M5", "-M3", "#5",
-// "-#3"), then "/" and the depth or the end of the word. Unknown (known false)
-// for anything else; blanks before it are skipped.
+// "-#3"), then "/" and the depth or the end of the word; else an "[%eval
+// 0.35]" or "[%eval #-3]" anywhere in it. Unknown (known false) for anything
+// else; blanks before it are skipped.
 MoveScore readPgnScore(const std::string& comment);

@@ -4,6 +4,7 @@
 // resigning and offering a draw.
 #include "tests/ui/gameScreen.h"
 
+#include "game/morvikView.h"
 #include "game/pgn.h"
 #include "game/review.h"
 #include "rules/san.h"
@@ -14,6 +15,7 @@
 #include "ui/menus.h"
 #include "ui/moveList.h"
 #include "ui/savedGame.h"
+#include "ui/thinkingDisplay.h"
 
 #include <algorithm>
 #include <sstream>
@@ -258,6 +260,157 @@ TEST_F(GameReviewTest, WhatChangesTheGameShowsItFirst) {
     newGame();
     EXPECT_FALSE(showsEarlierPosition());
     EXPECT_EQ(shownMoveCount(), 1) << "Morvik's first move as White";
+}
+
+// --- Scores and the best line ---
+
+// Morvik's score of its reply: in the thinking window's view, beside the
+// record, after the move pair in the list, in the exported PGN and back.
+TEST_F(GameReviewTest, MorviksScoreGoesWithItsMoveIntoTheListAndThePgnAndBack) {
+    playClicks("e2e4");
+    ASSERT_EQ(recordScores.size(), 2u);
+    EXPECT_FALSE(recordScores[0].known) << "the player's move has none";
+    const MoveScore score = recordScores[1];
+    ASSERT_TRUE(score.known);
+    EXPECT_GE(score.depth, 2);
+    EXPECT_EQ(moveScoreText(morvikView.score), moveScoreText(score)) << "the view keeps the last score";
+    const Position afterE4 = positionAfter("e2e4", 1);
+    EXPECT_EQ(morvikView.line.substr(0, morvikView.line.find(' ')), sanText(afterE4, *gameRecord.tail));
+    EXPECT_NE(moveListText().find(moveScoreText(score)), std::string::npos) << moveListText();
+
+    ASSERT_EQ(exportPgn(path("scored.pgn").c_str()), 1);
+    const std::string pgn = readFile("scored.pgn");
+    const std::string reply = sanText(afterE4, *gameRecord.tail);
+    EXPECT_NE(pgn.find("1. e4 " + reply + " {" + pgnScoreText(score) + "} *"), std::string::npos) << pgn;
+    newGame();
+    ASSERT_EQ(importPgn(path("scored.pgn").c_str()), 1);
+    ASSERT_EQ(recordScores.size(), 2u);
+    EXPECT_EQ(pgnScoreText(recordScores[1]), pgnScoreText(score));
+    EXPECT_NE(moveListText().find(moveScoreText(score)), std::string::npos);
+}
+
+// After Morvik's move the thinking window, opened again, still shows the
+// last search: its score beside the depth and its best line in SAN.
+TEST_F(GameReviewTest, TheThinkingWindowShowsTheScoreAndTheBestLine) {
+    playClicks("e2e4");
+    ASSERT_TRUE(morvikView.score.known);
+    ASSERT_FALSE(morvikView.line.empty());
+    openThinkingWindow();
+    ASSERT_NE(thinkingWindow, nullptr);
+    expectScreenMatchesGolden("game-thinking-score");
+    closeThinkingWindow();
+    // A new game forgets it.
+    newGame();
+    EXPECT_FALSE(morvikView.score.known);
+    EXPECT_EQ(morvikView.line, "");
+}
+
+// --- The evaluation graph ---
+
+TEST_F(GameReviewTest, TheGraphShowsTheScoresAndAClickOrAKeyShowsThatPosition) {
+    for (int i = 0; i < 5 && legalMoveList; ++i) playClicks(moveText(*legalMoveList).c_str());
+    ASSERT_EQ(recordSize(), 10);
+    choose(GameX, GraphItem);
+    ASSERT_NE(evaluationGraphWindow, nullptr);
+    EXPECT_EQ(modalWindow(), evaluationGraphWindow);
+    press(KeyLeft);
+    press(KeyLeft);
+    EXPECT_EQ(shownMoveCount(), 8);
+    expectScreenMatchesGolden("game-graph");
+    // A click nearest the position after the third move.
+    const Object* panel = findChild(evaluationGraphWindow, 71);
+    ASSERT_NE(panel, nullptr);
+    headlessClick(panel->rect.x0 + graphX(3, 10), panel->rect.y0 + graphY(0));
+    run();
+    EXPECT_EQ(shownMoveCount(), 3);
+    EXPECT_STREQ(sideToMoveText(), "MOVE 3 OF 10");
+    press(KeyEnd);
+    EXPECT_FALSE(showsEarlierPosition());
+    press(KeyEscape);
+    EXPECT_EQ(evaluationGraphWindow, nullptr);
+    EXPECT_EQ(modalWindow(), nullptr);
+    // The plot's arithmetic: the ends and the clipping.
+    EXPECT_EQ(graphCountAt(graphX(0, 10), 10), 0);
+    EXPECT_EQ(graphCountAt(graphX(10, 10), 10), 10);
+    EXPECT_EQ(graphY(900), graphY(500)) << "clipped at five pawns";
+    EXPECT_LT(graphY(MateScore), graphY(-MateScore)) << "White's mate at the top";
+}
+
+// --- Resign and draw ---
+
+TEST_F(GameReviewTest, ResigningAsksAndEndsTheGameWithTheResult) {
+    playMoves("e2e4 e7e5");
+    choose(GameX, ResignItem);
+    ASSERT_STREQ(messageText(modalWindow()), ResignQuestion);
+    answer(false);
+    EXPECT_EQ(gameEnd(), GameEnd::GoesOn);
+    choose(GameX, ResignItem);
+    answer(true);
+    EXPECT_EQ(gameEnd(), GameEnd::WhiteResigns);
+    EXPECT_STREQ(sideToMoveText(), "WHITE RESIGNS - BLACK WINS");
+    EXPECT_EQ(boardWindow->state, BoardGameOver);
+    EXPECT_STREQ(currentGameResult(), "0-1");
+    ASSERT_EQ(exportPgn(path("resigned.pgn").c_str()), 1);
+    EXPECT_NE(readFile("resigned.pgn").find("[Result \"0-1\"]"), std::string::npos);
+    EXPECT_NE(readFile("resigned.pgn").find("1. e4 e5 0-1"), std::string::npos);
+    // Nothing more to give up; a take back goes on with the game.
+    choose(GameX, ResignItem);
+    EXPECT_EQ(headlessBellCount(), 1);
+    EXPECT_EQ(modalWindow(), nullptr);
+    ASSERT_TRUE(takeBack());
+    EXPECT_EQ(gameEnd(), GameEnd::GoesOn);
+    EXPECT_EQ(boardWindow->state, BoardReady);
+}
+
+// Morvik takes a draw when its score of the position is within a quarter
+// pawn of even, or when neither side can win; otherwise it plays on.
+TEST_F(GameReviewTest, ADrawOfferIsTakenWhenTheScoreIsEvenOrTheGameDead) {
+    struct Case {
+        const char* name;
+        const char* pgn; // Morvik's score in the comment of its last move, Black's
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a tenth of a pawn", "1. e4 e5 {+0.10/5} *\n", true},
+        {"a quarter for Black", "1. e4 e5 {-0.25/5} *\n", true},
+        {"a pawn and a half", "1. e4 e5 {+1.50/5} *\n", false},
+        {"a mate", "1. e4 e5 {-M4/9} *\n", false},
+        {"no score of Morvik's", "1. e4 e5 *\n", false},
+        {"bishop against knight", "[SetUp \"1\"]\n[FEN \"4k1n1/8/8/8/8/8/8/2B1K3 w - - 0 1\"]\n\n*\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("offer.pgn", c.pgn);
+        ASSERT_EQ(importPgn(path("offer.pgn").c_str()), 1);
+        ASSERT_EQ(modalWindow(), nullptr);
+        choose(GameX, DrawItem);
+        EXPECT_STREQ(messageText(modalWindow()), c.accepted ? DrawAcceptedText : DrawDeclinedText);
+        closeMessage();
+        EXPECT_EQ(gameEnd(), c.accepted ? GameEnd::DrawAgreed : GameEnd::GoesOn);
+        EXPECT_STREQ(currentGameResult(), c.accepted ? "1/2-1/2" : "*");
+        EXPECT_STREQ(sideToMoveText(), c.accepted ? "DRAW AGREED" : "WHITE ON MOVE");
+        EXPECT_EQ(boardWindow->state, c.accepted ? BoardGameOver : BoardReady);
+    }
+    // Once agreed, there is nothing to offer.
+    choose(GameX, DrawItem);
+    EXPECT_EQ(modalWindow(), nullptr);
+    EXPECT_EQ(headlessBellCount(), 1);
+}
+
+// The end of a game is told beside the board, above the move list: the
+// mating move stays in view on both.
+TEST_F(GameReviewTest, TheEndOfTheGameIsToldWhereTheBoardAndTheListStayInView) {
+    // The player, Black here, mates.
+    morvikPlaysWhite = 1;
+    setBoardFlipped(true);
+    playMoves("f2f3 e7e5 g2g4");
+    ASSERT_EQ(humanPlays({3, 7}, {7, 3}), HumanMoveResult::Played);
+    const Object* message = modalWindow();
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(messageText(message), MorvikMatedText);
+    EXPECT_TRUE(rectIsEmpty(intersectRects(message->rect, boardWindow->rect)));
+    EXPECT_TRUE(rectIsEmpty(intersectRects(message->rect, MoveListRect)));
+    EXPECT_NE(moveListText().find("Qh4#"), std::string::npos);
 }
 
 } // namespace
