@@ -20,9 +20,9 @@ constexpr std::int16_t TextLeft = 8;
 // The shown move while an earlier position is shown: white on blue.
 constexpr std::int16_t ShownGroundColor = 1;
 constexpr std::int16_t ShownTextColor = 15;
-// Where a line's parts begin, in characters ("%3d. %-8s %-8s %s"), and the
-// font's width.
-constexpr int WhiteColumn = 5, BlackColumn = 14, ScoreColumn = 23, CharWidth = 8;
+// Where a line's moves begin, in characters ("%3d. %-8s %-8s %s", the score
+// last), and the font's width.
+constexpr int WhiteColumn = 5, BlackColumn = 14, CharWidth = 8;
 
 Object* panel = nullptr;
 std::uint32_t panelSerial = 0;

@@ -13,6 +13,7 @@
 #include "ui/boardWindow.h"
 #include "ui/evaluationGraph.h"
 #include "ui/menus.h"
+#include "ui/moveEntry.h"
 #include "ui/moveList.h"
 #include "ui/savedGame.h"
 #include "ui/thinkingDisplay.h"
@@ -183,6 +184,12 @@ TEST_F(GameReviewTest, TheKeysStepThroughTheGameAndEndReturnsToIt) {
     EXPECT_STREQ(sideToMoveText(), "WHITE ON MOVE");
     press(KeyRight);
     EXPECT_EQ(headlessBellCount(), 2) << "nothing after the game";
+    // A move typed goes to the game: the game is shown again as it begins.
+    press(KeyLeft);
+    ASSERT_TRUE(showsEarlierPosition());
+    press('N');
+    EXPECT_FALSE(showsEarlierPosition());
+    EXPECT_EQ(typedMove, "N");
 }
 
 TEST_F(GameReviewTest, AClickInTheMoveListShowsThatMoveAndItsLastEntryTheGame) {
