@@ -51,18 +51,6 @@ class GameReviewTest : public GameDirectoryTest {
         headlessClick((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
         run();
     }
-    // Moves in long algebraic notation played into the game as a load does.
-    static void playMoves(const std::string& line) {
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
-            Move m;
-            std::string error;
-            ASSERT_TRUE(readLongAlgebraic(gamePosition, word.c_str(), &m, &error)) << word << ": " << error;
-            ASSERT_TRUE(playMove(m));
-        }
-        remakeLegalMoveList();
-    }
     // The position after the first count moves of a line.
     static Position positionAfter(const std::string& line, int count) {
         Position p = initialPosition();

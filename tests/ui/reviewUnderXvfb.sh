@@ -81,11 +81,7 @@ xdotool key y sleep 0.8
 shot resigned
 
 # 6. The close button and Yes.
-"$closer" "$window" || fail "cannot ask the window to close"
-waitFor 50 grep -q '^exit question: yes at ' "$work/out.log" || fail "the close button did not ask"
-xdotool sleep 0.5 mousemove --window "$window" $(exitYesPoint) sleep 0.3 click 1
-awaitExit
-[ -s "$work/err.log" ] && fail "the game wrote to standard error: $(head -c 300 "$work/err.log")"
+closeWithYes "$closer"
 echo "review test: two moves answered, stepped back and forth by keys, asked before going on from" \
     "move 3 and answered there, the graph opened and closed, a draw offered, resigned; $(replies) replies"
 exit 0
