@@ -1,6 +1,5 @@
 #include "game/startup.h"
 
-#include "eval/evalState.h"
 #include "game/controller.h"
 #include "game/displayHooks.h"
 #include "search/cacheTable.h"
@@ -9,7 +8,6 @@ void startUp() {
     // 1. to 3. No window exists yet: newGame draws nothing and, Morvik
     // playing Black at start, ends by making the legal moves.
     allocateCacheTable();
-    initEvalState();
     newGame();
     // 4. to 6. The video mode, graphics and desktop, then the layout, the
     // menu bar, the indicator and the board.

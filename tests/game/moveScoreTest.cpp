@@ -3,7 +3,6 @@
 // and written, and the best line read from the cache table.
 #include "game/moveScore.h"
 
-#include "eval/evalState.h"
 #include "game/morvikView.h"
 #include "game/pgn.h"
 #include "rules/fen.h"
@@ -109,13 +108,9 @@ TEST(PgnScores, TheCommentAfterAMoveIsItsScoreAndExportWritesItBack) {
 
 class TableLineTest : public testing::Test {
   protected:
-    void SetUp() override {
-        allocateCacheTable();
-        initEvalState();
-    }
+    void SetUp() override { allocateCacheTable(); }
     void TearDown() override {
         freeCacheTable();
-        clearRememberedMoves();
         EXPECT_EQ(movesInUse(), 0u);
         EXPECT_EQ(positionsInUse(), 0u);
     }

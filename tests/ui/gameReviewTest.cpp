@@ -8,6 +8,7 @@
 #include "game/pgn.h"
 #include "game/review.h"
 #include "rules/san.h"
+#include "search/alphaBeta.h"
 #include "tests/support/golden.h"
 #include "toolkit/messageBox.h"
 #include "ui/boardWindow.h"

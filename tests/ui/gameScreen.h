@@ -12,7 +12,7 @@
 #include "platform/headless/headlessBackend.h"
 #include "rules/fen.h"
 #include "rules/san.h"
-#include "search/alphaBeta.h"
+#include "search/deepen.h"
 #include "toolkit/toolkit.h"
 #include "ui/gameWindows.h"
 #include "ui/layout.h"
@@ -30,7 +30,7 @@ class GameScreenTest : public ::testing::Test {
         resetSettings();
         // The board as the original screen shows it; tests of the extras turn them on.
         hideBoardExtras();
-        clearRememberedMoves();
+        clearRememberedMoves(gameSearch.remembered);
         useSteppingClock(&clock);
         useHeadlessBackend();
         installUserInterface();
