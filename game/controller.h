@@ -122,7 +122,7 @@ bool resignGame();
 
 // The player offers a draw: Morvik accepts when its last score of the game
 // position (that of its move just played) is within DrawScoreMargin of 0, or
-// when neither side can win (deadDraw), and declines otherwise (no score of
+// when neither side can win (isDeadDraw), and declines otherwise (no score of
 // its own for the position: it plays on); the answer is shown in a message.
 // Refused, with nothing shown, when the player may not offer now.
 enum class DrawAnswer : std::int16_t { Refused, Accepted, Declined };
