@@ -2,8 +2,10 @@
 
 #include "core/settings.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/moveNow.h"
+#include "game/pgn.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
@@ -37,6 +39,7 @@ void clearGame() {
     // the legal moves released; 4. no irreversible move, no quiet move.
     resetGameState();
     freeMoveList(&legalMoveList);
+    forgetImportedTags();
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
     // 5. The board and the indicator, when they exist.
@@ -44,6 +47,7 @@ void clearGame() {
     displayHooks.setBoardRow(BoardReady);
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
+    startGameClock();
 }
 
 void newGame() {
@@ -58,6 +62,7 @@ void setUpGame(const Position& start, int halfmoveClock, int fullmoveNumber) {
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
+    startGameClock();
 }
 
 bool hasLegalMoveFrom(Square square) {
@@ -101,8 +106,11 @@ HumanMoveResult humanPlays(Square from, Square to) {
 }
 
 void humanPlaysMove(const Move& move) {
+    // A move made after the player's time ran out comes too late.
+    if (flagHasFallen()) return;
     humanMove = move;
     playMove(humanMove);
+    clockAfterMove();
     if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
 }
 
@@ -129,7 +137,9 @@ bool promotionAsked() {
 }
 
 bool gameHasEnded(bool morvikToMove) {
-    switch (gameStanding()) {
+    const GameStanding standing = gameStanding();
+    if (standing != GameStanding::Ongoing) stopGameClock();
+    switch (standing) {
     case GameStanding::Checkmate: endWith(morvikToMove ? MorvikMatedText : HumanMatedText, 250); return true;
     case GameStanding::Stalemate:
         endWith(morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
@@ -143,6 +153,11 @@ bool gameHasEnded(bool morvikToMove) {
 }
 
 GameEnd gameEnd() {
+    // A flag fall ends a game that went on.
+    if (const std::int16_t flag = flagFallen()) {
+        if (flagFallIsDraw()) return GameEnd::OutOfTimeDraw;
+        return flag == WhiteFlagFell ? GameEnd::OutOfTimeBlackWins : GameEnd::OutOfTimeWhiteWins;
+    }
     switch (gameStanding()) {
     case GameStanding::Checkmate: return gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
     case GameStanding::Stalemate: return GameEnd::Stalemate;
@@ -156,15 +171,19 @@ GameEnd gameEnd() {
 
 bool morvikTurn() {
     // 1. The game may have ended with the human's move.
-    if (gameHasEnded(true)) return false;
-    // 2. The search, behind the thinking window; move now can end it.
+    if (gameHasEnded(true) || flagHasFallen()) return false;
+    // 2. The search, behind the thinking window; move now can end it. The
+    // playing level caps Morvik's own moves in the game, nothing else; on
+    // the game clock the search takes its share of Morvik's time.
     displayHooks.openWindow(GameWindow::Thinking);
-    // The playing level caps Morvik's own moves in the game, nothing else.
-    Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true});
+    Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true, morvikClockShare()});
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
+    // Morvik's time may have run out before it could move.
+    if (flagHasFallen()) return false;
     displayHooks.showMorvikMove(move);
     playMove(move);
+    clockAfterMove();
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
     if (gameHasEnded(false)) return false;
@@ -174,7 +193,8 @@ bool morvikTurn() {
 }
 
 bool takeBack() {
-    if (promotionPending || gameSearchRuns()) return false;
+    // A game lost on time stays lost: the time is not given back.
+    if (promotionPending || gameSearchRuns() || flagFallen()) return false;
     // With Morvik to move the game ended with the human's move: that move
     // alone. The first move of a game Morvik opens as White is not the human's.
     const int count = gamePosition.whiteToMove == morvikPlaysWhite ? 1 : 2;
@@ -183,6 +203,8 @@ bool takeBack() {
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
     displayHooks.setBoardRow(BoardReady);
+    // A game that had ended goes on: the player's clock runs again.
+    resumeGameClock();
     return true;
 }
 

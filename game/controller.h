@@ -84,8 +84,9 @@ bool morvikTurn();
 // game has ended: the board in BoardGameOver, the message shown, true.
 bool gameHasEnded(bool morvikToMove);
 
-// How the game ended, for the side-to-move indicator: gameStanding read
-// with the winner of a mate, GoesOn while the game goes on. It is derived,
+// How the game ended, for the side-to-move indicator: a flag fall
+// (game/gameClock), else gameStanding read with the winner of a mate, GoesOn
+// while the game goes on. It is derived,
 // never stored: a take back, a new game or a loaded game shows its own.
 enum class GameEnd : std::int16_t {
     GoesOn,
@@ -94,16 +95,19 @@ enum class GameEnd : std::int16_t {
     Stalemate,
     FiftyMoves,
     Repetition,
-    InsufficientMaterial
+    InsufficientMaterial,
+    OutOfTimeWhiteWins, // Black's flag fell
+    OutOfTimeBlackWins,
+    OutOfTimeDraw // the side whose flag fell could not be mated
 };
 GameEnd gameEnd();
 
 // Takes back the human's last move and Morvik's reply after it (only the
 // human's move when the game ended with it), so that the human is to move
 // again; repeated, it walks back to the start. The game goes on even after
-// its end. False, and nothing changes, while Morvik thinks or a promotion is
-// asked, when there is no move of the human's to take back, or when the
-// record lost a move for lack of memory.
+// its end, but for one lost on time. False, and nothing changes, while
+// Morvik thinks or a promotion is asked, after a flag fall, when there is no move of the human's to take
+// back, or when the record lost a move for lack of memory.
 bool takeBack();
 
 // Morvik's suggestion for the human's move: a search of gamePosition behind

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "game/controller.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/moveNow.h"
 #include "learn/merge.h"
@@ -51,6 +52,8 @@ void autoLearnCommand() {
     // The window; Morvik starts as White, learning on, the short display, at
     // least ten seconds a move.
     displayHooks.openWindow(GameWindow::AutoLearn);
+    // Its moves are no one's on the game clock.
+    pauseGameClock();
     morvikPlaysWhite = 1;
     thinkingDisplay = 0;
     learningMode = LearningOn;
@@ -77,4 +80,5 @@ void autoLearnCommand() {
     morvikPlaysWhite = gamePosition.whiteToMove ? 0 : 1;
     remakeLegalMoveList();
     if (!gameHasEnded(false)) displayHooks.setBoardRow(BoardReady);
+    resumeGameClock();
 }

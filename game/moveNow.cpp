@@ -1,6 +1,7 @@
 #include "game/moveNow.h"
 
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "search/deepen.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ MoveNowState state;
 // iteration, which gives the first move, has completed.
 bool moveNowAsked(void*) {
     if (!state.requested && ++state.reads % ReadsPerLook == 0) {
+        // The clocks keep being shown while the search runs.
+        refreshClockDisplay();
         const SearchInput input = displayHooks.pollSearchInput();
         if (input.moveNow) {
             state.requested = true;
@@ -46,6 +49,10 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
     limits.interrupted = moveNowAsked;
     if (options.depthCap > 0 && options.depthCap < limits.depth) limits.depth = options.depthCap;
     limits.writesSwapFile = options.writesSwapFile;
+    if (options.milliseconds >= 0) {
+        limits.seconds = 0;
+        limits.milliseconds = options.milliseconds;
+    }
     const Move move = deepen(position, limits).move;
     displayHooks.unwatchSearchInput();
     state.running = false;

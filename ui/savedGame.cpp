@@ -2,6 +2,7 @@
 
 #include "game/controller.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/pgn.h"
 #include "rules/fen.h"
@@ -132,15 +133,16 @@ std::int16_t loadGame(const char* path) {
         return 1;
     }
     // 2. The file's moves start from the initial position, whichever side
-    // Morvik plays: no first move of Morvik's comes between. A game set up
-    // from a position is cleared even before its first move.
-    if (gameRecord.head || gameIsSetUp()) clearGame();
+    // Morvik plays: no first move of Morvik's comes between.
+    clearGame();
     // 3. and 4. The moves replayed, the file closed.
     const GameFileEnd end = replayGameFile(file);
     std::fclose(file);
     if (end == GameFileEnd::IllegalMove) displayHooks.messageOk(IllegalMoveText, 270, 20);
-    // 5. and 6. The human is to move, even on Morvik's side.
+    // 5. and 6. The human is to move, even on Morvik's side; the clocks
+    // start from here.
     remakeLegalMoveList();
     displayHooks.setBoardRow(BoardReady);
+    startGameClock();
     return 1;
 }

@@ -1,6 +1,7 @@
 // The game in a browser page: the desktop's start-up on the browser back end,
-// with the drive ($XDG_DATA_HOME/morvik) and the folder of saved games in the
-// browser's storage, kept there after every flush. Entries of the storage
+// with the drive ($XDG_DATA_HOME/morvik), the settings ($XDG_CONFIG_HOME) and
+// the folder of saved games in the browser's storage, kept there after every
+// flush. Entries of the storage
 // that cannot be loaded are named in a message once the screen is up. The
 // page's test hook runs the program's own text modes (db, bench, analyse)
 // and "game", which tells the moves played and the open message, while the
@@ -8,6 +9,7 @@
 #include "app/modes/modes.h"
 #include "game/controller.h"
 #include "game/gameRecord.h"
+#include "game/settingsFile.h"
 #include "game/startup.h"
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
@@ -129,6 +131,8 @@ int main() {
     setFlushHook(browserStorageChanged);
     browserStorageChanged(); // the skeleton just made
     useWebBackend();
+    // The settings live in the browser's storage with the rest.
+    keepSettingsIn(settingsFilePath());
     installUserInterface();
     morvikMoveReporter = reportMorvikMove;
     setPageCommandRunner(runPageCommand);
