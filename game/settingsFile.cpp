@@ -169,7 +169,7 @@ void keepSettingsIn(const std::string& path) {
     if (!setPlayerName(loginName().c_str())) setPlayerName(StartPlayerName);
     // 2. The file: a missing one is a first run.
     const std::string shown = quotedPath(path);
-    if (!pathExists(path)) {
+    if (!outsidePathExists(path)) {
         kept.written = settingsText();
         kept.writable = true;
         return;

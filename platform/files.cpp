@@ -559,6 +559,11 @@ bool replaceFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool outsidePathExists(const std::string& fullPath) {
+    struct stat s;
+    return lstat(fullPath.c_str(), &s) == 0;
+}
+
 bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text) {
     text->clear();
     DriveFile file = openFull(fullPath, O_RDONLY);

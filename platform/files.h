@@ -111,6 +111,9 @@ bool makeDirectory(const std::string& path);
 // The names in a directory, sorted, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> listDirectory(const std::string& path);
 
+// Whether anything has the full path outside the drive (a link counts, even
+// one that leads nowhere).
+bool outsidePathExists(const std::string& fullPath);
 // Files outside the drive, by their full paths (an export, an import): regular
 // files only, read in bounded pieces, at most limit bytes (false beyond it).
 bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text);
