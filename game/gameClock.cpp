@@ -16,6 +16,7 @@ namespace {
 struct GameClock {
     bool runs = false;             // this game is on the clock
     bool ticking = false;          // the side to move's clock runs
+    bool awaitsFirstMove = false;  // starts with the game's first move
     std::int64_t left[2] = {0, 0}; // [1] White, [0] Black, milliseconds
     std::int64_t incrementMs = 0;
     std::int64_t turnStart = 0;
@@ -94,6 +95,10 @@ bool clockTicking() {
     return state.ticking;
 }
 
+bool clockAwaitsFirstMove() {
+    return state.awaitsFirstMove;
+}
+
 void startGameClock() {
     state = GameClock{};
     state.runs = gameClockOn != 0;
@@ -103,7 +108,7 @@ void startGameClock() {
         state.left[0] = state.left[1] = (std::int64_t)clockMinutes * 60000;
         state.incrementMs = (std::int64_t)clockIncrement * 1000;
         state.turnStart = clockMilliseconds();
-        state.ticking = gameStanding() == GameStanding::Ongoing;
+        state.awaitsFirstMove = gameStanding() == GameStanding::Ongoing;
     }
     showClocks(true);
 }
@@ -144,6 +149,14 @@ bool flagHasFallen() {
 }
 
 void clockAfterMove() {
+    // The first move starts the clocks and costs nothing.
+    if (state.awaitsFirstMove) {
+        state.awaitsFirstMove = false;
+        state.ticking = gameStanding() == GameStanding::Ongoing;
+        state.turnStart = clockMilliseconds();
+        showClocks(true);
+        return;
+    }
     if (!state.ticking) return;
     // The mover is the side not to move now.
     const std::int64_t now = clockMilliseconds();
@@ -155,6 +168,7 @@ void clockAfterMove() {
 }
 
 void stopGameClock() {
+    state.awaitsFirstMove = false;
     if (!state.ticking) return;
     chargeSideToMove(clockMilliseconds());
     state.ticking = false;
@@ -166,7 +180,7 @@ void pauseGameClock() {
 }
 
 void resumeGameClock() {
-    if (!state.runs || state.ticking || state.flag) return;
+    if (!state.runs || state.ticking || state.awaitsFirstMove || state.flag) return;
     if (gameStanding() != GameStanding::Ongoing) return;
     state.turnStart = clockMilliseconds();
     state.ticking = true;

@@ -1,6 +1,8 @@
 // The game clock: when the setting gameClockOn is set as a game starts, each
-// side has clockMinutes on its clock, the clock of the side to move runs, and
-// a move stops it, adds clockIncrement seconds and starts the other's.
+// side has clockMinutes on its clock. The first move made on the board starts
+// the clocks (it costs nothing: the player may look round first); then the
+// clock of the side to move runs, and a move stops it, adds clockIncrement
+// seconds and starts the other's.
 // Morvik's search takes its share of Morvik's clock as the engine protocol's
 // does (search/timeShare). The clock of the side to move reaching zero in a
 // game that goes on is a flag fall: the game ends, lost for that side, drawn
@@ -29,12 +31,14 @@ std::int16_t clockIncrementOfGame();
 // never below 0.
 std::int64_t clockLeft(bool white);
 // Whether the clock of the side to move runs: a game on the clock that goes
-// on, not paused.
+// on, past its first move, not paused.
 bool clockTicking();
+// Whether the clocks wait for the game's first move to start.
+bool clockAwaitsFirstMove();
 
-// The clocks set from the settings, both full, and the side to move's
-// running unless the game has ended: a new game, a game loaded or set up,
-// new clock settings. Without gameClockOn nothing runs.
+// The clocks set from the settings, both full, waiting for the first move
+// unless the game has ended: a new game, a game loaded or set up, new clock
+// settings. Without gameClockOn nothing runs.
 void startGameClock();
 // The clocks set again only when the clock settings differ from those the
 // game's clocks started with (the options dialog closed).
@@ -46,7 +50,8 @@ void clockSettingsChosen();
 // returned. Before each move of the game.
 bool flagHasFallen();
 // After a move of the game: the side that made it is charged the time since
-// its turn began and given the increment; the other side's clock starts.
+// its turn began and given the increment; the other side's clock starts (the
+// first move only starts it).
 void clockAfterMove();
 // The game ended otherwise (mate, a draw rule): both clocks stop.
 void stopGameClock();

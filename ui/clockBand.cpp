@@ -42,7 +42,7 @@ void drawClockBand() {
         const Rect box = clockBoxRect(white);
         // The running clock lit as the indicator, a fallen flag in red.
         const bool flagged = fell == (white ? WhiteFlagFell : BlackFlagFell);
-        const bool running = clockTicking() && white == whiteMoves;
+        const bool running = (clockTicking() || clockAwaitsFirstMove()) && white == whiteMoves;
         const std::int16_t ground = flagged ? 4 : running ? 1 : 15;
         const std::int16_t ink = flagged ? 15 : running ? 14 : 0;
         LineColorSet(0);

@@ -1,7 +1,8 @@
 // The game clocks on the screen: while the game is on the clock, the grey
 // band of the side-to-move indicator left of its text shows White's and
-// Black's clock side by side, the one that runs lit as the indicator is
-// (yellow on blue), the other black on white, a fallen flag white on red.
+// Black's clock side by side, the side to move's lit as the indicator is
+// (yellow on blue) while the game goes on, the other black on white, a fallen
+// flag white on red.
 // The indicator's own text keeps its place. Off the clock the band stays the
 // panel's grey.
 #pragma once

@@ -76,16 +76,20 @@ class GameClockTest : public testing::Test {
 
 TEST_F(GameClockTest, EachMoveChargesItsSideAndAddsTheIncrement) {
     EXPECT_TRUE(gameClockRuns());
-    EXPECT_TRUE(clockTicking());
-    EXPECT_EQ(clockLeft(true), 300000);
+    EXPECT_TRUE(clockAwaitsFirstMove());
     testSeconds += 10;
-    EXPECT_EQ(clockLeft(true), 290000) << "White's clock runs";
-    EXPECT_EQ(clockLeft(false), 300000);
-    // The player's ten seconds and three back; Morvik's reply took none.
+    EXPECT_EQ(clockLeft(true), 300000) << "nothing runs before the first move";
+    // The first move starts the clocks; Morvik's reply took no time and gave it three seconds.
     humanMoves("e2e4");
     ASSERT_NE(gameRecord.head->next, nullptr) << "Morvik replied";
-    EXPECT_EQ(clockLeft(true), 293000);
+    EXPECT_TRUE(clockTicking());
+    EXPECT_EQ(clockLeft(true), 300000);
     EXPECT_EQ(clockLeft(false), 303000);
+    testSeconds += 10;
+    EXPECT_EQ(clockLeft(true), 290000) << "White's clock runs";
+    humanMoves("d2d4");
+    EXPECT_EQ(clockLeft(true), 293000);
+    EXPECT_EQ(clockLeft(false), 306000);
     testSeconds += 4;
     EXPECT_EQ(clockLeft(true), 289000);
     // A take back gives no time back; the player's clock keeps running.
@@ -107,6 +111,7 @@ TEST_F(GameClockTest, MorvikTakesTheEngineProtocolsShareOfItsClock) {
 }
 
 TEST_F(GameClockTest, AFlagFallEndsTheGameAndStaysThere) {
+    humanMoves("e2e4");
     testSeconds += 299;
     EXPECT_FALSE(flagHasFallen());
     EXPECT_EQ(gameClockTick(), 1001u) << "the wait ends just after the last second shown";
@@ -119,8 +124,8 @@ TEST_F(GameClockTest, AFlagFallEndsTheGameAndStaysThere) {
     EXPECT_STREQ(currentGameResult(), "0-1");
     EXPECT_EQ(clockLeft(true), 0);
     // Too late for a move, and for a take back.
-    humanMoves("e2e4");
-    EXPECT_EQ(gameRecord.head, nullptr);
+    humanMoves("d2d4");
+    EXPECT_EQ(gameRecord.head->next->next, nullptr);
     EXPECT_FALSE(takeBack());
     // A new game has both clocks full again.
     newGame();
@@ -134,7 +139,7 @@ TEST_F(GameClockTest, AFlagFallIsADrawWhenTheOtherSideCannotMate) {
         GameEnd end;
         const char* result;
     };
-    // White to move and out of time, the player's side.
+    // White to move and out of time, the player's side, once Black has moved.
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", GameEnd::OutOfTimeDraw, "1/2-1/2"},      // a lone king cannot mate
         {"3nk3/8/8/8/8/8/8/3QK3 w - - 0 1", GameEnd::OutOfTimeBlackWins, "0-1"},    // a knight can, helped
@@ -145,6 +150,7 @@ TEST_F(GameClockTest, AFlagFallIsADrawWhenTheOtherSideCannotMate) {
         SCOPED_TRACE(c.fen);
         std::string error;
         ASSERT_TRUE(startGameFromFen(c.fen, &error)) << error;
+        clockAfterMove(); // as after the game's first move
         testSeconds += 301;
         EXPECT_TRUE(flagHasFallen());
         EXPECT_EQ(gameEnd(), c.end);
@@ -158,6 +164,7 @@ TEST_F(GameClockTest, MorviksFlagFallsBeforeItMoves) {
     morvikPlaysWhite = 1;
     clockMinutes = 1;
     startGameClock();
+    clockAfterMove(); // as after the game's first move
     testSeconds += 59;
     EXPECT_EQ(morvikClockShare(), 450);
     testSeconds += 2;
@@ -179,11 +186,15 @@ TEST_F(GameClockTest, TheClockStopsWhenTheGameEndsOtherwiseAndAtAPause) {
     EXPECT_FALSE(flagHasFallen());
     EXPECT_EQ(gameClockTick(), 0u);
     // A pause counts nothing until the clock resumes.
+    morvikPlaysWhite = 0;
     newGame();
+    humanMoves("e2e4");
     pauseGameClock();
     testSeconds += 100;
     resumeGameClock();
-    EXPECT_EQ(clockLeft(false), 300000);
+    EXPECT_EQ(clockLeft(true), 300000);
+    testSeconds += 1;
+    EXPECT_EQ(clockLeft(true), 299000);
 }
 
 TEST(ClockText, WholeSecondsRoundedUp) {

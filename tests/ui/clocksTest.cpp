@@ -54,6 +54,8 @@ TEST_F(ClocksTest, BothClocksShowTheSideToMoveLit) {
     clockIncrement = 3;
     newGame();
     EXPECT_EQ(label(true), "WHITE  5:00");
+    EXPECT_EQ(screen.pixels[sideIndicator->rect.y0 + clockBoxRect(true).y0 + 2][clockBoxRect(true).x0 + 2], 1)
+        << "the side to move's clock is lit before the first move too";
     playClicks("e2e4");
     ASSERT_NE(gameRecord.head->next, nullptr) << "Morvik replied";
     // Morvik's reply took its share, and the increment came back.
