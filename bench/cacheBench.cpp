@@ -64,6 +64,7 @@ BENCHMARK(KeyFromScratchEveryMove)->DenseRange(0, 2);
 
 void ProbeOwnSlot(benchmark::State& state) {
     ensureTable();
+    const CacheTableView table = programCacheTable(); // as the search reaches it
     const Position p = initialPosition();
     MoveList list = generateMoves(p);
     const HashKey key = positionKey(p);
@@ -71,7 +72,7 @@ void ProbeOwnSlot(benchmark::State& state) {
     std::int16_t score = 0, result = 0;
     Move move{};
     for (auto _ : state) {
-        cacheProbe(key, 5, &list, &score, &result, &move);
+        cacheProbe(table, key, 5, &list, &score, &result, &move);
         benchmark::DoNotOptimize(result);
     }
     freeMoveList(&list);
@@ -81,6 +82,7 @@ BENCHMARK(ProbeOwnSlot);
 // The worst probe: a learning slot of another key, the key last of a full list.
 void ProbeFullLearningList(benchmark::State& state) {
     ensureTable();
+    const CacheTableView table = programCacheTable(); // as the search reaches it
     MoveList list = generateMoves(initialPosition());
     for (std::uint32_t n = 0; n < 100; ++n) learnStore(77 | (n << 13), 5, 10, ExactScore, *list);
     const HashKey key = 77u | (100u << 13);
@@ -88,7 +90,7 @@ void ProbeFullLearningList(benchmark::State& state) {
     std::int16_t score = 0, result = 0;
     Move move{};
     for (auto _ : state) {
-        cacheProbe(key, 5, &list, &score, &result, &move);
+        cacheProbe(table, key, 5, &list, &score, &result, &move);
         benchmark::DoNotOptimize(result);
     }
     learnClear();
@@ -98,10 +100,11 @@ BENCHMARK(ProbeFullLearningList);
 
 void StorePlain(benchmark::State& state) {
     ensureTable();
+    const CacheTableView table = programCacheTable(); // as the search reaches it
     MoveList list = generateMoves(initialPosition());
     HashKey key = 12345;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cacheStore(key, 5, 10, ExactScore, *list));
+        benchmark::DoNotOptimize(cacheStore(table, key, 5, 10, ExactScore, *list));
         key = key * 2654435761u + 1;
     }
     freeMoveList(&list);

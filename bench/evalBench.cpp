@@ -41,22 +41,22 @@ std::vector<Move> movesOf(const Position& p) {
 
 void evaluateCalls(benchmark::State& state) {
     const Position p = positionAt(state);
-    initEvalState();
-    buildEvalState(p);
-    setGamePhase((std::int16_t)state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(evaluate(p));
+    EvalState evalState{};
+    buildEvalState(evalState, p);
+    setGamePhase(evalState, (GamePhase)state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate(evalState, p));
     state.SetItemsProcessed(state.iterations());
-    releaseEvalState();
+    releaseEvalState(evalState);
 }
 BENCHMARK(evaluateCalls)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4}})->ArgNames({"position", "phase"});
 
 void materialScoreCalls(benchmark::State& state) {
     const Position p = positionAt(state);
-    initEvalState();
-    buildEvalState(p);
-    for (auto _ : state) benchmark::DoNotOptimize(materialScore(p));
+    EvalState evalState{};
+    buildEvalState(evalState, p);
+    for (auto _ : state) benchmark::DoNotOptimize(materialScore(evalState, p));
     state.SetItemsProcessed(state.iterations());
-    releaseEvalState();
+    releaseEvalState(evalState);
 }
 BENCHMARK(materialScoreCalls)->DenseRange(0, 3)->ArgName("position");
 
@@ -64,34 +64,34 @@ BENCHMARK(materialScoreCalls)->DenseRange(0, 3)->ArgName("position");
 void trackUntrackPairs(benchmark::State& state) {
     const Position p = positionAt(state);
     const std::vector<Move> moves = movesOf(p);
-    initEvalState();
-    buildEvalState(p);
+    EvalState evalState{};
+    buildEvalState(evalState, p);
     for (auto _ : state) {
         for (const Move& m : moves) {
-            trackMove(m);
-            untrackMove(m);
+            trackMove(evalState, m);
+            untrackMove(evalState, m);
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * (std::int64_t)moves.size());
-    releaseEvalState();
+    releaseEvalState(evalState);
 }
 BENCHMARK(trackUntrackPairs)->DenseRange(0, 3)->ArgName("position");
 
 void trackUntrackCapturePairs(benchmark::State& state) {
     const Position p = positionAt(state);
     const std::vector<Move> moves = movesOf(p);
-    initEvalState();
-    buildEvalState(p);
+    EvalState evalState{};
+    buildEvalState(evalState, p);
     for (auto _ : state) {
         for (const Move& m : moves) {
-            trackCapture(m);
-            untrackCapture(m);
+            trackCapture(evalState, m);
+            untrackCapture(evalState, m);
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * (std::int64_t)moves.size());
-    releaseEvalState();
+    releaseEvalState(evalState);
 }
 BENCHMARK(trackUntrackCapturePairs)->DenseRange(0, 3)->ArgName("position");
 

@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstring>
 
-EvalState evalState{};
-
 namespace {
 
 RecordPool<SquareNode, SquarePoolSize> squarePool;
@@ -218,18 +216,17 @@ std::size_t squaresInUse() {
     return squarePool.inUseCount();
 }
 
-void resetEvalCounters() {
-    resetCounters(evalState);
+void resetEvalCounters(EvalState& state) {
+    resetCounters(state);
 }
 
-void initEvalState() {
-    resetCounters(evalState);
-    // Emptied, not freed: at start-up there is nothing to free.
-    for (SquareList EvalState::*list : AllLists) evalState.*list = nullptr;
+void initEvalState(EvalState& state) {
+    resetCounters(state);
+    // Emptied, not freed: the state holds no node.
+    for (SquareList EvalState::*list : AllLists) state.*list = nullptr;
 }
 
-void buildEvalState(const Position& position) {
-    EvalState& s = evalState;
+void buildEvalState(EvalState& s, const Position& position) {
     for ([[maybe_unused]] SquareList EvalState::*list : AllLists) assert(s.*list == nullptr);
 
     // Counters, lists, kings, home and castled flags and file counts: all
@@ -248,214 +245,174 @@ void buildEvalState(const Position& position) {
     freeMoveList(&list);
 }
 
-void releaseEvalState() {
-    resetCounters(evalState);
-    freeLists(evalState);
+void releaseEvalState(EvalState& state) {
+    resetCounters(state);
+    freeLists(state);
 }
 
-void setGamePhase(std::int16_t phase) {
-    assert(phase >= 0 && phase <= 4);
-    evalState.gamePhase = phase;
+void setGamePhase(EvalState& state, GamePhase phase) {
+    assert(phase >= OpeningPhase && phase <= MatingPhase);
+    state.gamePhase = phase;
 }
 
-void trackMove(const Move& m) {
-    EvalState& s = evalState;
+namespace {
+
+constexpr int signOf(MoveDirection d) {
+    return d == MoveDirection::Forward ? 1 : -1;
+}
+
+// The primitive steps of a move's effect, each with its own inverse: played
+// backwards, a piece that went from one square to another comes back, one
+// that left the board returns, one that arrived leaves, and a count goes back
+// by what it was given.
+template <MoveDirection D> void shiftSquare(SquareList list, Square from, Square to) {
+    if constexpr (D == MoveDirection::Forward)
+        moveSquare(list, from, to);
+    else
+        moveSquare(list, to, from);
+}
+template <MoveDirection D> void takeSquare(SquareList* list, Square square) {
+    if constexpr (D == MoveDirection::Forward)
+        removeSquare(list, square);
+    else
+        addSquare(list, square);
+}
+template <MoveDirection D> void putSquare(SquareList* list, Square square) {
+    if constexpr (D == MoveDirection::Forward)
+        addSquare(list, square);
+    else
+        removeSquare(list, square);
+}
+template <MoveDirection D> void addTo(std::int16_t& counter, int amount) {
+    counter = (std::int16_t)(counter + signOf(D) * amount);
+}
+template <MoveDirection D> void moveKing(Square& king, Square from, Square to) {
+    king = D == MoveDirection::Forward ? to : from;
+}
+// The castled flag goes from 0 to 1, and back.
+template <MoveDirection D> void markCastled(std::int16_t& castled) {
+    const std::int16_t before = D == MoveDirection::Forward ? 0 : 1;
+    if (castled == before) castled = (std::int16_t)(1 - before);
+}
+
+// Castling is the king leaving e1 (e8) for g1 or c1 (g8 or c8) on its own
+// rank; its rook's node jumps over with it.
+template <MoveDirection D> void castlingRook(SquareList rooks, const Move& m, std::int16_t rank) {
+    if (m.fromFile != 4 || m.fromRank != rank || m.toRank != rank) return;
+    if (m.toFile == 6)
+        shiftSquare<D>(rooks, {7, rank}, {5, rank});
+    else if (m.toFile == 2)
+        shiftSquare<D>(rooks, {0, rank}, {3, rank});
+}
+
+// A promoting pawn leaves the board and its file; a capturing one changes file.
+// Inlined by force: the search plays it at every node, and a call costs more.
+template <MoveDirection D>
+[[gnu::always_inline]] inline void pawnMove(SquareList* pawns, std::int16_t (&onFile)[8], const Move& m,
+                                            std::int16_t lastRank) {
+    if (m.toRank == lastRank) {
+        takeSquare<D>(pawns, {m.fromFile, m.fromRank});
+        addTo<D>(onFile[m.fromFile], -1);
+        return;
+    }
+    shiftSquare<D>(*pawns, {m.fromFile, m.fromRank}, {m.toFile, m.toRank});
+    if (m.captured != Empty) {
+        addTo<D>(onFile[m.fromFile], -1);
+        addTo<D>(onFile[m.toFile], 1);
+    }
+}
+
+// What a move does to the lists, kings, counters and castled flags, written
+// once: trackMove plays it forwards, untrackMove backwards. The steps touch
+// different lists (the moving, the captured and the promoted piece are of
+// different kinds or colours) and the counts only add, so played backwards in
+// the same order they restore the state exactly.
+template <MoveDirection D> void playMoveEffect(EvalState& s, const Move& m) {
     const PieceCode piece = m.piece;
     const Square from{m.fromFile, m.fromRank}, to{m.toFile, m.toRank};
 
-    // 1. The moving piece. Castling is the king leaving e1 (e8) for g1 or c1
-    // (g8 or c8); its rook's node jumps over with it.
+    // 1. The moving piece, a castling king with its rook.
     switch (piece) {
     case WhiteKing:
-        s.whiteKing = to;
-        if (m.fromFile == 4 && m.fromRank == 0 && m.toRank == 0) {
-            if (m.toFile == 6)
-                moveSquare(s.whiteRooks, {7, 0}, {5, 0});
-            else if (m.toFile == 2)
-                moveSquare(s.whiteRooks, {0, 0}, {3, 0});
-        }
+        moveKing<D>(s.whiteKing, from, to);
+        castlingRook<D>(s.whiteRooks, m, 0);
         break;
     case BlackKing:
-        s.blackKing = to;
-        if (m.fromFile == 4 && m.fromRank == 7 && m.toRank == 7) {
-            if (m.toFile == 6)
-                moveSquare(s.blackRooks, {7, 7}, {5, 7});
-            else if (m.toFile == 2)
-                moveSquare(s.blackRooks, {0, 7}, {3, 7});
-        }
+        moveKing<D>(s.blackKing, from, to);
+        castlingRook<D>(s.blackRooks, m, 7);
         break;
-    case WhitePawn:
-        if (m.toRank == 7) {
-            // Promotion: the pawn leaves the board and its file.
-            removeSquare(&s.whitePawns, {m.fromFile, m.fromRank});
-            --s.whitePawnsOnFile[m.fromFile];
-        } else {
-            moveSquare(s.whitePawns, from, to);
-            if (m.captured != Empty) {
-                --s.whitePawnsOnFile[m.fromFile];
-                ++s.whitePawnsOnFile[m.toFile];
-            }
-        }
-        break;
-    case BlackPawn:
-        if (m.toRank == 0) {
-            removeSquare(&s.blackPawns, {m.fromFile, m.fromRank});
-            --s.blackPawnsOnFile[m.fromFile];
-        } else {
-            moveSquare(s.blackPawns, from, to);
-            if (m.captured != Empty) {
-                --s.blackPawnsOnFile[m.fromFile];
-                ++s.blackPawnsOnFile[m.toFile];
-            }
-        }
-        break;
-    default: moveSquare(listOf(s, piece), from, to); break;
+    case WhitePawn: pawnMove<D>(&s.whitePawns, s.whitePawnsOnFile, m, 7); break;
+    case BlackPawn: pawnMove<D>(&s.blackPawns, s.blackPawnsOnFile, m, 0); break;
+    default: shiftSquare<D>(listOf(s, piece), from, to); break;
     }
 
-    // 2. The captured piece, Empty included (it weighs 0). A captured pawn
-    // leaves its list and count but stays counted on its file.
-    const PieceCode captured = m.captured;
-    s.balanceDelta = (std::int16_t)(s.balanceDelta - pieceValue(captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta - pieceMagnitude(captured));
-    switch (captured) {
+    // 2. The captured piece leaves its list; a pawn taken en passant stands
+    // beside the destination. A captured pawn stays counted on its file.
+    switch (m.captured) {
     case Empty:
     case WhiteKing:
     case BlackKing: break;
     case WhitePawn:
-        removeSquare(&s.whitePawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank + 1 : m.toRank)});
-        --s.whitePawnCount;
+        takeSquare<D>(&s.whitePawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank + 1 : m.toRank)});
         break;
     case BlackPawn:
-        removeSquare(&s.blackPawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank - 1 : m.toRank)});
-        --s.blackPawnCount;
+        takeSquare<D>(&s.blackPawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank - 1 : m.toRank)});
         break;
-    default: removeSquare(&listOf(s, captured), {m.toFile, m.toRank}); break;
+    default: takeSquare<D>(&listOf(s, m.captured), to); break;
     }
 
     // 3. The promoted piece arrives on the destination.
     if (m.promotion != Empty) {
-        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.promotion) - pieceValue(piece));
-        s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(m.promotion) - 100);
-        addSquare(&listOf(s, m.promotion), {m.toFile, m.toRank});
-        if (isWhitePiece(m.promotion)) {
-            --s.whitePawnCount;
-            ++s.whitePromotions;
-        } else {
-            --s.blackPawnCount;
-            ++s.blackPromotions;
-        }
+        putSquare<D>(&listOf(s, m.promotion), to);
+        addTo<D>(isWhitePiece(m.promotion) ? s.whitePromotions : s.blackPromotions, 1);
     }
 
-    // 4. A home square loses its flag when its piece leaves or an enemy
-    // arrives. Castling clears only the king's square: the rook's corner
-    // keeps its flag.
-    if (m.fromRank == 0) s.whiteHome[m.fromFile] = 0;
-    if (m.toRank == 0 && isBlackPiece(piece)) s.whiteHome[m.toFile] = 0;
-    if (m.fromRank == 7) s.blackHome[m.fromFile] = 0;
-    if (m.toRank == 7 && isWhitePiece(piece)) s.blackHome[m.toFile] = 0;
+    // 4. Material and pawn counts, as the capture search keeps them.
+    playMaterialEffect<D>(s, m);
 
     // 5. Only a two-file king move from the e-file counts as castling.
-    if (piece == WhiteKing && s.whiteCastled == 0 && m.fromFile == 4 && (m.toFile == 2 || m.toFile == 6))
-        s.whiteCastled = 1;
-    if (piece == BlackKing && s.blackCastled == 0 && m.fromFile == 4 && (m.toFile == 2 || m.toFile == 6))
-        s.blackCastled = 1;
+    if (m.fromFile == 4 && (m.toFile == 2 || m.toFile == 6)) {
+        if (piece == WhiteKing) markCastled<D>(s.whiteCastled);
+        if (piece == BlackKing) markCastled<D>(s.blackCastled);
+    }
 }
 
-void untrackMove(const Move& m) {
-    EvalState& s = evalState;
-    const PieceCode piece = m.piece;
-    const PieceCode captured = m.captured;
-    const Square from{m.fromFile, m.fromRank}, to{m.toFile, m.toRank};
-
-    // 1. The promoted piece becomes the pawn again, still on the destination.
-    if (m.promotion != Empty) {
-        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(piece) - pieceValue(m.promotion));
-        s.totalDelta = (std::int16_t)(s.totalDelta + 100 - pieceMagnitude(m.promotion));
-        removeSquare(&listOf(s, m.promotion), {m.toFile, m.toRank});
-        if (isWhitePiece(m.promotion)) {
-            addSquare(&s.whitePawns, {m.toFile, m.toRank});
-            ++s.whitePawnCount;
-            --s.whitePromotions;
-        } else {
-            addSquare(&s.blackPawns, {m.toFile, m.toRank});
-            ++s.blackPawnCount;
-            --s.blackPromotions;
-        }
-    }
-
-    // 2. The moving piece goes back; a castling king takes its rook along.
-    switch (piece) {
-    case WhiteKing:
-        s.whiteKing = from;
-        if (m.fromFile == 4 && m.fromRank == 0 && m.toRank == 0) {
-            if (m.toFile == 6)
-                moveSquare(s.whiteRooks, {5, 0}, {7, 0});
-            else if (m.toFile == 2)
-                moveSquare(s.whiteRooks, {3, 0}, {0, 0});
-        }
-        break;
-    case BlackKing:
-        s.blackKing = from;
-        if (m.fromFile == 4 && m.fromRank == 7 && m.toRank == 7) {
-            if (m.toFile == 6)
-                moveSquare(s.blackRooks, {5, 7}, {7, 7});
-            else if (m.toFile == 2)
-                moveSquare(s.blackRooks, {3, 7}, {0, 7});
-        }
-        break;
-    case WhitePawn:
-        moveSquare(s.whitePawns, to, from);
-        if (captured != Empty || m.toRank == 7) ++s.whitePawnsOnFile[m.fromFile];
-        if (captured != Empty && m.toRank != 7) --s.whitePawnsOnFile[m.toFile];
-        break;
-    case BlackPawn:
-        moveSquare(s.blackPawns, to, from);
-        if (captured != Empty || m.toRank == 0) ++s.blackPawnsOnFile[m.fromFile];
-        if (captured != Empty && m.toRank != 0) --s.blackPawnsOnFile[m.toFile];
-        break;
-    default: moveSquare(listOf(s, piece), to, from); break;
-    }
-
-    // 3. The captured piece comes back; a pawn taken en passant beside the
-    // destination.
-    s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(captured));
-    switch (captured) {
-    case Empty:
-    case WhiteKing:
-    case BlackKing: break;
-    case WhitePawn:
-        addSquare(&s.whitePawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank + 1 : m.toRank)});
-        ++s.whitePawnCount;
-        break;
-    case BlackPawn:
-        addSquare(&s.blackPawns, {m.toFile, (std::int16_t)(m.enPassant ? m.toRank - 1 : m.toRank)});
-        ++s.blackPawnCount;
-        break;
-    default: addSquare(&listOf(s, captured), {m.toFile, m.toRank}); break;
-    }
-
-    // 4. Home flags are recomputed from the move, not restored: a square gets
-    // 1 whenever its initial piece kind stands there again, even where the
-    // flag was 0 before the move.
-    if (m.fromRank == 0) s.whiteHome[m.fromFile] = piece == WhiteHomePiece[m.fromFile];
-    if (m.toRank == 0) s.whiteHome[m.toFile] = captured == WhiteHomePiece[m.toFile];
-    if (m.fromRank == 7) s.blackHome[m.fromFile] = piece == BlackHomePiece[m.fromFile];
-    if (m.toRank == 7) s.blackHome[m.toFile] = captured == BlackHomePiece[m.toFile];
-
-    // 5. Undoing the castling move makes the king uncastled again.
-    if (piece == WhiteKing && s.whiteCastled == 1 && m.fromFile == 4 && (m.toFile == 2 || m.toFile == 6))
-        s.whiteCastled = 0;
-    if (piece == BlackKing && s.blackCastled == 1 && m.fromFile == 4 && (m.toFile == 2 || m.toFile == 6))
-        s.blackCastled = 0;
+// A home square loses its flag when its piece leaves or an enemy arrives.
+// Castling clears only the king's square: the rook's corner keeps its flag.
+void clearHomeFlags(EvalState& s, const Move& m) {
+    if (m.fromRank == 0) s.whiteHome[m.fromFile] = 0;
+    if (m.toRank == 0 && isBlackPiece(m.piece)) s.whiteHome[m.toFile] = 0;
+    if (m.fromRank == 7) s.blackHome[m.fromFile] = 0;
+    if (m.toRank == 7 && isWhitePiece(m.piece)) s.blackHome[m.toFile] = 0;
 }
 
-void recordMobility(const Position& position, MoveList list) {
-    recordMobilityIn(evalState, position, list);
+// Home flags are recomputed from the move, not restored: a square gets 1
+// whenever its initial piece kind stands there again, even where the flag was
+// 0 before the move. That is why they are no part of the move's effect.
+void recomputeHomeFlags(EvalState& s, const Move& m) {
+    if (m.fromRank == 0) s.whiteHome[m.fromFile] = m.piece == WhiteHomePiece[m.fromFile];
+    if (m.toRank == 0) s.whiteHome[m.toFile] = m.captured == WhiteHomePiece[m.toFile];
+    if (m.fromRank == 7) s.blackHome[m.fromFile] = m.piece == BlackHomePiece[m.fromFile];
+    if (m.toRank == 7) s.blackHome[m.toFile] = m.captured == BlackHomePiece[m.toFile];
 }
 
-bool evalStateMatches(const Position& position) {
-    const EvalState& s = evalState;
+} // namespace
+
+void trackMove(EvalState& state, const Move& move) {
+    playMoveEffect<MoveDirection::Forward>(state, move);
+    clearHomeFlags(state, move);
+}
+
+void untrackMove(EvalState& state, const Move& move) {
+    playMoveEffect<MoveDirection::Backward>(state, move);
+    recomputeHomeFlags(state, move);
+}
+
+void recordMobility(EvalState& state, const Position& position, MoveList list) {
+    recordMobilityIn(state, position, list);
+}
+
+bool evalStateMatches(const EvalState& s, const Position& position) {
     EvalState fresh{};
     scanPosition(fresh, position);
 

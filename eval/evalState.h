@@ -1,9 +1,12 @@
-// The program's one evaluation state: piece lists, king squares, material and
-// pawn counters, home and castled flags, mobility and the game phase. Built at
-// the root of a search, kept in step with the line by the track/untrack pairs,
-// freed afterwards. Only this module writes it; everyone else reads.
+// The evaluation state of one search: piece lists, king squares, material and
+// pawn counters, home and castled flags, mobility and the game phase. The
+// search owns it and passes it by reference to the terms and the capture
+// search; it is built at the root, kept in step with the line by the
+// track/untrack pairs and freed afterwards. Only this module writes it.
+// Its square nodes come from one program-wide pool (single-threaded).
 #pragma once
 
+#include "eval/gamePhase.h"
 #include "eval/pieceValues.h"
 #include "rules/position.h"
 
@@ -22,9 +25,9 @@ struct SquareNode {
 // The first node, null when the list is empty. New nodes go to the front.
 using SquareList = SquareNode*;
 
-// Nodes of the pool: one per non-king piece (62 at most) for the program's
+// Nodes of the pool: one per non-king piece (62 at most) for a search's
 // state, as many again for the from-scratch twin of evalStateMatches, and
-// room for lists that tests build.
+// room for a second search's state and for lists that tests build.
 inline constexpr std::size_t SquarePoolSize = 256;
 
 // A node for the square in front of *list. Pool exhaustion is fatal
@@ -63,75 +66,79 @@ struct EvalState {
     std::int16_t whiteMoveCount, blackMoveCount;
     std::int16_t whiteTargets[8][8], blackTargets[8][8];
     std::int16_t whiteTargetCount, blackTargetCount;
-    std::int16_t gamePhase; // 0 opening .. 3 endgame, 4 mating phase
+    GamePhase gamePhase;
 };
+static_assert(sizeof(GamePhase) == sizeof(std::int16_t), "gamePhase is a 16-bit field");
 
-extern EvalState evalState;
+// EvalState{} is a fresh state: counters zeroed, lists empty, the opening.
 
 // Zeroes every counter, flag and map; leaves the lists, king squares and
 // gamePhase alone.
-void resetEvalCounters();
-// At start-up: the counters zeroed and the lists emptied without freeing.
-void initEvalState();
+void resetEvalCounters(EvalState& state);
+// The counters zeroed and the lists emptied without freeing (a state that
+// holds no nodes, such as a fresh one).
+void initEvalState(EvalState& state);
 // Fills the state from the root position of a search. The lists must be
-// empty (after initEvalState or releaseEvalState); the position is unchanged.
-void buildEvalState(const Position& position);
+// empty (fresh, or after releaseEvalState); the position is unchanged.
+void buildEvalState(EvalState& state, const Position& position);
 // After a search: counters zeroed, every list freed. gamePhase stays.
-void releaseEvalState();
+void releaseEvalState(EvalState& state);
 // The search stores the phase before each search; it stays for the search.
-void setGamePhase(std::int16_t phase);
+void setGamePhase(EvalState& state, GamePhase phase);
 
 // Before the search descends into the child after move; untrackMove with the
 // same move when it comes back. Calls nest along the line. untrackMove
 // restores lists, kings, material and pawn counters, file counts, promotion
-// counts and castled flags; home flags are recomputed from the move.
-void trackMove(const Move& move);
-void untrackMove(const Move& move);
-// The quiescence search's pair: material and pawn counts only, no lists.
-// Inline: the capture search calls them for every move it makes.
-inline void trackCapture(const Move& m) {
-    EvalState& s = evalState;
-    s.balanceDelta = (std::int16_t)(s.balanceDelta - pieceValue(m.captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta - pieceMagnitude(m.captured));
+// counts and castled flags; home flags are recomputed from the move. Both
+// play one description of the move's effect, forwards and backwards.
+void trackMove(EvalState& state, const Move& move);
+void untrackMove(EvalState& state, const Move& move);
+
+// Which way a move's effect is played: into the child, or back out of it.
+enum class MoveDirection { Forward, Backward };
+
+// What a move does to the material and pawn counters: the captured piece
+// comes off (Empty weighs 0), a promoted pawn becomes its new piece. Every
+// step is an addition, so played backwards it restores the counters exactly.
+template <MoveDirection D> inline void playMaterialEffect(EvalState& s, const Move& m) {
+    constexpr int sign = D == MoveDirection::Forward ? 1 : -1;
+    // The balance and the total are written apart, the pawn count between
+    // them: written side by side, the compiler packs the two 16-bit fields
+    // into one vector word, which costs the capture search more than it saves.
+    s.balanceDelta = (std::int16_t)(s.balanceDelta - sign * pieceValue(m.captured));
     if (m.captured == WhitePawn)
-        --s.whitePawnCount;
+        s.whitePawnCount = (std::int16_t)(s.whitePawnCount - sign);
     else if (m.captured == BlackPawn)
-        --s.blackPawnCount;
+        s.blackPawnCount = (std::int16_t)(s.blackPawnCount - sign);
+    s.totalDelta = (std::int16_t)(s.totalDelta - sign * pieceMagnitude(m.captured));
     if (m.promotion != Empty) {
-        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.promotion) - pieceValue(m.piece));
-        s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(m.promotion) - 100);
+        // The piece that promotes is a pawn.
+        s.balanceDelta =
+            (std::int16_t)(s.balanceDelta + sign * (pieceValue(m.promotion) - pieceValue(m.piece)));
         if (isWhitePiece(m.promotion))
-            --s.whitePawnCount;
+            s.whitePawnCount = (std::int16_t)(s.whitePawnCount - sign);
         else
-            --s.blackPawnCount;
+            s.blackPawnCount = (std::int16_t)(s.blackPawnCount - sign);
+        s.totalDelta = (std::int16_t)(s.totalDelta + sign * (pieceMagnitude(m.promotion) - PawnValue));
     }
 }
 
-inline void untrackCapture(const Move& m) {
-    EvalState& s = evalState;
-    // The promotion first, then the capture: the reverse of trackCapture.
-    if (m.promotion != Empty) {
-        s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.piece) - pieceValue(m.promotion));
-        s.totalDelta = (std::int16_t)(s.totalDelta + 100 - pieceMagnitude(m.promotion));
-        if (isWhitePiece(m.promotion))
-            ++s.whitePawnCount;
-        else
-            ++s.blackPawnCount;
-    }
-    s.balanceDelta = (std::int16_t)(s.balanceDelta + pieceValue(m.captured));
-    s.totalDelta = (std::int16_t)(s.totalDelta + pieceMagnitude(m.captured));
-    if (m.captured == WhitePawn)
-        ++s.whitePawnCount;
-    else if (m.captured == BlackPawn)
-        ++s.blackPawnCount;
+// The quiescence search's pair: material and pawn counts only, no lists.
+// Inline: the capture search calls them for every move it makes.
+inline void trackCapture(EvalState& state, const Move& move) {
+    playMaterialEffect<MoveDirection::Forward>(state, move);
 }
+inline void untrackCapture(EvalState& state, const Move& move) {
+    playMaterialEffect<MoveDirection::Backward>(state, move);
+}
+
 // Move count and target map of the colour to move in position, from its
 // pseudo-legal move list. The other colour's fields are left alone.
-void recordMobility(const Position& position, MoveList list);
+void recordMobility(EvalState& state, const Position& position, MoveList list);
 
 // Consistency check against a from-scratch build of position: the lists as
 // sets of squares (and well linked), king squares, current balance and total,
 // pawn counts, and file counts at least those on the board (captured pawns
 // stay counted). Home flags, castled flags, promotion counts and mobility
 // depend on the line, not on the position, and are not compared.
-bool evalStateMatches(const Position& position);
+bool evalStateMatches(const EvalState& state, const Position& position);

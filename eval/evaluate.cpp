@@ -9,50 +9,72 @@
 #include <cassert>
 #include <cstdint>
 
-std::int16_t evaluate(const Position& position) {
+namespace {
+
+// The weights of this file's terms, white's view, in centipawns.
+// Development's cost of a queen out early: in the opening, in the middlegame.
+constexpr int OpeningEarlyQueenWeight = 15;
+constexpr int MiddlegameEarlyQueenWeight = 0;
+// Per pseudo-legal move, and per square those moves reach, more than the other side.
+constexpr int MobilityWeight = 3;
+constexpr int TargetWeight = 3;
+// The material score: the bonus for the side ahead keeping pawns, P * weight /
+// (T * (P + 1)), and the magnification of the lead as material comes off, B *
+// weight / T (T the material of both sides, P the pawns of the side ahead).
+constexpr std::int32_t PawnKeepingWeight = 30000;
+constexpr std::int32_t LeadMagnification = 590;
+// The mating phase: per step of the weaker king from the centre; per step
+// between the kings and between the weaker king and each knight of the side
+// ahead; for the stronger king on the third or sixth file or rank, which
+// takes the weaker king's squares.
+constexpr int MatingEdgeWeight = 9;
+constexpr int MatingKingDistanceWeight = 2;
+constexpr int MatingKnightDistanceWeight = 2;
+constexpr int MatingKingLineBonus = 2;
+// The farthest two squares are apart: the lone king's drive grows as the kings come nearer.
+constexpr int FarthestSquareDistance = 14;
+
+} // namespace
+
+std::int16_t evaluate(const EvalState& state, const Position& position) {
     // 1. One running total, white positive.
     int total = 0;
-    const std::int16_t phase = evalState.gamePhase;
+    const GamePhase phase = state.gamePhase;
 
     // 2. The groups in their fixed order; each reads the phase itself.
-    if (phase != 4) {
-        pawnTerms(position, total);
-        knightTerms(position, total);
-        bishopTerms(position, total);
-        rookTerms(position, total);
-        queenTerms(position, total);
-        kingTerms(position, total);
-        mobilityTerm(total);
-        targetTerm(total);
+    if (phase != MatingPhase) {
+        pawnTerms(state, position, total);
+        knightTerms(state, position, total);
+        bishopTerms(state, position, total);
+        rookTerms(state, position, total);
+        queenTerms(state, position, total);
+        kingTerms(state, position, total);
+        mobilityTerm(state, total);
+        targetTerm(state, total);
     }
 
     // 3. What the phase adds: development with its early-queen weight in the
     // opening and middlegame, mobility a second time in the endgame, and in
     // the mating phase the mating term alone.
     switch (phase) {
-    case 0: developmentTerm(position, 15, total); break;
-    case 1: developmentTerm(position, 0, total); break;
-    case 3: mobilityTerm(total); break;
-    case 4: matingTerm(total); break;
+    case OpeningPhase: developmentTerm(state, position, OpeningEarlyQueenWeight, total); break;
+    case MiddlegamePhase: developmentTerm(state, position, MiddlegameEarlyQueenWeight, total); break;
+    case EndgamePhase: mobilityTerm(state, total); break;
+    case MatingPhase: matingTerm(state, total); break;
     default: break;
     }
 
     // A king left alone: whatever the phase, the other side drives it to
     // the edge, brings its own king near and takes its squares, which the
     // terms above do not do enough for a mate within the fifty-move rule.
-    loneKingTerm(position, total);
+    loneKingTerm(state, position, total);
 
     // 4. For the side to move.
     if (position.whiteToMove == 0) total = -total;
     return (std::int16_t)total;
 }
 
-std::int16_t materialScore(const Position& position) {
-    return materialScoreFor(position.whiteToMove);
-}
-
-std::int16_t materialScoreFor(std::int16_t whiteToMove) {
-    const EvalState& s = evalState;
+std::int16_t materialScoreFor(const EvalState& s, std::int16_t whiteToMove) {
     // 1. The current balance and total; all arithmetic below is 32-bit and
     // truncates towards zero.
     std::int32_t score = s.rootBalance + s.balanceDelta;
@@ -63,14 +85,14 @@ std::int16_t materialScoreFor(std::int16_t whiteToMove) {
         // material comes off (590 / T).
         assert(total > 0);
         const std::int32_t pawns = s.whitePawnCount;
-        score = score + (pawns * 30000) / (total * (pawns + 1));
-        score = score + (score * 590) / total;
+        score = score + (pawns * PawnKeepingWeight) / (total * (pawns + 1));
+        score = score + (score * LeadMagnification) / total;
     } else if (score < 0) {
         // 3. Black ahead: the same, towards the negative.
         assert(total > 0);
         const std::int32_t pawns = s.blackPawnCount;
-        score = score - (pawns * 30000) / (total * (pawns + 1));
-        score = score + (score * 590) / total;
+        score = score - (pawns * PawnKeepingWeight) / (total * (pawns + 1));
+        score = score + (score * LeadMagnification) / total;
     }
 
     // 4. A level balance stays 0; 5. for the side to move.
@@ -78,30 +100,29 @@ std::int16_t materialScoreFor(std::int16_t whiteToMove) {
     return (std::int16_t)score;
 }
 
-void mobilityTerm(int& total) {
-    total += 3 * (evalState.whiteMoveCount - evalState.blackMoveCount);
+void mobilityTerm(const EvalState& s, int& total) {
+    total += MobilityWeight * (s.whiteMoveCount - s.blackMoveCount);
 }
 
-void targetTerm(int& total) {
-    total += 3 * (evalState.whiteTargetCount - evalState.blackTargetCount);
+void targetTerm(const EvalState& s, int& total) {
+    total += TargetWeight * (s.whiteTargetCount - s.blackTargetCount);
 }
 
-void matingTerm(int& total) {
-    const EvalState& s = evalState;
+void matingTerm(const EvalState& s, int& total) {
     const Square wk = s.whiteKing, bk = s.blackKing;
     // A level balance counts as black ahead.
     if (s.rootBalance + s.balanceDelta > 0) {
-        total += 9 * centreDistance(bk);
-        total -= 2 * squareDistance(wk, bk);
+        total += MatingEdgeWeight * centreDistance(bk);
+        total -= MatingKingDistanceWeight * squareDistance(wk, bk);
         for (const SquareNode* n = s.whiteKnights; n; n = n->next)
-            total -= 2 * squareDistance(bk, {n->file, n->rank});
-        if (wk.file == 2 || wk.file == 5 || wk.rank == 2 || wk.rank == 5) total += 2;
+            total -= MatingKnightDistanceWeight * squareDistance(bk, {n->file, n->rank});
+        if (wk.file == 2 || wk.file == 5 || wk.rank == 2 || wk.rank == 5) total += MatingKingLineBonus;
     } else {
-        total -= 9 * centreDistance(wk);
-        total += 2 * squareDistance(wk, bk);
+        total -= MatingEdgeWeight * centreDistance(wk);
+        total += MatingKingDistanceWeight * squareDistance(wk, bk);
         for (const SquareNode* n = s.blackKnights; n; n = n->next)
-            total += 2 * squareDistance(wk, {n->file, n->rank});
-        if (bk.file == 2 || bk.file == 5 || bk.rank == 2 || bk.rank == 5) total -= 2;
+            total += MatingKnightDistanceWeight * squareDistance(wk, {n->file, n->rank});
+        if (bk.file == 2 || bk.file == 5 || bk.rank == 2 || bk.rank == 5) total -= MatingKingLineBonus;
     }
 }
 
@@ -114,8 +135,7 @@ bool hasOnlyItsKing(SquareList queens, SquareList rooks, SquareList bishops, Squ
 
 } // namespace
 
-void loneKingTerm(const Position& position, int& total) {
-    const EvalState& s = evalState;
+void loneKingTerm(const EvalState& s, const Position& position, int& total) {
     const bool whiteAlone =
         hasOnlyItsKing(s.whiteQueens, s.whiteRooks, s.whiteBishops, s.whiteKnights, s.whitePawns);
     const bool blackAlone =
@@ -134,8 +154,9 @@ void loneKingTerm(const Position& position, int& total) {
                 !attackedWith(asLone, f, r, lone.file, lone.rank))
                 ++free;
         }
-    const int drive = LoneKingEdgeWeight * centreDistance(lone) +
-                      LoneKingNearWeight * (14 - squareDistance(s.whiteKing, s.blackKing)) -
-                      LoneKingSquareWeight * free;
+    const int drive =
+        LoneKingEdgeWeight * centreDistance(lone) +
+        LoneKingNearWeight * (FarthestSquareDistance - squareDistance(s.whiteKing, s.blackKing)) -
+        LoneKingSquareWeight * free;
     total += blackAlone ? drive : -drive;
 }

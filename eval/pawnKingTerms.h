@@ -1,20 +1,23 @@
 // The pawn, king and development groups of evaluate. Each adds white-positive
 // amounts to the running total it is given and reads gamePhase, the lists,
-// file counts, king squares and flags of evalState, and the position's squares
-// and castling rights; evaluate calls none of them in the mating phase.
+// file counts, king squares and flags of the evaluation state, and the
+// position's squares and castling rights; evaluate calls none of them in the
+// mating phase.
 #pragma once
 
+#include "eval/evalState.h"
 #include "rules/position.h"
 
-// Phase 0: unmoved centre pawns, centralisation; 1: centralisation; 2 and 3:
-// advancement (weight 2 and 4); doubled and isolated pawns in all four.
-void pawnTerms(const Position& position, int& total);
+// The opening: unmoved centre pawns, centralisation; the middlegame:
+// centralisation; the late middlegame and the endgame: advancement (weight 2
+// and 4); doubled and isolated pawns in all four.
+void pawnTerms(const EvalState& state, const Position& position, int& total);
 
-// Phases 0 and 1: king placement and pawn shield; 2 and 3: centralisation
-// (weight 3 and 8).
-void kingTerms(const Position& position, int& total);
+// The opening and the middlegame: king placement and pawn shield; the late
+// middlegame and the endgame: centralisation (weight 3 and 8).
+void kingTerms(const EvalState& state, const Position& position, int& total);
 
 // Minor pieces developed, the queen out early (earlyQueenWeight: 15 in the
 // opening, 0 in the middlegame) and the uncastled king; evaluate calls it in
-// phases 0 and 1 only.
-void developmentTerm(const Position& position, int earlyQueenWeight, int& total);
+// those two phases only.
+void developmentTerm(const EvalState& state, const Position& position, int earlyQueenWeight, int& total);

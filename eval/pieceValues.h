@@ -11,6 +11,8 @@
 
 // Indexed by PieceCode; defined in pieceValues.cpp.
 extern const std::int16_t PieceValues[13];
+// A white pawn's value, the unit of the scores (the table's, checked there).
+inline constexpr int PawnValue = 100;
 
 // Value of a piece code: the kings 20000 / -20000, Empty 0.
 inline std::int16_t pieceValue(PieceCode code) {

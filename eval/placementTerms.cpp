@@ -7,6 +7,35 @@
 
 namespace {
 
+// The weights of the knight, bishop, rook and queen terms, white's view, in
+// centipawns; what a bishop sees on each square is the table further down.
+// Centralisation: weight * (CentreReach - distance from the centre).
+constexpr int CentreReach = 6; // the distance of a corner from the centre
+constexpr int KnightCentreWeight = 4;
+constexpr int OpeningQueenCentreWeight = -2; // out early is no asset
+constexpr int LateMiddlegameQueenCentreWeight = 2;
+constexpr int EndgameQueenCentreWeight = 4;
+// A bishop's diagonals: the start of its score, before 1 per square it sees
+// and that square's contents; the weight in the middlegame and late middlegame.
+constexpr int BishopDiagonalBase = -7;
+constexpr int MiddlegameBishopWeight = 3;
+constexpr int LateMiddlegameBishopWeight = 1;
+// A rook's lines: per step up to and onto the first occupied square, and on
+// a rook of its own there; on the seventh rank, with the enemy king on the
+// eighth or elsewhere.
+constexpr int RookLineStep = 2;
+constexpr int RookBehindRookBonus = 10;
+constexpr int RookOnSeventhKingOnEighth = 40;
+constexpr int RookOnSeventh = 27;
+// Open and half-open files for a rook.
+constexpr int OpenFileBonus = 10;
+constexpr int HalfOpenFileBonus = 4;
+// Closeness to the enemy king: weight * (CloseReach - distance), so that
+// beyond CloseReach steps a piece counts against its own side.
+constexpr int CloseReach = 7;
+constexpr int RookClosenessWeight = 2;
+constexpr int QueenClosenessWeight = 3;
+
 // Square index file * 8 + rank, the storage order of Position::squares.
 constexpr int indexOf(int f, int r) {
     return f * 8 + r;
@@ -71,22 +100,23 @@ constexpr std::int8_t BlackBishopSees[26] = {
     0, 10, 9, 5, 3, 3, 1, 0, 3, 2, 1, 1, 1,  // ranks 4..7
 };
 
-// Knight centralisation by square, 4 * (6 - centreDistance), [file][rank].
+// Knight centralisation by square, [file][rank].
 struct SquareTable {
     int value[8][8];
 };
 constexpr SquareTable makeKnightCentre() {
     SquareTable t{};
     for (std::int16_t f = 0; f < 8; ++f)
-        for (std::int16_t r = 0; r < 8; ++r) t.value[f][r] = 4 * (6 - centreDistance({f, r}));
+        for (std::int16_t r = 0; r < 8; ++r)
+            t.value[f][r] = KnightCentreWeight * (CentreReach - centreDistance({f, r}));
     return t;
 }
 constexpr SquareTable KnightCentre = makeKnightCentre();
 
-// s of one bishop: -7, then 1 plus the value of each square it sees.
+// s of one bishop: BishopDiagonalBase, then 1 plus the value of each square it sees.
 int diagonalScore(const PieceCode* board, int from, const std::int8_t (&sees)[26]) {
     const int count = Lines.diagonalCount[from];
-    int s = -7 + count;
+    int s = BishopDiagonalBase + count;
     for (int i = 0; i < count; ++i) {
         const LineTables::Seen seen = Lines.diagonal[from][i];
         s += sees[seen.half + board[seen.square]];
@@ -94,8 +124,9 @@ int diagonalScore(const PieceCode* board, int from, const std::int8_t (&sees)[26
     return s;
 }
 
-// 2 per step up to and onto the first occupied square in each direction,
-// 10 more where that square holds a rook of the same colour.
+// RookLineStep per step up to and onto the first occupied square in each
+// direction, RookBehindRookBonus more where that square holds a rook of the
+// same colour.
 int rookLines(const PieceCode* board, int from, PieceCode friendlyRook) {
     int amount = 0;
     for (int d = 0; d < 4; ++d) {
@@ -104,9 +135,9 @@ int rookLines(const PieceCode* board, int from, PieceCode friendlyRook) {
         int i = 0;
         while (i < length && board[ray[i]] == Empty) ++i;
         if (i < length)
-            amount += 2 * (i + 1) + (board[ray[i]] == friendlyRook ? 10 : 0);
+            amount += RookLineStep * (i + 1) + (board[ray[i]] == friendlyRook ? RookBehindRookBonus : 0);
         else
-            amount += 2 * length;
+            amount += RookLineStep * length;
     }
     return amount;
 }
@@ -115,59 +146,60 @@ void allRookLines(const Position& p, const EvalState& s, int& total) {
     const PieceCode* board = &p.squares[0][0];
     for (const SquareNode* n = s.whiteRooks; n; n = n->next) {
         int amount = rookLines(board, indexOf(n->file, n->rank), WhiteRook);
-        if (n->rank == 6) amount += s.blackKing.rank == 7 ? 40 : 27;
+        if (n->rank == 6) amount += s.blackKing.rank == 7 ? RookOnSeventhKingOnEighth : RookOnSeventh;
         total += amount;
     }
     for (const SquareNode* n = s.blackRooks; n; n = n->next) {
         int amount = rookLines(board, indexOf(n->file, n->rank), BlackRook);
-        if (n->rank == 1) amount += s.whiteKing.rank == 0 ? 40 : 27;
+        if (n->rank == 1) amount += s.whiteKing.rank == 0 ? RookOnSeventhKingOnEighth : RookOnSeventh;
         total -= amount;
     }
 }
 
-// Beyond 7 steps from the enemy king a rook counts against its own side.
 void rookCloseness(const EvalState& s, int& total) {
     for (const SquareNode* n = s.whiteRooks; n; n = n->next)
-        total += 2 * (7 - squareDistance(s.blackKing, {n->file, n->rank}));
+        total += RookClosenessWeight * (CloseReach - squareDistance(s.blackKing, {n->file, n->rank}));
     for (const SquareNode* n = s.blackRooks; n; n = n->next)
-        total -= 2 * (7 - squareDistance(s.whiteKing, {n->file, n->rank}));
+        total -= RookClosenessWeight * (CloseReach - squareDistance(s.whiteKing, {n->file, n->rank}));
 }
 
-// Open (10) and half-open (4) files by the file counts, which inside the
-// search still hold pawns captured along the line.
+// Open and half-open files by the file counts, which inside the search still
+// hold pawns captured along the line.
 void openFiles(const EvalState& s, int& total) {
     for (const SquareNode* n = s.whiteRooks; n; n = n->next)
-        if (s.whitePawnsOnFile[n->file] == 0) total += s.blackPawnsOnFile[n->file] == 0 ? 10 : 4;
+        if (s.whitePawnsOnFile[n->file] == 0)
+            total += s.blackPawnsOnFile[n->file] == 0 ? OpenFileBonus : HalfOpenFileBonus;
     for (const SquareNode* n = s.blackRooks; n; n = n->next)
-        if (s.blackPawnsOnFile[n->file] == 0) total -= s.whitePawnsOnFile[n->file] == 0 ? 10 : 4;
+        if (s.blackPawnsOnFile[n->file] == 0)
+            total -= s.whitePawnsOnFile[n->file] == 0 ? OpenFileBonus : HalfOpenFileBonus;
 }
 
 void queenCentralisation(const EvalState& s, int weight, int& total) {
     for (const SquareNode* n = s.whiteQueens; n; n = n->next)
-        total += weight * (6 - centreDistance({n->file, n->rank}));
+        total += weight * (CentreReach - centreDistance({n->file, n->rank}));
     for (const SquareNode* n = s.blackQueens; n; n = n->next)
-        total -= weight * (6 - centreDistance({n->file, n->rank}));
+        total -= weight * (CentreReach - centreDistance({n->file, n->rank}));
 }
 
 void queenCloseness(const EvalState& s, int& total) {
     for (const SquareNode* n = s.whiteQueens; n; n = n->next)
-        total += 3 * (7 - squareDistance(s.blackKing, {n->file, n->rank}));
+        total += QueenClosenessWeight * (CloseReach - squareDistance(s.blackKing, {n->file, n->rank}));
     for (const SquareNode* n = s.blackQueens; n; n = n->next)
-        total -= 3 * (7 - squareDistance(s.whiteKing, {n->file, n->rank}));
+        total -= QueenClosenessWeight * (CloseReach - squareDistance(s.whiteKing, {n->file, n->rank}));
 }
 
 } // namespace
 
-void knightTerms(const Position&, int& total) {
-    const EvalState& s = evalState;
-    if (s.gamePhase < 0 || s.gamePhase > 3) return;
+void knightTerms(const EvalState& s, const Position&, int& total) {
+    if (s.gamePhase < OpeningPhase || s.gamePhase > EndgamePhase) return;
     for (const SquareNode* n = s.whiteKnights; n; n = n->next) total += KnightCentre.value[n->file][n->rank];
     for (const SquareNode* n = s.blackKnights; n; n = n->next) total -= KnightCentre.value[n->file][n->rank];
 }
 
-void bishopTerms(const Position& position, int& total) {
-    const EvalState& s = evalState;
-    const int w = s.gamePhase == 1 ? 3 : s.gamePhase == 2 ? 1 : 0;
+void bishopTerms(const EvalState& s, const Position& position, int& total) {
+    const int w = s.gamePhase == MiddlegamePhase       ? MiddlegameBishopWeight
+                  : s.gamePhase == LateMiddlegamePhase ? LateMiddlegameBishopWeight
+                                                       : 0;
     if (w == 0) return;
     const PieceCode* board = &position.squares[0][0];
     for (const SquareNode* n = s.whiteBishops; n; n = n->next)
@@ -176,20 +208,19 @@ void bishopTerms(const Position& position, int& total) {
         total -= w * diagonalScore(board, indexOf(n->file, n->rank), BlackBishopSees);
 }
 
-void rookTerms(const Position& position, int& total) {
-    const EvalState& s = evalState;
+void rookTerms(const EvalState& s, const Position& position, int& total) {
     switch (s.gamePhase) {
-    case 0:
+    case OpeningPhase:
         allRookLines(position, s, total);
         openFiles(s, total);
         break;
-    case 1:
-    case 2:
+    case MiddlegamePhase:
+    case LateMiddlegamePhase:
         allRookLines(position, s, total);
         rookCloseness(s, total);
         openFiles(s, total);
         break;
-    case 3:
+    case EndgamePhase:
         allRookLines(position, s, total);
         rookCloseness(s, total);
         break;
@@ -197,17 +228,16 @@ void rookTerms(const Position& position, int& total) {
     }
 }
 
-void queenTerms(const Position&, int& total) {
-    const EvalState& s = evalState;
+void queenTerms(const EvalState& s, const Position&, int& total) {
     switch (s.gamePhase) {
-    case 0: queenCentralisation(s, -2, total); break;
-    case 1: queenCloseness(s, total); break;
-    case 2:
-        queenCentralisation(s, 2, total);
+    case OpeningPhase: queenCentralisation(s, OpeningQueenCentreWeight, total); break;
+    case MiddlegamePhase: queenCloseness(s, total); break;
+    case LateMiddlegamePhase:
+        queenCentralisation(s, LateMiddlegameQueenCentreWeight, total);
         queenCloseness(s, total);
         break;
-    case 3:
-        queenCentralisation(s, 4, total);
+    case EndgamePhase:
+        queenCentralisation(s, EndgameQueenCentreWeight, total);
         queenCloseness(s, total);
         break;
     default: break;

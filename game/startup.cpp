@@ -1,7 +1,6 @@
 #include "game/startup.h"
 
 #include "core/settings.h"
-#include "eval/evalState.h"
 #include "game/controller.h"
 #include "game/displayHooks.h"
 #include "game/settingsFile.h"
@@ -11,7 +10,6 @@ void startUp() {
     // 1. to 3. No window exists yet: the first game is set up and draws
     // nothing.
     allocateCacheTable();
-    initEvalState();
     clearGame();
     // 4. to 6. The video mode, graphics and desktop, then the layout, the
     // menu bar, the indicator and the board.

@@ -5,7 +5,7 @@
 #include "learn/ltmFiles.h"
 #include "learn/merge.h"
 #include "platform/files.h"
-#include "search/cacheTable.h"
+#include "search/cacheRecord.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,10 +3,8 @@
 #include "core/fatalExit.h"
 #include "platform/files.h"
 #include "rules/fen.h"
-#include "search/cacheTable.h"
-#include "search/learnCache.h"
+#include "search/cacheRecord.h"
 #include "search/learningFiles.h"
-#include "search/quiesce.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -203,7 +201,8 @@ std::string pendingSwapPath() {
 
 void (*learningWarning)(const std::string& text) = warnOnStandardError;
 
-bool readLongTermMemory(HashKey key) {
+bool readLongTermMemory(HashKey key, LongTermList* out) {
+    out->count = 0;
     // The list of the position and the store; a list that is no regular file
     // is damage, a missing one or a missing store is nothing learnt.
     DriveFile list = openForReading(ltmFilePath(key));
@@ -245,7 +244,7 @@ bool readLongTermMemory(HashKey key) {
     for (std::size_t i = 0; i < count; ++i) {
         const CacheEntry record = entryFromBytes(bytes[i]);
         if (recordProblem(record).empty())
-            learnLoadRecord(record);
+            out->records[out->count++] = record;
         else if (damaged++ == 0)
             firstDamaged = i;
     }
@@ -281,40 +280,23 @@ void noteSwapNumbersUsedUp() {
 
 bool (*swapNumbersUsedUp)() = nullptr;
 
-void writeSwapFile(HashKey key) {
+void writeSwapFile(const LearntRecords& records) {
     // The directories may have gone since start-up; the file goes nowhere else.
     if (!ensureDatabaseSkeleton()) return;
+    // Nothing of this search was learnt: no file, and the number stays free.
+    if (!records.learnt) return;
 
-    // The position's own record. Game positions are the game's alone and
-    // never go to the database: when the position's slot holds one (the
-    // position occurred in the game, or its slot is another game position's),
-    // the search's result for it went to learnOverflow.
-    const CacheEntry& slot = cacheSlot(key);
-    const CacheEntry* own = nullptr;
-    if (entryKey(slot) == key && !hasSystemFlag(slot)) {
-        own = &slot;
-    } else if (hasLearnFlag(slot) || hasSystemFlag(slot)) {
-        const std::int16_t index = findOverflowRecord(learnOverflow, learnLast, key);
-        if (index >= 0) own = &learnOverflow[index];
-    } else {
-        // Nothing of this search was learnt: no file, and the number stays free.
-        return;
-    }
-
-    // The own record, then the other learning slots in slot order; the other
-    // records of learnOverflow stay out.
+    // The root's record, then the other learning records in slot order.
     std::vector<std::uint8_t> bytes;
-    bytes.reserve((CacheTableSize + 1) * RecordBytes);
+    bytes.reserve(((std::size_t)records.slotCount + 1) * RecordBytes);
     auto append = [&bytes](const CacheEntry& e) {
         std::uint8_t b[RecordBytes];
         entryToBytes(e, b);
         bytes.insert(bytes.end(), b, b + RecordBytes);
     };
-    if (own) append(*own);
-    for (std::uint32_t i = 0; i < CacheTableSize; ++i) {
-        const CacheEntry& e = cacheTable[i];
-        if (hasLearnFlag(e) && !hasSystemFlag(e) && entryKey(e) != key) append(e);
-    }
+    if (records.root) append(*records.root);
+    for (std::uint32_t i = 0; i < records.slotCount; ++i)
+        if (isOtherLearntRecord(records, records.slots[i])) append(records.slots[i]);
 
     // Written whole under a name of this process, then given the first free
     // number above every swap file present: other processes writing swap

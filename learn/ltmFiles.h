@@ -1,11 +1,14 @@
 // The learning database's files and the two operations around each of Morvik's
-// moves: readLongTermMemory loads a position's list, writeSwapFile writes the
-// learning memory to a numbered swap file. Records are encoded byte by byte,
-// little-endian, with no headers; only the merge (merge.h) writes store, index and lists.
+// moves, which the search calls (search/learningFiles.h): readLongTermMemory
+// reads a position's list, writeSwapFile writes the records a search hands it
+// to a numbered swap file. Records are encoded byte by byte, little-endian,
+// with no headers; only the merge (merge.h) writes store, index and lists.
+// Of the search, only the record layout, the keys and that interface are used.
 #pragma once
 
-#include "search/cacheTable.h"
+#include "search/cacheRecord.h"
 #include "search/hashKey.h"
+#include "search/learningFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -28,11 +31,11 @@ inline const char* nameInDatabase(const char* path) {
     return std::string_view(path).starts_with(DatabaseFolder) ? path + DatabaseFolder.size() : path;
 }
 
-inline constexpr int RecordBytes = 12;  // a CacheEntry (search/cacheTable.h)
+inline constexpr int RecordBytes = 12;  // a CacheEntry (search/cacheRecord.h)
 inline constexpr int KeyEntryBytes = 8; // key, then record number
 inline constexpr int LtmEntryBytes = 4; // a record number
-// The merge takes at most this many records of a swap file, so no list is longer.
-inline constexpr int MaxListRecords = 500;
+// No list is longer than MaxListRecords (search/learningFiles.h): the merge
+// takes no more records of a swap file.
 
 inline std::uint32_t readLe32(const std::uint8_t* p) {
     return (std::uint32_t)p[0] | (std::uint32_t)p[1] << 8 | (std::uint32_t)p[2] << 16 |
@@ -112,23 +115,22 @@ inline constexpr const char* ReadLtmWarningText = "Read LTM error !!";
 // sets its own.
 extern void (*learningWarning)(const std::string& text);
 
-// Loads the records listed for the position into the learning memory; true
-// when the list was read, false when there is none or no tt.dat. A list that
-// names a record tt.dat does not hold, or that is no regular file, is damaged:
-// nothing of it is loaded, one learningWarning names it, and the search goes
-// on (the merge drops the entries that do not fit). Entries past the first
-// MaxListRecords are not the merge's and are ignored.
-bool readLongTermMemory(HashKey key);
+// Reads the records listed for the position into *list, which the search
+// loads into its learning memory; true when the list was read, false when
+// there is none or no tt.dat. A list that names a record tt.dat does not
+// hold, or that is no regular file, is damaged: none of it is given, one
+// learningWarning names it, and the search goes on (the merge drops the
+// entries that do not fit). A damaged record is left out. Entries past the
+// first MaxListRecords are not the merge's and are ignored.
+bool readLongTermMemory(HashKey key, LongTermList* list);
 
-// Writes the learning memory into a new swap file: the position's own
-// record first (its slot when it holds the key, else its learnOverflow record),
-// then every other learning slot in slot order. A game position's record is
-// never written: the position's result is then taken from learnOverflow. When the position's slot holds
-// another key and is no learning slot, no file is written. The file is written
-// whole under a temporary name ("w<process id>.tmp") and then given its number
-// by an exclusive create, so that concurrent writers never share a number and
-// a merge never sees half a file. A file that cannot be written takes no number.
-void writeSwapFile(HashKey key);
+// Writes a search's learnt records into a new swap file: the root's own
+// record first, then the other learning records in slot order, as the search
+// hands them (nothing when it learnt nothing). The file is written whole
+// under a temporary name ("w<process id>.tmp") and then given its number by
+// an exclusive create, so that concurrent writers never share a number and a
+// merge never sees half a file. A file that cannot be written takes no number.
+void writeSwapFile(const LearntRecords& records);
 
 // Start-up of the learning files on the drive (set it first, setDrive): makes
 // the database skeleton, sets swapCounter and hands the two operations to the

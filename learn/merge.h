@@ -6,7 +6,7 @@
 
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
-#include "search/cacheTable.h"
+#include "search/cacheRecord.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,7 @@
 #include "search/alphaBeta.h"
 
-#include "core/settings.h"
 #include "eval/evalState.h"
 #include "eval/evaluate.h"
-#include "platform/clock.h"
 #include "rules/legality.h"
 #include "rules/moveGen.h"
 #include "search/cacheTable.h"
@@ -13,16 +11,6 @@
 
 #include <cassert>
 #include <initializer_list>
-
-std::int16_t rootDepth = 0;
-Move chosenMove = {};
-std::int16_t timeUp = 0;
-std::int32_t searchStart = 0;
-bool timeLimited = true;
-std::uint64_t searchNodeCalls = 0;
-void (*searchMoveReporter)(int ply, const Move& move) = nullptr;
-RememberedMoves rememberedWhite = {nullptr, nullptr, 0};
-RememberedMoves rememberedBlack = {nullptr, nullptr, 0};
 
 namespace {
 
@@ -43,8 +31,7 @@ struct ListGuard {
 
 // Whether neither side can mate any more, read from the evaluation state's
 // piece lists, which follow the line.
-bool materialCannotMate() {
-    const EvalState& s = evalState;
+bool materialCannotMate(const EvalState& s) {
     if (s.whitePawns || s.blackPawns || s.whiteQueens || s.blackQueens || s.whiteRooks || s.blackRooks)
         return false;
     MaterialCount count{0, 0, 0, 0};
@@ -56,8 +43,8 @@ bool materialCannotMate() {
     return isInsufficientMaterial(count);
 }
 
-RememberedMoves* rememberedOf(const Position& position) {
-    return position.whiteToMove != 0 ? &rememberedWhite : &rememberedBlack;
+RememberedMoves* rememberedOf(RememberedMoveLists& remembered, const Position& position) {
+    return position.whiteToMove != 0 ? &remembered.white : &remembered.black;
 }
 
 } // namespace
@@ -83,31 +70,32 @@ int mateDistance(int score, int depth) {
     return plies <= depth && (plies % 2 == 1) == (score > 0) ? plies : -1;
 }
 
-bool isUsableRootMove(const Position& root, HashKey key, const Move& move) {
-    return isLegalMove(root, move) && !isGamePosition(keyAfterMove(key, move));
+bool isUsableRootMove(const SearchState& search, const Position& root, HashKey key, const Move& move) {
+    return isLegalMove(root, move) && !isGamePosition(search.table, keyAfterMove(key, move));
 }
 
-int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth) {
+int searchNode(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth) {
     // 1. The time test runs at every node, leaves included, before anything else.
-    if (timeLimited && searchTimeIsOver()) {
-        timeUp = 1;
+    if (search.timeLimited && searchTimeIsOver(search)) {
+        search.timeUp = 1;
         return 0;
     }
-    ++searchNodeCalls;
+    ++search.searchNodeCalls;
+    const int rootDepth = search.rootDepth;
     // 2. A leaf. Below the root a position where neither side can mate is a
     // draw, once the move into it is known to be legal.
     if (depth == 0) {
-        const int v = leafValue(position);
-        return v != KingCapturable && depth < rootDepth && materialCannotMate() ? 0 : v;
+        const int v = leafValue(search, position);
+        return v != KingCapturable && depth < rootDepth && materialCannotMate(search.eval) ? 0 : v;
     }
 
     // 3. The moves; a king capture means the move into this node was illegal.
     MoveList list = nullptr;
     ListGuard guard{&list};
-    if (!nodeMoves(position, &list)) return KingCapturable;
-    if (depth < rootDepth && materialCannotMate()) return 0;
+    if (!nodeMoves(search, position, &list)) return KingCapturable;
+    if (depth < rootDepth && materialCannotMate(search.eval)) return 0;
     // A root restricted to some moves (the engine protocol's searchmoves) has only those.
-    if (depth == rootDepth) keepSearchedRootMoves(&list);
+    if (depth == rootDepth) keepSearchedRootMoves(search, &list);
     // No move at all: a draw like a stalemate, with nothing to store.
     if (!list) return 0;
 
@@ -116,12 +104,12 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     // node is from its mate, plus this node's ply.
     std::int16_t stored = 0, result = ProbeEmpty;
     Move cached = {};
-    cacheProbe(key, (std::int16_t)depth, &list, &stored, &result, &cached);
+    cacheProbe(search.table, key, (std::int16_t)depth, &list, &stored, &result, &cached);
     const bool atRoot = depth == rootDepth;
     const int score = scoreFromTable(stored, rootDepth - depth);
     const int windowAlpha = alpha, windowBeta = beta;
     // The table's record of a restricted root speaks of every move: unused.
-    if (atRoot && rootMovesRestricted()) result = ProbeMiss;
+    if (atRoot && rootMovesRestricted(search)) result = ProbeMiss;
 
     // 5. A stored bound narrows the window.
     if (result == LowerBound && score > alpha) alpha = score;
@@ -135,13 +123,13 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     // move is not legal here (another position with the same placement, or
     // a node whose every move lost), or leads back into the game, is ignored
     // and the root searched.
-    if (answered && atRoot && !isUsableRootMove(position, key, cached)) {
+    if (answered && atRoot && !isUsableRootMove(search, position, key, cached)) {
         answered = false;
         alpha = windowAlpha;
         beta = windowBeta;
     }
     if (answered) {
-        if (atRoot) copyMove(chosenMove, cached);
+        if (atRoot) chooseMove(search, cached);
         return score;
     }
 
@@ -158,16 +146,16 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
     }
     std::int16_t state = NodeUnknown;
     for (const Move* m = list; m; m = m->next) {
-        const int v = searchMove(position, key, alpha > best ? alpha : best, beta, depth, *m, &state);
+        const int v = searchMove(search, position, key, alpha > best ? alpha : best, beta, depth, *m, &state);
         if (state == NodeStalemate) {
-            cacheStore(key, MaxEntryDepth, 0, ExactScore, *bestMove);
+            cacheStore(search.table, key, MaxEntryDepth, 0, ExactScore, *bestMove);
             return 0;
         }
         if (state == NodeCheckmate) {
-            cacheStore(key, MaxEntryDepth, -MateScore, ExactScore, *bestMove);
+            cacheStore(search.table, key, MaxEntryDepth, -MateScore, ExactScore, *bestMove);
             return rootDepth - depth - MateScore;
         }
-        if (timeUp) return 0; // nothing is stored
+        if (search.timeUp) return 0; // nothing is stored
         if (v > best) {
             best = v;
             bestMove = m;
@@ -175,23 +163,23 @@ int searchNode(const Position& position, HashKey key, int alpha, int beta, int d
         }
     }
     // 9. Store the node's result and release its moves.
-    return finishNode(position, key, alpha, beta, depth, best, &list, *bestMove);
+    return finishNode(search, position, key, alpha, beta, depth, best, &list, *bestMove);
 }
 
-int searchMove(const Position& position, HashKey key, int alpha, int beta, int depth, const Move& move,
-               std::int16_t* state) {
+int searchMove(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth,
+               const Move& move, std::int16_t* state) {
     // 1. The progress feed sees plies 0 to 3.
-    const int ply = rootDepth - depth;
-    if (ply < 4 && searchMoveReporter) searchMoveReporter(ply, move);
+    const int ply = search.rootDepth - depth;
+    if (ply < 4 && search.limits.moveReporter) search.limits.moveReporter(ply, move);
     // 2. The child, with the evaluation state and the key carried along.
     Position* child = makeMove(position, move);
-    trackMove(move);
+    trackMove(search.eval, move);
     const HashKey childKey = keyAfterMove(key, move);
     // The incremental key and evaluation state against their from-scratch twins.
     assert(childKey == positionKey(*child));
-    assert(evalStateMatches(*child));
+    assert(evalStateMatches(search.eval, *child));
     // 3. Search the child with the window turned round.
-    int v = -searchNode(*child, childKey, -beta, -alpha, depth - 1);
+    int v = -searchNode(search, *child, childKey, -beta, -alpha, depth - 1);
     // 4. The reply can take the king: the move is illegal. The first illegal
     // move of a node decides whether the node is mate, stalemate or neither.
     if (v == -KingCapturable) {
@@ -212,41 +200,42 @@ int searchMove(const Position& position, HashKey key, int alpha, int beta, int d
         if (ply == 0 && *state == NodeHasLegalMoves) v = -ScoreLimit;
     }
     // 5. Undo the evaluation state and release the child.
-    untrackMove(move);
-    assert(evalStateMatches(position));
+    untrackMove(search.eval, move);
+    assert(evalStateMatches(search.eval, position));
     releasePosition(child);
     return v;
 }
 
-int leafValue(const Position& position) {
-    const int q = quiesceRoot(position);
+int leafValue(SearchState& search, const Position& position) {
+    const int q = quiesceRoot(search, position);
     if (q == KingCapturable) return q;
     // The positional score of the leaf itself. Kept inside the 16-bit range a
     // stored score has (a side with no move at all scores -32767 here).
-    const int v = q + evaluate(position);
+    const int v = q + evaluate(search.eval, position);
     return v < -ScoreLimit ? -ScoreLimit : v > ScoreLimit ? ScoreLimit : v;
 }
 
-bool nodeMoves(const Position& position, MoveList* list) {
+bool nodeMoves(SearchState& search, const Position& position, MoveList* list) {
     // 1. Generate the moves and record the mobility of the side to move.
     *list = generateMoves(position);
-    recordMobility(position, *list);
+    recordMobility(search.eval, position, *list);
     // 2. Remembered moves take part with learning off only.
-    if (learningMode == LearningOff) applyRememberedMoves(position, list);
+    if (search.limits.learningMode == LearningOff) applyRememberedMoves(*search.remembered, position, list);
     // 3. Order by capture value; 4. a king capture then comes first.
     orderMoves(list);
     return !capturesKing(*list);
 }
 
-int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best,
-               MoveList* list, const Move& bestMove) {
+int finishNode(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth,
+               int best, MoveList* list, const Move& bestMove) {
     // 1. The root's best move is the search's choice.
-    if (depth == rootDepth) copyMove(chosenMove, bestMove);
+    const int rootDepth = search.rootDepth;
+    if (depth == rootDepth) chooseMove(search, bestMove);
     // 2. The best moves near the root are remembered for their side.
     const int ply = rootDepth - depth;
-    if (ply <= 2) rememberMove(bestMove, rememberedOf(position));
+    if (ply <= 2) rememberMove(bestMove, rememberedOf(*search.remembered, position));
     // A restricted root's result is not the position's: it is not stored.
-    if (depth == rootDepth && rootMovesRestricted()) {
+    if (depth == rootDepth && rootMovesRestricted(search)) {
         freeMoveList(list);
         return best;
     }
@@ -260,11 +249,12 @@ int finishNode(const Position& position, HashKey key, int alpha, int beta, int d
     const std::int16_t stored = scoreForTable(best, ply);
     // 4. Learning modes that record keep node results in the short-term
     // memory, which forgets the node's children first.
-    if (learningMode == LearningOn || learningMode == OnlyStmToLtm) {
-        if (depth > 1) learnForgetChildren(key, *list);
-        learnStore(key, (std::int16_t)depth, stored, bound, bestMove);
+    const LearningMode mode = search.limits.learningMode;
+    if (mode == LearningOn || mode == OnlyStmToLtm) {
+        if (depth > 1) learnForgetChildren(search.table, key, *list);
+        learnStore(search.table, key, (std::int16_t)depth, stored, bound, bestMove);
     } else {
-        cacheStore(key, (std::int16_t)depth, stored, bound, bestMove);
+        cacheStore(search.table, key, (std::int16_t)depth, stored, bound, bestMove);
     }
     // 5. Release the moves.
     freeMoveList(list);
@@ -302,8 +292,8 @@ void rememberMove(const Move& move, RememberedMoves* r) {
     }
 }
 
-void applyRememberedMoves(const Position& position, MoveList* list) {
-    const RememberedMoves* r = rememberedOf(position);
+void applyRememberedMoves(const RememberedMoveLists& lists, const Position& position, MoveList* list) {
+    const RememberedMoves* r = position.whiteToMove != 0 ? &lists.white : &lists.black;
     for (const Move* remembered = r->first; remembered; remembered = remembered->next) {
         if (!*list) return;
         for (Move* m = (*list)->next; m; m = m->next) {
@@ -316,8 +306,8 @@ void applyRememberedMoves(const Position& position, MoveList* list) {
     }
 }
 
-void clearRememberedMoves() {
-    for (RememberedMoves* r : {&rememberedWhite, &rememberedBlack}) {
+void clearRememberedMoves(RememberedMoveLists& remembered) {
+    for (RememberedMoves* r : {&remembered.white, &remembered.black}) {
         freeMoveList(&r->first);
         r->last = nullptr;
         r->count = 0;

@@ -2,12 +2,14 @@
 // probes and fills the cache table, scores leaves with the capture search
 // plus the positional score, finds illegal moves lazily (the reply can take
 // the king), scores game positions as draws, and unwinds with 0 once the time
-// for the move is over. One search at a time; scores are for the side to move.
+// for the move is over. Every operation works on the search state it is given
+// (search/searchState.h); scores are for the side to move.
 #pragma once
 
 #include "rules/position.h"
 #include "search/hashKey.h"
 #include "search/quiesce.h"
+#include "search/searchState.h"
 
 #include <cstdint>
 
@@ -38,25 +40,6 @@ int scoreFromTable(std::int16_t stored, int ply);
 // without their distance, can break that).
 int mateDistance(int score, int depth);
 
-// The search state shared with iterative deepening. timePerMove is the
-// setting (core/settings.h).
-extern std::int16_t rootDepth;   // depth of the iteration; a node's ply is rootDepth - depth
-extern Move chosenMove;          // the root's best move (links unused)
-extern std::int16_t timeUp;      // set by the first node that finds the time over
-extern std::int32_t searchStart; // clock second at which the search started
-
-// Whether nodes run the time test (searchTimeIsOver, search/deepen.h). A
-// search without a time limit (analyse, fixed-depth benchmarks) never reads
-// the clock for it.
-extern bool timeLimited;
-
-// Calls of searchNode since the last reset, for reports.
-extern std::uint64_t searchNodeCalls;
-
-// How the search reports the move it is about to examine at plies 0 to 3; the
-// user interface installs its progress feed here (none: nothing reported).
-extern void (*searchMoveReporter)(int ply, const Move& move);
-
 // Set at a node's first illegal move.
 enum NodeState : std::int16_t {
     NodeUnknown = 0,
@@ -65,32 +48,24 @@ enum NodeState : std::int16_t {
     NodeCheckmate = 3
 };
 
-// The best moves of plies 0 to 2, most recent first, at most three per side;
-// they live across searches and games. Nodes are private move copies.
-struct RememberedMoves {
-    Move* first;
-    Move* last;
-    std::int16_t count;
-};
-extern RememberedMoves rememberedWhite, rememberedBlack;
-
 // Whether a stored move may answer the root: legal there, and not into a
-// position the game has had. A record made deeper in an earlier tree knows
-// nothing of the game's positions, so its move may return to one, and would
-// repeat the game into a draw that a search of the root scores as one.
-bool isUsableRootMove(const Position& root, HashKey key, const Move& move);
+// position the game has had (in the search's table). A record made deeper in
+// an earlier tree knows nothing of the game's positions, so its move may
+// return to one, and would repeat the game into a draw that a search of the
+// root scores as one.
+bool isUsableRootMove(const SearchState& search, const Position& root, HashKey key, const Move& move);
 
-int searchNode(const Position& position, HashKey key, int alpha, int beta, int depth);
-int searchMove(const Position& position, HashKey key, int alpha, int beta, int depth, const Move& move,
-               std::int16_t* state);
-int leafValue(const Position& position);
+int searchNode(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth);
+int searchMove(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth,
+               const Move& move, std::int16_t* state);
+int leafValue(SearchState& search, const Position& position);
 // False when the side to move can capture a king; the list is generated and
 // ordered either way.
-bool nodeMoves(const Position& position, MoveList* list);
-int finishNode(const Position& position, HashKey key, int alpha, int beta, int depth, int best,
-               MoveList* list, const Move& bestMove);
+bool nodeMoves(SearchState& search, const Position& position, MoveList* list);
+int finishNode(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth,
+               int best, MoveList* list, const Move& bestMove);
 
 void rememberMove(const Move& move, RememberedMoves* remembered);
-void applyRememberedMoves(const Position& position, MoveList* list);
-// Releases both lists (fresh analyses and benchmarks start from none).
-void clearRememberedMoves();
+// Brings the side to move's remembered moves to the front of list, one after
+// the other from the most recent: the least recent found ends up first.
+void applyRememberedMoves(const RememberedMoveLists& remembered, const Position& position, MoveList* list);

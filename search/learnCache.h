@@ -1,12 +1,14 @@
-// The short-term learning memory of one Morvik move: the cache table's slots
-// with learnFlag plus learnOverflow (the 101st record is fatal). The search and
-// the learning files fill it; computeMove empties it before and after each
-// search. The records live in cacheTable; only these operations flag them.
+// The short-term learning memory of one Morvik move: a table's slots with
+// learnFlag plus its learn overflow list (one record past its size is fatal).
+// The search and the learning files fill it; computeMove empties it before
+// and after each search. The records live in the table; only these
+// operations flag them. The operations without a table work on the program's.
 #pragma once
 
 #include "rules/position.h"
 #include "search/cacheTable.h"
 #include "search/hashKey.h"
+#include "search/learningFiles.h"
 
 #include <cstdint>
 
@@ -16,32 +18,51 @@ inline void setLearnFlag(CacheEntry& slot) {
 inline void clearLearnFlag(CacheEntry& slot) {
     slot.flags &= (std::uint8_t)~LearnFlag;
 }
-inline bool hasLearnFlag(const CacheEntry& slot) {
-    return (slot.flags & LearnFlag) != 0;
-}
 
 // A node result of the search. A game-position slot is left as it is and
-// another key's learning slot too: then the record goes to learnOverflow. A
-// deeper record of the same key stays. Always true.
+// another key's learning slot too: then the record goes to the overflow list.
+// A deeper record of the same key stays. Always true.
+bool learnStore(const CacheTableView& table, HashKey key, std::int16_t depth, std::int16_t score,
+                std::int16_t bound, const Move& move);
 bool learnStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound, const Move& move);
 
-// Into learnOverflow: over the key's record there (depth rule), else a new
-// one; false when writeEntry refuses.
+// Into the learn overflow list: over the key's record there (depth rule),
+// else a new one; false when writeEntry refuses.
+bool learnOverflowStore(const CacheTableView& table, HashKey key, std::int16_t depth, std::int16_t score,
+                        std::int16_t bound, const Move& move);
 bool learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
                         const Move& move);
 
 // learnRemove of the child key of every move of list (from the node's key).
+void learnForgetChildren(const CacheTableView& table, HashKey key, MoveList list);
 void learnForgetChildren(HashKey key, MoveList list);
 
 // Takes the key's record out of the learning memory. A game-position slot that
 // holds the key is never overwritten.
+void learnRemove(const CacheTableView& table, HashKey key);
 void learnRemove(HashKey key);
 
 // A 12-byte record of the learning files: copied whole into a free slot (its
-// flag byte becomes learnFlag alone), else stored in learnOverflow; the slot
-// gets learnFlag either way.
+// flag byte becomes learnFlag alone), else stored in the overflow list; the
+// slot gets learnFlag either way.
+void learnLoadRecord(const CacheTableView& table, const CacheEntry& record);
 void learnLoadRecord(const CacheEntry& record);
 
-// No slot keeps learnFlag and learnOverflow is empty; the records stay in the
-// table as plain ones.
+// No slot keeps learnFlag and the learn overflow list is empty; the records
+// stay in the table as plain ones.
+void learnClear(const CacheTableView& table);
 void learnClear();
+
+// The learning steps of a search through the learning files: the position's
+// long-term list read and loaded into the table's learning memory (true when
+// there was a list), and the records it learnt handed over for a swap file.
+// Missing operations do nothing (false).
+bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key);
+void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey);
+
+// What the table's learning memory holds for the swap file of the search of
+// rootKey. The root's record is its slot when that holds the key and is no
+// game position, else its overflow record: a game position keeps its slot,
+// so the search's result for it went to the list. A root slot that holds
+// another key and is no learning slot means nothing was learnt.
+LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey);

@@ -5,11 +5,9 @@
 #include "eval/pieceValues.h"
 #include "rules/moveGen.h"
 #include "search/cacheTable.h"
+#include "search/searchState.h"
 
 #include <cassert>
-
-std::uint64_t quiesceCalls = 0;
-std::uint64_t quiesceRootCalls = 0;
 
 namespace {
 
@@ -148,10 +146,10 @@ void orderMoves(MoveList* list) {
     }
 }
 
-bool opponentThreatensCapture(const Position& position) {
+bool opponentThreatensCapture(const EvalState& state, const Position& position) {
     Position other = position;
     other.whiteToMove = position.whiteToMove != 0 ? 0 : 1;
-    return canCapture(other, evalState.gamePhase == 3);
+    return canCapture(other, state.gamePhase == EndgamePhase);
 }
 
 void trimToCaptures(MoveList* list) {
@@ -163,10 +161,10 @@ void trimToCaptures(MoveList* list) {
     }
 }
 
-void pruneCaptures(const Position& position, MoveList* list) {
+void pruneCaptures(const EvalState& state, const Position& position, MoveList* list) {
     if (!*list) return;
     orderMoves(list);
-    const int balance = evalState.balanceDelta;
+    const int balance = state.balanceDelta;
     const bool white = position.whiteToMove != 0;
     if ((white && balance >= 0) || (!white && balance <= 0)) return;
     const int deficit = balance < 0 ? -balance : balance;
@@ -180,28 +178,31 @@ void pruneCaptures(const Position& position, MoveList* list) {
 
 namespace {
 
-std::int16_t searchCaptures(const Position& position, int stand, int alpha, int beta, int depth);
+std::int16_t searchCaptures(SearchState& search, const Position& position, int stand, int alpha, int beta,
+                            int depth);
 
 // quiesce of the position after move, once trackCapture has taken the move
 // in. The answers before the captures need only the material and the side to
 // move, so the child's position is made only when its captures are searched.
-std::int16_t quiesceAfter(const Position& position, const Move& move, int alpha, int beta, int depth) {
-    ++quiesceCalls;
-    const int stand = materialScoreFor(position.whiteToMove == 0 ? 1 : 0);
+std::int16_t quiesceAfter(SearchState& search, const Position& position, const Move& move, int alpha,
+                          int beta, int depth) {
+    ++search.quiesceCalls;
+    const int stand = materialScoreFor(search.eval, position.whiteToMove == 0 ? 1 : 0);
     if (depth == 0 || stand >= beta) return (std::int16_t)stand;
     Position* child = makeMove(position, move);
-    const std::int16_t v = searchCaptures(*child, stand, alpha, beta, depth);
+    const std::int16_t v = searchCaptures(search, *child, stand, alpha, beta, depth);
     releasePosition(child);
     return v;
 }
 
 // quiesce from its third step on, for a position whose material score is stand.
-std::int16_t searchCaptures(const Position& position, int stand, int alpha, int beta, int depth) {
+std::int16_t searchCaptures(SearchState& search, const Position& position, int stand, int alpha, int beta,
+                            int depth) {
     int best = stand;
     // 3. Captures and promotions that can repair a deficit.
     MoveList list = generateCaptures(position);
     if (!list) return (std::int16_t)best;
-    pruneCaptures(position, &list);
+    pruneCaptures(search.eval, position, &list);
     // 4. A king can be taken: the line before was illegal.
     if (capturesKing(list)) {
         freeMoveList(&list);
@@ -210,9 +211,9 @@ std::int16_t searchCaptures(const Position& position, int stand, int alpha, int 
     // 5. The captures in order, each against the best so far, until one
     // reaches beta.
     for (const Move* m = list; m; m = m->next) {
-        trackCapture(*m);
-        const int v = -quiesceAfter(position, *m, -beta, -(best > alpha ? best : alpha), depth - 1);
-        untrackCapture(*m);
+        trackCapture(search.eval, *m);
+        const int v = -quiesceAfter(search, position, *m, -beta, -(best > alpha ? best : alpha), depth - 1);
+        untrackCapture(search.eval, *m);
         if (v > best) {
             best = v;
             if (best >= beta) break;
@@ -225,26 +226,26 @@ std::int16_t searchCaptures(const Position& position, int stand, int alpha, int 
 
 } // namespace
 
-std::int16_t quiesceRoot(const Position& position) {
-    ++quiesceCalls;
-    ++quiesceRootCalls;
+std::int16_t quiesceRoot(SearchState& search, const Position& position) {
+    ++search.quiesceCalls;
+    ++search.quiesceRootCalls;
     // 1. A threatened side may not stand pat and tries every move, ordered;
     // otherwise only the leading captures and promotions of that order, from
     // the static material.
-    const bool threatened = opponentThreatensCapture(position) != 0;
+    const bool threatened = opponentThreatensCapture(search.eval, position) != 0;
     MoveList list = threatened ? orderedMoves(position) : orderedCaptures(position);
     // 2. A king capture first means an illegal position.
     if (capturesKing(list)) {
         freeMoveList(&list);
         return KingCapturable;
     }
-    int best = threatened ? -ScoreLimit : materialScore(position);
+    int best = threatened ? -ScoreLimit : materialScore(search.eval, position);
     // 3. Every move of the list against the best so far, with no cut-off at
     // this ply.
     for (const Move* m = list; m; m = m->next) {
-        trackCapture(*m);
-        const int v = -quiesceAfter(position, *m, -ScoreLimit, -best, 6);
-        untrackCapture(*m);
+        trackCapture(search.eval, *m);
+        const int v = -quiesceAfter(search, position, *m, -ScoreLimit, -best, 6);
+        untrackCapture(search.eval, *m);
         if (v > best) best = v;
     }
     // 4. The list is released.
@@ -252,12 +253,12 @@ std::int16_t quiesceRoot(const Position& position) {
     return (std::int16_t)best;
 }
 
-std::int16_t quiesce(const Position& position, int alpha, int beta, int depth) {
-    ++quiesceCalls;
+std::int16_t quiesce(SearchState& search, const Position& position, int alpha, int beta, int depth) {
+    ++search.quiesceCalls;
     // 1. The last ply scores the material as it stands; 2. so does a side
     // whose material already reaches beta (stand pat).
-    const int stand = materialScore(position);
+    const int stand = materialScore(search.eval, position);
     if (depth == 0 || stand >= beta) return (std::int16_t)stand;
     // Otherwise the captures are searched.
-    return searchCaptures(position, stand, alpha, beta, depth);
+    return searchCaptures(search, position, stand, alpha, beta, depth);
 }

@@ -6,15 +6,18 @@
 // side to move.
 #pragma once
 
+#include "eval/evalState.h"
 #include "rules/position.h"
+#include "search/cacheRecord.h"
 
 #include <cstdint>
+
+struct SearchState;
 
 // quiesceRoot's answer when the side to move can capture the opposing king:
 // the move that led to the position was illegal.
 inline constexpr std::int16_t KingCapturable = 31000;
-// The open end of a search window.
-inline constexpr std::int16_t ScoreLimit = 32767;
+// The open end of a search window is ScoreLimit (search/cacheRecord.h).
 
 // |value of captured| plus, for a promotion, |value of the new piece| - 100.
 std::int16_t captureGain(const Move& move);
@@ -31,23 +34,20 @@ void orderMoves(MoveList* list);
 void moveAfter(Move* target, Move** walker);
 
 // Whether the side not to move could capture a piece of the side to move (a
-// pawn only in the endgame). Pseudo-legal: a pinned piece counts.
-bool opponentThreatensCapture(const Position& position);
+// pawn only in the endgame of state). Pseudo-legal: a pinned piece counts.
+bool opponentThreatensCapture(const EvalState& state, const Position& position);
 
 // Keeps the leading run of captures and promotions; releases the rest.
 void trimToCaptures(MoveList* list);
 
 // Orders a capture list and, when the side to move has lost material since
-// the root, releases the captures from the first that cannot win back all but
-// 125 of it.
-void pruneCaptures(const Position& position, MoveList* list);
+// the root (by state), releases the captures from the first that cannot win
+// back all but 125 of it.
+void pruneCaptures(const EvalState& state, const Position& position, MoveList* list);
 
 // The material outcome of the exchanges from a leaf of the main search, or
-// KingCapturable. The evaluation state must describe position.
-std::int16_t quiesceRoot(const Position& position);
-std::int16_t quiesce(const Position& position, int alpha, int beta, int depth);
-
-// Calls of quiesceRoot and quiesce since the last reset, for reports, and of
-// quiesceRoot alone (a leaf's first capture ply is the leaf itself).
-extern std::uint64_t quiesceCalls;
-extern std::uint64_t quiesceRootCalls;
+// KingCapturable. The search's evaluation state must describe position; its
+// quiesceCalls count every call, quiesceRootCalls those of quiesceRoot (a
+// leaf's first capture ply is the leaf itself).
+std::int16_t quiesceRoot(SearchState& search, const Position& position);
+std::int16_t quiesce(SearchState& search, const Position& position, int alpha, int beta, int depth);

@@ -2,7 +2,7 @@
 
 #include "core/settings.h"
 #include "platform/clock.h"
-#include "search/alphaBeta.h"
+#include "search/deepen.h"
 
 Move currentLine[4] = {};
 std::int16_t currentLinePly = -1;
@@ -15,11 +15,11 @@ void (*thinkingRepaint)(int, int, int, int) = nullptr;
 } // namespace
 
 std::int16_t searchDepthShown() {
-    return rootDepth;
+    return gameSearch.progress.rootDepth;
 }
 
 Move bestMoveShown() {
-    return chosenMove;
+    return gameSearch.progress.chosenMove;
 }
 
 void showSearchMove(int ply, const Move& move) {

@@ -5,8 +5,8 @@
 
 #include "eval/evalState.h"
 #include "eval/evaluate.h"
+#include "eval/gamePhase.h"
 #include "rules/fen.h"
-#include "search/deepen.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,8 +16,8 @@ namespace {
 
 // Without --phase, the phase a search of the position would use; it reads
 // the freshly built lists.
-int chosenPhase(const Position& position) {
-    return classifyPhase(position);
+int chosenPhase(const EvalState& state, const Position& position) {
+    return classifyPhase(state, position);
 }
 
 void addNumber(std::string& out, const char* name, int value) {
@@ -42,15 +42,15 @@ void addArray(std::string& out, const char* name, const std::int16_t (&values)[8
 } // namespace
 
 std::string evalReport(const Position& position, int phase) {
-    buildEvalState(position);
-    if (phase == ChosenPhase) phase = chosenPhase(position);
-    setGamePhase((std::int16_t)phase);
-    const EvalState& s = evalState;
+    EvalState s{};
+    buildEvalState(s, position);
+    if (phase == ChosenPhase) phase = chosenPhase(s, position);
+    setGamePhase(s, (GamePhase)phase);
 
     std::string out = "{";
     addNumber(out, "phase", phase);
-    addNumber(out, "material", materialScore(position));
-    addNumber(out, "evaluate", evaluate(position));
+    addNumber(out, "material", materialScore(s, position));
+    addNumber(out, "evaluate", evaluate(s, position));
     addNumber(out, "rootBalance", s.rootBalance);
     addNumber(out, "rootTotal", s.rootTotal);
     addNumber(out, "whitePawnCount", s.whitePawnCount);
@@ -68,7 +68,7 @@ std::string evalReport(const Position& position, int phase) {
     out.back() = '}';
     out += '\n';
 
-    releaseEvalState();
+    releaseEvalState(s);
     return out;
 }
 

@@ -11,5 +11,5 @@
 inline constexpr int ChosenPhase = -1;
 
 // The JSON line (with its newline) for position in phase 0..4, or ChosenPhase.
-// evalState must be released on entry and is released again on return.
+// Works on an evaluation state of its own, released again on return.
 std::string evalReport(const Position& position, int phase);

@@ -3,7 +3,6 @@
 #include "app/modes/modes.h"
 
 #include "core/settings.h"
-#include "eval/evalState.h"
 #include "learn/ltmFiles.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -32,7 +31,6 @@ std::string moveJson(const Move& m) {
 void prepareEngine() {
     if (cacheTable) return;
     allocateCacheTable();
-    initEvalState();
 }
 
 SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds) {
@@ -44,8 +42,7 @@ SearchResult analysePosition(const Position& position, int depth, LearningMode m
     }
     prepareEngine();
     clearCacheTables();
-    clearRememberedMoves();
-    SearchLimits limits;
+    SearchLimits limits; // remembered moves of its own: none at the start
     limits.depth = (std::int16_t)depth;
     limits.seconds = seconds;
     limits.learningMode = mode;

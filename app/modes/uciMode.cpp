@@ -370,6 +370,8 @@ void goCommand(const std::vector<std::string>& w) {
     limits.rootMoveCount = (int)searchMoves.size();
     limits.interrupted = searchInterrupted;
     limits.iterationDone = reportIteration;
+    // The remembered moves of the game's searches: they live across searches and games.
+    limits.remembered = &gameSearch.remembered;
 
     // Learning works on the drive of the Drive option, the default one unless
     // set; after a refused Drive it stays off until a good one is set.

@@ -1,5 +1,5 @@
-// Shared pieces of the evaluation tests: a fixture that starts every test
-// from initEvalState and checks that every square node is back in its pool,
+// Shared pieces of the evaluation tests: a fixture that gives every test a
+// fresh evaluation state and checks that every square node is back in its pool,
 // positions from FEN, and move records taken from the generator by name.
 #pragma once
 
@@ -14,13 +14,13 @@
 
 class EvalTest : public testing::Test {
   protected:
-    void SetUp() override { initEvalState(); }
     void TearDown() override {
-        releaseEvalState();
+        releaseEvalState(evalState);
         EXPECT_EQ(squaresInUse(), 0u) << "square nodes left in use";
         EXPECT_EQ(movesInUse(), 0u) << "move nodes left in use";
         EXPECT_EQ(positionsInUse(), 0u) << "positions left in use";
     }
+    EvalState evalState{}; // the state under test, fresh for each test
 };
 
 inline Position fenPosition(const char* fen) {
@@ -56,7 +56,7 @@ inline std::string squareName(int file, int rank) {
 }
 
 // One evaluation term group applied to a position in a phase.
-using TermGroup = void (*)(const Position& position, int& total);
+using TermGroup = void (*)(const EvalState& state, const Position& position, int& total);
 
 struct TermCase {
     const char* name;   // what the case shows, with its arithmetic
@@ -72,11 +72,12 @@ template <std::size_t N> void expectTermCases(TermGroup group, const TermCase (&
     for (const TermCase& c : cases) {
         const Position p = boardFromText(c.board, c.extras);
         SCOPED_TRACE(std::string(c.name) + ", phase " + std::to_string(c.phase) + "\n" + boardToText(p));
-        buildEvalState(p);
-        setGamePhase((std::int16_t)c.phase);
+        EvalState state{};
+        buildEvalState(state, p);
+        setGamePhase(state, (GamePhase)c.phase);
         int total = 0;
-        group(p, total);
+        group(state, p, total);
         EXPECT_EQ(total, c.total);
-        releaseEvalState();
+        releaseEvalState(state);
     }
 }

@@ -147,7 +147,7 @@ class BuildEvalStateTest : public EvalTest {};
 TEST_F(BuildEvalStateTest, InitialPosition) {
     const Position start = initialPosition();
     Position copy = start;
-    buildEvalState(copy);
+    buildEvalState(evalState, copy);
     EXPECT_TRUE(samePosition(&copy, &start)) << "the caller's position is left as it was";
 
     const Fields f = describe(evalState);
@@ -192,23 +192,23 @@ TEST_F(BuildEvalStateTest, InitialPosition) {
 TEST_F(BuildEvalStateTest, KingOffItsInitialSquareCountsAsCastled) {
     // Castled by the flags whatever the rights say: white on g1 with no rights
     // is castled, black on e8 with none is not.
-    buildEvalState(fenPosition("4k2r/8/8/8/8/8/8/5RK1 w - - 0 1"));
+    buildEvalState(evalState, fenPosition("4k2r/8/8/8/8/8/8/5RK1 w - - 0 1"));
     EXPECT_EQ(evalState.whiteCastled, 1);
     EXPECT_EQ(evalState.blackCastled, 0);
 }
 
 TEST_F(BuildEvalStateTest, ReleaseEmptiesTheListsAndKeepsThePhase) {
-    buildEvalState(initialPosition());
-    setGamePhase(3);
+    buildEvalState(evalState, initialPosition());
+    setGamePhase(evalState, EndgamePhase);
     EXPECT_EQ(squaresInUse(), 30u);
-    releaseEvalState();
+    releaseEvalState(evalState);
     EXPECT_EQ(squaresInUse(), 0u);
     EXPECT_EQ(evalState.whitePawns, nullptr);
     EXPECT_EQ(evalState.rootTotal, 0);
     EXPECT_EQ(evalState.whiteMoveCount, 0);
     EXPECT_EQ(evalState.gamePhase, 3);
     // A second search builds again from the same, now empty, lists.
-    buildEvalState(initialPosition());
+    buildEvalState(evalState, initialPosition());
     EXPECT_EQ(squaresInUse(), 30u);
 }
 
@@ -263,7 +263,7 @@ TEST_F(TrackMoveTest, TheConsistencyCheckNoticesAStateOutOfStep) {
         const char* name;
         const char* fen;
         const char* move;
-        void (*track)(const Move&);
+        void (*track)(EvalState&, const Move&);
     };
     const OutOfStep cases[] = {
         {"a knight's node", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1c3", trackMove},
@@ -273,11 +273,11 @@ TEST_F(TrackMoveTest, TheConsistencyCheckNoticesAStateOutOfStep) {
     for (const OutOfStep& c : cases) {
         SCOPED_TRACE(c.name);
         const Position p = fenPosition(c.fen);
-        buildEvalState(p);
-        EXPECT_TRUE(evalStateMatches(p));
-        c.track(namedMove(p, c.move));
-        EXPECT_FALSE(evalStateMatches(p));
-        releaseEvalState();
+        buildEvalState(evalState, p);
+        EXPECT_TRUE(evalStateMatches(evalState, p));
+        c.track(evalState, namedMove(p, c.move));
+        EXPECT_FALSE(evalStateMatches(evalState, p));
+        releaseEvalState(evalState);
     }
 }
 
@@ -285,18 +285,18 @@ TEST_F(TrackMoveTest, ChangesExactlyWhatTheMoveChangesAndUndoesIt) {
     for (const TrackCase& c : TrackCases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.fen + " " + c.move);
         const Position p = fenPosition(c.fen);
-        buildEvalState(p);
+        buildEvalState(evalState, p);
         const Move m = namedMove(p, c.move);
         const Fields before = describe(evalState);
-        trackMove(m);
+        trackMove(evalState, m);
         EXPECT_EQ(changes(before, describe(evalState)), c.changes);
         Position* child = makeMove(p, m);
-        EXPECT_TRUE(evalStateMatches(*child));
+        EXPECT_TRUE(evalStateMatches(evalState, *child));
         releasePosition(child);
-        untrackMove(m);
+        untrackMove(evalState, m);
         EXPECT_EQ(changes(before, describe(evalState)), "");
-        EXPECT_TRUE(evalStateMatches(p));
-        releaseEvalState();
+        EXPECT_TRUE(evalStateMatches(evalState, p));
+        releaseEvalState(evalState);
     }
 }
 
@@ -312,22 +312,22 @@ TEST_F(TrackMoveTest, CaptureTrackingTouchesOnlyMaterialAndPawnCounts) {
     for (const TrackCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.fen + " " + c.move);
         const Position p = fenPosition(c.fen);
-        buildEvalState(p);
+        buildEvalState(evalState, p);
         const Move m = namedMove(p, c.move);
         const Fields before = describe(evalState);
-        trackCapture(m);
+        trackCapture(evalState, m);
         EXPECT_EQ(changes(before, describe(evalState)), c.changes);
-        untrackCapture(m);
+        untrackCapture(evalState, m);
         EXPECT_EQ(changes(before, describe(evalState)), "");
-        releaseEvalState();
+        releaseEvalState(evalState);
     }
 }
 
 // Plays name in *p (which it replaces) and tracks it.
-Move play(Position* p, const char* name) {
+Move play(EvalState& evalState, Position* p, const char* name) {
     const Move m = namedMove(*p, name);
     Position* child = makeMove(*p, m);
-    trackMove(m);
+    trackMove(evalState, m);
     *p = *child;
     releasePosition(child);
     return m;
@@ -335,12 +335,12 @@ Move play(Position* p, const char* name) {
 
 TEST_F(TrackMoveTest, AKingWalkingToG1IsNotCastled) {
     Position p = fenPosition("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
-    buildEvalState(p);
-    play(&p, "e1f1");
-    play(&p, "e8e7");
-    play(&p, "f1g1");
+    buildEvalState(evalState, p);
+    play(evalState, &p, "e1f1");
+    play(evalState, &p, "e8e7");
+    play(evalState, &p, "f1g1");
     EXPECT_EQ(evalState.whiteCastled, 0);
-    EXPECT_TRUE(evalStateMatches(p));
+    EXPECT_TRUE(evalStateMatches(evalState, p));
 }
 
 TEST_F(TrackMoveTest, OnlyAnEnemyArrivingClearsAHomeFlag) {
@@ -348,14 +348,14 @@ TEST_F(TrackMoveTest, OnlyAnEnemyArrivingClearsAHomeFlag) {
     // white king stepping into it leaves the flag, a black rook arriving
     // there clears it.
     Position p = fenPosition("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    buildEvalState(p);
-    play(&p, "e1g1");
-    play(&p, "e8d8");
-    play(&p, "g1h1");
+    buildEvalState(evalState, p);
+    play(evalState, &p, "e1g1");
+    play(evalState, &p, "e8d8");
+    play(evalState, &p, "g1h1");
     EXPECT_EQ(evalState.whiteHome[7], 1);
-    play(&p, "h8h2");
-    play(&p, "h1g1");
-    play(&p, "h2h1");
+    play(evalState, &p, "h8h2");
+    play(evalState, &p, "h1g1");
+    play(evalState, &p, "h2h1");
     EXPECT_EQ(evalState.whiteHome[7], 0);
 }
 
@@ -363,23 +363,23 @@ TEST_F(TrackMoveTest, UndoSetsTheHomeFlagOfAReturnedPiece) {
     // The rook leaves a1 and comes back: the flag stays 0 on the way, but
     // undoing any later move from a1 recomputes it from the piece: 1.
     Position p = fenPosition("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-    buildEvalState(p);
-    play(&p, "a1a2");
-    play(&p, "e8e7");
-    play(&p, "a2a1");
-    play(&p, "e7e8");
+    buildEvalState(evalState, p);
+    play(evalState, &p, "a1a2");
+    play(evalState, &p, "e8e7");
+    play(evalState, &p, "a2a1");
+    play(evalState, &p, "e7e8");
     ASSERT_EQ(evalState.whiteHome[0], 0);
-    const Move m = play(&p, "a1b1");
+    const Move m = play(evalState, &p, "a1b1");
     EXPECT_EQ(evalState.whiteHome[0], 0);
-    untrackMove(m);
+    untrackMove(evalState, m);
     EXPECT_EQ(evalState.whiteHome[0], 1);
 }
 
 TEST_F(TrackMoveTest, RecordMobilityRewritesOnlyTheColourToMove) {
-    buildEvalState(initialPosition());
+    buildEvalState(evalState, initialPosition());
     const Position p = fenPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     MoveList list = generateMoves(p);
-    recordMobility(p, list);
+    recordMobility(evalState, p, list);
     freeMoveList(&list);
     EXPECT_EQ(evalState.whiteMoveCount, 5);
     EXPECT_EQ(evalState.whiteTargetCount, 5);
@@ -417,9 +417,9 @@ std::string lineText(const LineWalk& w) {
     return s;
 }
 
-void checkPosition(const Position& p, const LineWalk& w) {
+void checkPosition(EvalState& evalState, const Position& p, const LineWalk& w) {
     const std::string line = lineText(w);
-    EXPECT_TRUE(evalStateMatches(p)) << writeFen(p) << " after " << line;
+    EXPECT_TRUE(evalStateMatches(evalState, p)) << writeFen(p) << " after " << line;
 
     int files[2][8] = {};
     for (int f = 0; f < 8; ++f) {
@@ -439,19 +439,19 @@ void checkPosition(const Position& p, const LineWalk& w) {
     other.whiteToMove = p.whiteToMove ? 0 : 1;
     const std::int16_t phase = evalState.gamePhase;
     for (std::int16_t ph = 0; ph <= 4; ++ph) {
-        setGamePhase(ph);
-        EXPECT_EQ(evaluate(other), -evaluate(p)) << "phase " << ph << " after " << line;
+        setGamePhase(evalState, (GamePhase)ph);
+        EXPECT_EQ(evaluate(evalState, other), -evaluate(evalState, p)) << "phase " << ph << " after " << line;
     }
-    setGamePhase(phase);
-    EXPECT_EQ(materialScore(other), -materialScore(p)) << line;
+    setGamePhase(evalState, (GamePhase)phase);
+    EXPECT_EQ(materialScore(evalState, other), -materialScore(evalState, p)) << line;
 }
 
 // Home flags are recomputed, not restored: the squares the move touched say
 // what they hold again. The other flags keep their value when nothing was
 // tracked below the move; after a subtree they may not, since undoing deeper
 // moves recomputed them from what their squares held at that time.
-void checkHomeFlagsAfterUndo(const Position& p, const Move& m, const EvalState& before, bool subtree,
-                             const std::string& line) {
+void checkHomeFlagsAfterUndo(const EvalState& evalState, const Position& p, const Move& m,
+                             const EvalState& before, bool subtree, const std::string& line) {
     for (int f = 0; f < 8; ++f) {
         const bool touchedWhite = (m.fromRank == 0 && m.fromFile == f) || (m.toRank == 0 && m.toFile == f);
         const bool touchedBlack = (m.fromRank == 7 && m.fromFile == f) || (m.toRank == 7 && m.toFile == f);
@@ -470,12 +470,12 @@ void checkHomeFlagsAfterUndo(const Position& p, const Move& m, const EvalState& 
     }
 }
 
-void walk(const Position& p, int depth, LineWalk& w) {
+void walk(EvalState& evalState, const Position& p, int depth, LineWalk& w) {
     if (depth == 0 || w.budget <= 0 || testing::Test::HasFailure()) return;
 
     // As the search does at an interior node.
     MoveList generated = generateMoves(p);
-    recordMobility(p, generated);
+    recordMobility(evalState, p, generated);
     freeMoveList(&generated);
 
     MoveList legal = legalMoves(p);
@@ -504,7 +504,7 @@ void walk(const Position& p, int depth, LineWalk& w) {
         const Fields before = describe(evalState, false);
         const EvalState flagsBefore = evalState;
         Position* child = makeMove(p, m);
-        trackMove(m);
+        trackMove(evalState, m);
         const int capturedColour = m.captured == WhitePawn ? 0 : m.captured == BlackPawn ? 1 : -1;
         if (capturedColour >= 0) {
             ++w.capturedOnFile[capturedColour][m.toFile];
@@ -515,17 +515,17 @@ void walk(const Position& p, int depth, LineWalk& w) {
         w.promotions += m.promotion != 0;
         w.capturePromotions += m.promotion != 0 && m.captured != 0;
 
-        checkPosition(*child, w);
+        checkPosition(evalState, *child, w);
         const int nodesBefore = w.nodes;
-        walk(*child, depth - 1, w);
+        walk(evalState, *child, depth - 1, w);
 
-        untrackMove(m);
+        untrackMove(evalState, m);
         if (capturedColour >= 0) --w.capturedOnFile[capturedColour][m.toFile];
         if (!testing::Test::HasFailure()) {
             const std::string line = lineText(w);
             EXPECT_EQ(changes(before, describe(evalState, false)), "") << "undoing the last move of " << line;
-            checkHomeFlagsAfterUndo(p, m, flagsBefore, w.nodes != nodesBefore, line);
-            EXPECT_TRUE(evalStateMatches(p)) << "undoing the last move of " << line;
+            checkHomeFlagsAfterUndo(evalState, p, m, flagsBefore, w.nodes != nodesBefore, line);
+            EXPECT_TRUE(evalStateMatches(evalState, p)) << "undoing the last move of " << line;
         }
         releasePosition(child);
         w.line.pop_back();
@@ -546,10 +546,10 @@ TEST_F(TrackMoveTest, RandomLinesStayInStepWithThePosition) {
         SCOPED_TRACE(fen);
         const Position root = fenPosition(fen);
         for (int line = 0; line < 8; ++line) {
-            buildEvalState(root);
+            buildEvalState(evalState, root);
             w.budget = 120;
-            walk(root, 60, w);
-            releaseEvalState();
+            walk(evalState, root, 60, w);
+            releaseEvalState(evalState);
             ASSERT_EQ(squaresInUse(), 0u);
         }
     }

@@ -35,11 +35,11 @@ TEST_F(EvaluateTest, MaterialScoreCases) {
     for (const MaterialCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.fen);
         Position p = fenPosition(c.fen);
-        buildEvalState(p);
-        EXPECT_EQ(materialScore(p), c.score);
+        buildEvalState(evalState, p);
+        EXPECT_EQ(materialScore(evalState, p), c.score);
         p.whiteToMove = 0;
-        EXPECT_EQ(materialScore(p), -c.score);
-        releaseEvalState();
+        EXPECT_EQ(materialScore(evalState, p), -c.score);
+        releaseEvalState(evalState);
     }
 }
 
@@ -47,25 +47,25 @@ TEST_F(EvaluateTest, MaterialScoreReadsTheCountersNotTheBoard) {
     // B = 210, T = 410: 210 + 123900 / 410 = 512. With Bxd5 tracked the
     // counters say B = T = 310 (900) while the board still shows the pawn.
     Position p = fenPosition("4k3/8/8/3p4/8/8/B7/4K3 w - - 0 1");
-    buildEvalState(p);
-    EXPECT_EQ(materialScore(p), 512);
+    buildEvalState(evalState, p);
+    EXPECT_EQ(materialScore(evalState, p), 512);
     const Move take = namedMove(p, "a2d5");
-    trackCapture(take);
-    EXPECT_EQ(materialScore(p), 900);
+    trackCapture(evalState, take);
+    EXPECT_EQ(materialScore(evalState, p), 900);
     p.whiteToMove = 0;
-    EXPECT_EQ(materialScore(p), -900);
-    untrackCapture(take);
-    EXPECT_EQ(materialScore(p), -512);
+    EXPECT_EQ(materialScore(evalState, p), -900);
+    untrackCapture(evalState, take);
+    EXPECT_EQ(materialScore(evalState, p), -512);
 }
 
 TEST_F(EvaluateTest, InitialPositionIsLevelInTheOpening) {
     const Position p = initialPosition();
-    buildEvalState(p);
-    setGamePhase(0);
-    EXPECT_EQ(evaluate(p), 0);
+    buildEvalState(evalState, p);
+    setGamePhase(evalState, OpeningPhase);
+    EXPECT_EQ(evaluate(evalState, p), 0);
     Position black = p;
     black.whiteToMove = 0;
-    EXPECT_EQ(evaluate(black), 0);
+    EXPECT_EQ(evaluate(evalState, black), 0);
 }
 
 TEST_F(EvaluateTest, ThePhaseChoosesTheTerms) {
@@ -86,14 +86,14 @@ TEST_F(EvaluateTest, ThePhaseChoosesTheTerms) {
          "level material counts as black ahead: -9 * 0 + 2 * 7, black king on no c/f file or 3rd/6th rank"},
     };
     Position p = fenPosition("7k/8/8/8/4K3/8/8/8 w - - 0 1");
-    buildEvalState(p);
+    buildEvalState(evalState, p);
     for (const PhaseCase& c : cases) {
         SCOPED_TRACE(std::string("phase ") + std::to_string(c.phase) + ": " + c.why);
-        setGamePhase((std::int16_t)c.phase);
+        setGamePhase(evalState, (GamePhase)c.phase);
         p.whiteToMove = 1;
-        EXPECT_EQ(evaluate(p), c.score);
+        EXPECT_EQ(evaluate(evalState, p), c.score);
         p.whiteToMove = 0;
-        EXPECT_EQ(evaluate(p), -c.score);
+        EXPECT_EQ(evaluate(evalState, p), -c.score);
     }
 }
 
@@ -103,11 +103,11 @@ TEST_F(EvaluateTest, TheEarlyQueenCostsOnlyInTheOpening) {
     // Opening: centralisation -2 * 4 and 15 * q with q = (4 - 2) + 0 + 0;
     // middlegame: closeness 3 * (7 - 9) to the king on h8.
     Position p = fenPosition("7k/8/8/8/8/8/4Q3/1N2K1N1 w - - 0 1");
-    buildEvalState(p);
-    setGamePhase(0);
-    const int opening = evaluate(p);
-    setGamePhase(1);
-    const int middlegame = evaluate(p);
+    buildEvalState(evalState, p);
+    setGamePhase(evalState, OpeningPhase);
+    const int opening = evaluate(evalState, p);
+    setGamePhase(evalState, MiddlegamePhase);
+    const int middlegame = evaluate(evalState, p);
     EXPECT_EQ(opening - middlegame, (-8 - 30) - (-6));
 }
 
@@ -128,12 +128,12 @@ TEST_F(EvaluateTest, MatingTermDrivesTheLosingKing) {
     for (const MatingCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.fen);
         const Position p = fenPosition(c.fen);
-        buildEvalState(p);
-        setGamePhase(4);
+        buildEvalState(evalState, p);
+        setGamePhase(evalState, MatingPhase);
         int mating = 0;
-        matingTerm(mating);
+        matingTerm(evalState, mating);
         EXPECT_EQ(mating, c.score);
-        releaseEvalState();
+        releaseEvalState(evalState);
     }
 }
 
@@ -155,16 +155,16 @@ TEST_F(EvaluateTest, ALoneKingIsDrivenToTheEdgeAndHemmedIn) {
     for (const LoneCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.fen);
         const Position p = fenPosition(c.fen);
-        buildEvalState(p);
+        buildEvalState(evalState, p);
         int term = 0;
-        loneKingTerm(p, term);
+        loneKingTerm(evalState, p, term);
         EXPECT_EQ(term, c.term);
         // The mating phase's score is the mating term and this one.
-        setGamePhase(4);
+        setGamePhase(evalState, MatingPhase);
         int mating = 0;
-        matingTerm(mating);
-        EXPECT_EQ(evaluate(p), mating + c.term);
-        releaseEvalState();
+        matingTerm(evalState, mating);
+        EXPECT_EQ(evaluate(evalState, p), mating + c.term);
+        releaseEvalState(evalState);
     }
 }
 
@@ -202,24 +202,24 @@ TEST_F(EvaluateTest, MirroredPositionsScoreTheSame) {
         Position p = fenPosition(fen);
         for (int ply = 0; ply < 80; ++ply) {
             const Position m = mirrored(p);
-            buildEvalState(p);
+            buildEvalState(evalState, p);
             const int balance = evalState.rootBalance;
             int scores[5], material;
             for (std::int16_t ph = 0; ph <= 4; ++ph) {
-                setGamePhase(ph);
-                scores[ph] = evaluate(p);
+                setGamePhase(evalState, (GamePhase)ph);
+                scores[ph] = evaluate(evalState, p);
             }
-            material = materialScore(p);
-            releaseEvalState();
-            buildEvalState(m);
+            material = materialScore(evalState, p);
+            releaseEvalState(evalState);
+            buildEvalState(evalState, m);
             SCOPED_TRACE(writeFen(p));
             for (std::int16_t ph : {0, 3, 4}) {
                 if (ph == 4 && balance == 0) continue;
-                setGamePhase(ph);
-                EXPECT_EQ(evaluate(m), scores[ph]) << "phase " << ph;
+                setGamePhase(evalState, (GamePhase)ph);
+                EXPECT_EQ(evaluate(evalState, m), scores[ph]) << "phase " << ph;
             }
-            EXPECT_EQ(materialScore(m), material);
-            releaseEvalState();
+            EXPECT_EQ(materialScore(evalState, m), material);
+            releaseEvalState(evalState);
             ++compared;
 
             MoveList list = legalMoves(p);

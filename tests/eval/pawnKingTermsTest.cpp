@@ -177,36 +177,36 @@ TEST_F(PawnKingTermsTest, PawnTerms) {
 TEST_F(PawnKingTermsTest, PromotionsAndCapturedPawnsAlongTheLine) {
     // A promotion made along the line: 30 * weight on top of its material.
     Position p = fenPosition("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-    buildEvalState(p);
+    buildEvalState(evalState, p);
     const Move promote = namedMove(p, "b7b8q");
-    trackMove(promote);
+    trackMove(evalState, promote);
     int total = 0;
-    setGamePhase(2);
-    pawnTerms(p, total);
+    setGamePhase(evalState, LateMiddlegamePhase);
+    pawnTerms(evalState, p, total);
     EXPECT_EQ(total, 60);
     total = 0;
-    setGamePhase(3);
-    pawnTerms(p, total);
+    setGamePhase(evalState, EndgamePhase);
+    pawnTerms(evalState, p, total);
     EXPECT_EQ(total, 120);
-    untrackMove(promote);
-    releaseEvalState();
+    untrackMove(evalState, promote);
+    releaseEvalState(evalState);
 
     // After Nxc2 the captured pawn still counts on the c-file, so b2 is not
     // isolated until the next build: 2 against 2 - 20.
     p = fenPosition("4k3/8/8/8/8/n7/1PP5/4K3 b - - 0 1");
-    buildEvalState(p);
+    buildEvalState(evalState, p);
     const Move take = namedMove(p, "a3c2");
     Position* child = makeMove(p, take);
-    trackMove(take);
-    setGamePhase(1);
+    trackMove(evalState, take);
+    setGamePhase(evalState, MiddlegamePhase);
     total = 0;
-    pawnTerms(*child, total);
+    pawnTerms(evalState, *child, total);
     EXPECT_EQ(total, 2);
-    untrackMove(take);
-    releaseEvalState();
-    buildEvalState(*child);
+    untrackMove(evalState, take);
+    releaseEvalState(evalState);
+    buildEvalState(evalState, *child);
     total = 0;
-    pawnTerms(*child, total);
+    pawnTerms(evalState, *child, total);
     EXPECT_EQ(total, -18);
     releasePosition(child);
 }
@@ -362,11 +362,11 @@ TEST_F(PawnKingTermsTest, KingTerms) {
     expectTermCases(kingTerms, KingCases);
 }
 
-void openingDevelopment(const Position& p, int& total) {
-    developmentTerm(p, 15, total);
+void openingDevelopment(const EvalState& state, const Position& p, int& total) {
+    developmentTerm(state, p, 15, total);
 }
-void middlegameDevelopment(const Position& p, int& total) {
-    developmentTerm(p, 0, total);
+void middlegameDevelopment(const EvalState& state, const Position& p, int& total) {
+    developmentTerm(state, p, 0, total);
 }
 
 constexpr const char* QueenOut = "rnbqkbnr"

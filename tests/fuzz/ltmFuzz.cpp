@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkDatabase();
     learningWarning = [](const std::string&) {};
     const bool fits = listFitsStore(s.first, s.firstSize, s.secondSize);
-    if (readLongTermMemory(RootKey) != (fits ? 1 : 0)) std::abort();
+    // As a search does: the list loaded into its learning memory, then a swap file of it.
+    const LearningFiles files = {readLongTermMemory, writeSwapFile};
+    if (loadLongTermMemory(programCacheTable(), files, RootKey) != fits) std::abort();
     if (!cacheTableIsOk()) std::abort();
-    writeSwapFile(RootKey);
+    writeLearntRecords(programCacheTable(), files, RootKey);
     learnClear();
     mergeSwapFiles();
     // Whatever the list was, the merge leaves the database sound.

@@ -3,7 +3,6 @@
 // position: every recorded move is one of the legal moves where it stands,
 // and replaying them gives gamePosition.
 #include "core/fatalExit.h"
-#include "eval/evalState.h"
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "rules/fen.h"
@@ -44,7 +43,6 @@ void startOnce() {
     setGraphicsCloseHook(abortOnFatal);
     setScreenTextHook(abortOnFatalText);
     allocateCacheTable();
-    initEvalState();
 }
 
 bool sameFields(const Move& a, const Move& b) {

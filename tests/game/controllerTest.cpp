@@ -3,7 +3,6 @@
 // on a stepping clock, so its moves are the same on every run.
 #include "game/controller.h"
 #include "core/settings.h"
-#include "eval/evalState.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
 #include "platform/clock.h"
@@ -45,9 +44,8 @@ class ControllerTest : public testing::Test {
   protected:
     void SetUp() override {
         resetSettings();
-        clearRememberedMoves();
+        clearRememberedMoves(gameSearch.remembered);
         if (!cacheTable) allocateCacheTable(); // the game record's tests keep theirs
-        initEvalState();
         useSteppingClock(&clock);
         asked.clear();
         DisplayHooks hooks = {nullptr, nullptr, recordMessage};
@@ -59,7 +57,7 @@ class ControllerTest : public testing::Test {
     void TearDown() override {
         EXPECT_TRUE(gameStateIsOk());
         releaseGame();
-        clearRememberedMoves();
+        clearRememberedMoves(gameSearch.remembered);
         freeCacheTable();
         resetDisplayHooks();
         useSystemClock();
@@ -218,7 +216,7 @@ TEST_F(ControllerTest, MorvikRepliesAndTheHumanIsToMove) {
     // The same reply again from a new game: the clock decides, not chance.
     const std::string first = recordText();
     newGame();
-    clearRememberedMoves();
+    clearRememberedMoves(gameSearch.remembered);
     clock = {1000, 200, 0, 0};
     ASSERT_TRUE(enterMove("e2e4", &m));
     ASSERT_TRUE(playMove(m));
@@ -386,11 +384,11 @@ TEST_F(TakeBackTest, AThreefoldRepetitionDraw) {
 }
 
 int ltmReads = 0, swapWrites = 0;
-bool countRead(HashKey) {
+bool countRead(HashKey, LongTermList*) {
     ++ltmReads;
     return false;
 }
-void countWrite(HashKey) {
+void countWrite(const LearntRecords&) {
     ++swapWrites;
 }
 
@@ -428,7 +426,7 @@ void noteIteration(int depth, int, const Move&) {
 TEST_F(TakeBackTest, TheLevelCapsMorviksSearchInTheGame) {
     // Time enough for depth 4 in the start position.
     clock = {1000, 100000, 0, 0};
-    iterationReporter = noteIteration;
+    gameSearch.iterationReporter = noteIteration;
     struct Case {
         std::int16_t level;
         int deepest;
@@ -440,9 +438,9 @@ TEST_F(TakeBackTest, TheLevelCapsMorviksSearchInTheGame) {
         deepestIteration = 0;
         ASSERT_EQ(humanPlays({4, 1}, {4, 3}), HumanMoveResult::Played);
         EXPECT_EQ(deepestIteration, c.deepest);
-        EXPECT_EQ(iterationLimit, MaxSearchDepth) << "the cap is the game's only";
+        EXPECT_EQ(gameSearchLimits().depth, MaxSearchDepth) << "the cap is the game's only";
     }
-    iterationReporter = nullptr;
+    gameSearch.iterationReporter = nullptr;
 }
 
 } // namespace

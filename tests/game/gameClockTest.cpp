@@ -5,7 +5,6 @@
 // and a game lost on time stays lost.
 #include "game/gameClock.h"
 #include "core/settings.h"
-#include "eval/evalState.h"
 #include "game/controller.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
@@ -15,6 +14,7 @@
 #include "rules/san.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
+#include "search/deepen.h"
 #include "search/timeShare.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,8 @@ class GameClockTest : public testing::Test {
   protected:
     void SetUp() override {
         resetSettings();
-        clearRememberedMoves();
+        clearRememberedMoves(gameSearch.remembered);
         if (!cacheTable) allocateCacheTable();
-        initEvalState();
         testSeconds = 5000;
         setClockSource(readTestSeconds, nullptr);
         messages.clear();

@@ -4,7 +4,11 @@
 // by ui/ alone (game/ reaches the screen only through its display hooks,
 // which ui/ installs), the back ends on toolkit/backend.h and its screen fit
 // alone, and the programs (app, gallery, the asset tools, the browser page
-// in web/) on top. The few includes the design names as hooks are listed
+// in web/) on top. Between search and learn the way is one: the search calls
+// the learning files through the interface it declares
+// (search/learningFiles.h) and hands them what they need, and learn sees of
+// the search that interface, the record layout and the keys alone, never its
+// tables or its state. The few includes the design names as hooks are listed
 // here with their reason; any other include that goes up fails with its line.
 #include <algorithm>
 #include <filesystem>
@@ -31,7 +35,9 @@ const std::vector<Layer> Layers = {
     {"rules", {"core"}},
     {"eval", {"core", "rules"}},
     {"search", {"core", "platform", "rules", "eval"}},
-    {"learn", {"core", "platform", "rules", "eval", "search"}},
+    {"learn",
+     {"core", "platform", "rules", "eval", "search/cacheRecord.h", "search/hashKey.h",
+      "search/learningFiles.h"}},
     {"game", {"core", "platform", "rules", "eval", "search", "learn"}},
     {"ui", {"core", "platform", "rules", "eval", "search", "learn", "game", "toolkit"}},
     {"toolkit", {"core"}},
@@ -110,6 +116,10 @@ TEST(IncludeLayers, TheRuleTellsDownFromUp) {
         {"learn/merge.cpp", "toolkit/window.h", false},
         {"ui/gameWindows.cpp", "toolkit/window.h", true},
         {"search/deepen.cpp", "toolkit/window.h", false},
+        {"search/deepen.cpp", "learn/ltmFiles.h", false},
+        {"learn/ltmFiles.cpp", "search/learningFiles.h", true},
+        {"learn/ltmFiles.cpp", "search/cacheTable.h", false},
+        {"learn/merge.cpp", "search/searchState.h", false},
         {"toolkit/window.cpp", "platform/clock.h", false},
         {"toolkit/window.cpp", "platform/headless/headlessBackend.h", false},
         {"platform/files.cpp", "rules/position.h", false},
@@ -161,6 +171,36 @@ TEST(IncludeLayers, NoIncludeOfTheTreeGoesUpALayer) {
     std::string list;
     for (const std::string& u : upward) list += "\n  " + u;
     EXPECT_TRUE(upward.empty()) << "includes that go up a layer:" << list;
+}
+
+// The search, the move generator and the evaluation dispatch by plain calls
+// and function pointers: no virtual function and no std::function in their
+// code (comments aside). Their allocations are counted at run time instead
+// (tests/search/noAllocationTest.cpp).
+TEST(HotPaths, HoldNoVirtualCallsOrFunctionObjects) {
+    const fs::path top = MORVIK_SOURCE_DIR;
+    const std::regex Forbidden(R"re(\bvirtual\b|std::function|#\s*include\s*<functional>)re");
+    std::vector<std::string> found;
+    int files = 0;
+    for (const char* folder : {"rules", "eval", "search"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(top / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            ++files;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number) {
+                const std::string code = line.substr(0, line.find("//"));
+                if (std::regex_search(code, Forbidden))
+                    found.push_back(fs::relative(entry.path(), top).generic_string() + ":" +
+                                    std::to_string(number) + ": " + line);
+            }
+        }
+    }
+    EXPECT_GT(files, 20);
+    std::string list;
+    for (const std::string& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "on the hot paths:" << list;
 }
 
 } // namespace

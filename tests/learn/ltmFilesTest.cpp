@@ -125,6 +125,15 @@ class LearningFiles : public TempDrive {
     }
 };
 
+// The search's learning steps on the program's table, through the two
+// operations of the files: what computeMove does before and after a search.
+bool readIntoLearningMemory(HashKey key) {
+    return loadLongTermMemory(programCacheTable(), {readLongTermMemory, writeSwapFile}, key);
+}
+void writeLearntSwapFile(HashKey rootKey) {
+    writeLearntRecords(programCacheTable(), {readLongTermMemory, writeSwapFile}, rootKey);
+}
+
 Move pawnE2E4() {
     Move m{};
     m.piece = WhitePawn;
@@ -145,12 +154,12 @@ TEST_F(LearningFiles, ReadLongTermMemoryLoadsTheListedRecordsOnly) {
     const HashKey position = 0x2923BE84;
     writeStore({record(0x00010005, 4, ExactScore, 11), record(0x00020064, 6, LowerBound, 22),
                 record(0x12341F00, 2, UpperBound, 33)});
-    EXPECT_EQ(readLongTermMemory(position), 0); // no list yet
+    EXPECT_EQ(readIntoLearningMemory(position), 0); // no list yet
     EXPECT_EQ(learningSlots(), 0);
 
     std::vector<std::uint8_t> list = {2, 0, 0, 0, 0, 0, 0, 0, 0xFF}; // records 2 and 0, and a torn entry
     writeBytes(ltmFilePath(position), list);
-    EXPECT_EQ(readLongTermMemory(position), 1);
+    EXPECT_EQ(readIntoLearningMemory(position), 1);
     EXPECT_EQ(learningSlots(), 2);
     for (HashKey key : {0x00010005u, 0x12341F00u}) {
         SCOPED_TRACE(key);
@@ -163,12 +172,12 @@ TEST_F(LearningFiles, ReadLongTermMemoryLoadsTheListedRecordsOnly) {
 
     learnClear();
     writeList(position, {});
-    EXPECT_EQ(readLongTermMemory(position), 1); // an empty list is a list
+    EXPECT_EQ(readIntoLearningMemory(position), 1); // an empty list is a list
     EXPECT_EQ(learningSlots(), 0);
 
     std::filesystem::remove(onDisk(StorePath));
     writeList(position, {0});
-    EXPECT_EQ(readLongTermMemory(position), 0); // no store: nothing loaded
+    EXPECT_EQ(readIntoLearningMemory(position), 0); // no store: nothing loaded
     EXPECT_EQ(learningSlots(), 0);
 }
 
@@ -201,7 +210,7 @@ TEST_F(LearningFiles, ADamagedListIsSkippedWholeWithOneWarning) {
         store.resize(c.storeBytes, 0);
         writeBytes(StorePath, store);
         writeList(7, c.list);
-        EXPECT_EQ(readLongTermMemory(7), 0);
+        EXPECT_EQ(readIntoLearningMemory(7), 0);
         EXPECT_EQ(learningSlots(), 0); // nothing of it, not even the entries that fit
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0].rfind("Read LTM error !! ltm.dat/7.ltm: ", 0), 0u) << warnings[0];
@@ -216,7 +225,7 @@ TEST_F(LearningFiles, ADamagedListIsSkippedWholeWithOneWarning) {
             ASSERT_EQ(mkfifo(onDisk(ltmFilePath(7)).c_str(), 0666), 0);
         else
             std::filesystem::create_directory(onDisk(ltmFilePath(7)));
-        EXPECT_EQ(readLongTermMemory(7), 0);
+        EXPECT_EQ(readIntoLearningMemory(7), 0);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("ltm.dat/7.ltm"), std::string::npos) << warnings[0];
     }
@@ -232,7 +241,7 @@ TEST_F(LearningFiles, SwapFileHoldsTheRootFirstThenTheLearningSlotsInSlotOrder) 
     learnStore(0x00010005, 1, 9, ExactScore, pawnE2E4()); // slot 5
     cacheStore(0x00030006, 4, 1, ExactScore, pawnE2E4()); // a plain record: not learnt
 
-    writeSwapFile(rootKey);
+    writeLearntSwapFile(rootKey);
     EXPECT_EQ(swapCounter, 1);
     const std::vector<std::uint8_t> bytes = readBytes(swapFilePath(0));
     ASSERT_EQ(bytes.size(), 4u * RecordBytes);
@@ -244,7 +253,7 @@ TEST_F(LearningFiles, SwapFileHoldsTheRootFirstThenTheLearningSlotsInSlotOrder) 
     for (const CacheEntry& e : recordsFromBytes(bytes)) keys.push_back(entryKey(e));
     EXPECT_EQ(keys, (std::vector<HashKey>{rootKey, 0x00010005, 0x00020064, 0x12341F00}));
 
-    writeSwapFile(rootKey);
+    writeLearntSwapFile(rootKey);
     EXPECT_EQ(swapCounter, 2);
     EXPECT_EQ(readBytes(swapFilePath(1)), bytes);
 }
@@ -255,7 +264,7 @@ TEST_F(LearningFiles, RootRecordInTheOverflowListLeadsAndOtherOverflowRecordsSta
     learnStore(sameSlot, 2, 1, ExactScore, pawnE2E4());     // takes the slot
     learnStore(rootKey, 4, 2, ExactScore, pawnE2E4());      // overflow
     learnStore(alsoSameSlot, 3, 3, ExactScore, pawnE2E4()); // overflow
-    writeSwapFile(rootKey);
+    writeLearntSwapFile(rootKey);
     const std::vector<CacheEntry> written = recordsFromBytes(readBytes(swapFilePath(0)));
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(entryKey(written[0]), rootKey);
@@ -278,7 +287,7 @@ TEST_F(LearningFiles, GamePositionsNeverReachTheSwapFile) {
     learnLoadRecord(loaded);
     ASSERT_TRUE(hasSystemFlag(cacheSlot(other)) && hasLearnFlag(cacheSlot(other)));
 
-    writeSwapFile(rootKey);
+    writeLearntSwapFile(rootKey);
     const std::vector<CacheEntry> written = recordsFromBytes(readBytes(swapFilePath(0)));
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(entryKey(written[0]), rootKey);
@@ -290,7 +299,7 @@ TEST_F(LearningFiles, GamePositionsNeverReachTheSwapFile) {
     clearCacheTables();
     systemStore(rootKey ^ 0x10000000, 15, 0, GamePosition, pawnE2E4());
     learnStore(rootKey, 4, 66, ExactScore, pawnE2E4());
-    writeSwapFile(rootKey);
+    writeLearntSwapFile(rootKey);
     const std::vector<CacheEntry> second = recordsFromBytes(readBytes(swapFilePath(1)));
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(entryKey(second[0]), rootKey);
@@ -301,13 +310,13 @@ TEST_F(LearningFiles, RootSlotWithAPlainRecordOfAnotherKeyWritesNoFileAndLeavesT
     const HashKey rootKey = 0x2923BE84;
     learnStore(0x00010005, 1, 9, ExactScore, pawnE2E4());
     cacheStore(rootKey ^ 0x10000000, 4, 1, ExactScore, pawnE2E4());
-    writeSwapFile(rootKey);
+    writeLearntSwapFile(rootKey);
     EXPECT_FALSE(pathExists(swapFilePath(0)));
     EXPECT_EQ(listDirectory(SwapDirectory), std::vector<std::string>{});
     EXPECT_EQ(swapCounter, 0);
 
     learnStore(rootKey, 5, 1, ExactScore, pawnE2E4());
-    writeSwapFile(rootKey);
+    writeLearntSwapFile(rootKey);
     EXPECT_EQ(pathSize(swapFilePath(0)), 2 * RecordBytes);
     EXPECT_EQ(swapCounter, 1);
 }
@@ -315,7 +324,7 @@ TEST_F(LearningFiles, RootSlotWithAPlainRecordOfAnotherKeyWritesNoFileAndLeavesT
 TEST_F(LearningFiles, SwapFileGoesIntoTheSwapDirectoryEvenWhenItWasRemoved) {
     learnStore(1, 1, 0, ExactScore, pawnE2E4());
     std::filesystem::remove_all(onDisk(SwapDirectory));
-    writeSwapFile(1);
+    writeLearntSwapFile(1);
     EXPECT_EQ(pathSize(swapFilePath(0)), RecordBytes);
     EXPECT_EQ(swapCounter, 1);
 }
@@ -323,7 +332,7 @@ TEST_F(LearningFiles, SwapFileGoesIntoTheSwapDirectoryEvenWhenItWasRemoved) {
 TEST_F(LearningFiles, ANumberTakenByAnythingElseIsPassedOverAndNothingIsReplaced) {
     learnStore(1, 1, 0, ExactScore, pawnE2E4());
     std::filesystem::create_directory(onDisk(swapFilePath(0)));
-    writeSwapFile(1);
+    writeLearntSwapFile(1);
     EXPECT_TRUE(std::filesystem::is_directory(onDisk(swapFilePath(0))));
     EXPECT_EQ(pathSize(swapFilePath(1)), RecordBytes);
     EXPECT_EQ(swapCounter, 2);
@@ -335,7 +344,7 @@ TEST_F(LearningFiles, ASwapFileThatCannotBeWrittenTakesNoNumber) {
     learnStore(1, 1, 0, ExactScore, pawnE2E4());
     std::filesystem::remove_all(onDisk(SwapDirectory));
     writeBytes("\\doveruru.dbs\\zuzoswap.dat", {1}); // a file where the directory belongs
-    writeSwapFile(1);
+    writeLearntSwapFile(1);
     EXPECT_EQ(swapCounter, 0);
 }
 
@@ -357,7 +366,7 @@ TEST_F(LearningFiles, SwapCounterStartsPastEverySwapFileLeftOver) {
     }
     // Numbers used up: nothing more is written, nothing overwritten.
     learnStore(1, 1, 0, ExactScore, pawnE2E4());
-    writeSwapFile(1);
+    writeLearntSwapFile(1);
     EXPECT_EQ(listDirectory(SwapDirectory), (std::vector<std::string>{"40000.dat", "notes.txt"}));
 }
 

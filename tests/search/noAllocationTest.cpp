@@ -1,9 +1,7 @@
 // The search makes no allocation: every operator new while a search runs is
 // counted. A binary of its own, since it replaces the global allocator.
 #include "core/settings.h"
-#include "eval/evalState.h"
 #include "rules/fen.h"
-#include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
 
@@ -43,17 +41,17 @@ namespace {
 
 TEST(ComputeMove, AllocatesNothing) {
     allocateCacheTable();
-    initEvalState();
     FenPosition fen;
     ASSERT_TRUE(readFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8", &fen, nullptr));
-    timeLimited = false;
-    iterationLimit = 5;
+    SearchLimits limits;
+    limits.depth = 5;
     for (LearningMode mode : {LearningOff, LearningOn, OnlyLtmToStm, OnlyStmToLtm}) {
-        learningMode = mode;
+        limits.learningMode = mode;
         clearCacheTables();
         allocations = 0;
         counting = true;
-        computeMove(fen.position);
+        // The search's state is made and released inside: counted too.
+        deepen(fen.position, limits);
         counting = false;
         EXPECT_EQ(allocations, 0) << "learning mode " << mode;
     }

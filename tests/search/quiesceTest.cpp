@@ -4,6 +4,7 @@
 #include "rules/fen.h"
 #include "rules/moveGen.h"
 #include "search/cacheTable.h"
+#include "search/searchState.h"
 #include "tests/support/boardText.h"
 
 #include <gtest/gtest.h>
@@ -50,21 +51,23 @@ class Quiesce : public testing::Test {
     void SetUp() override {
         if (!cacheTable) allocateCacheTable();
         clearCacheTables();
-        initEvalState();
     }
     void TearDown() override {
-        releaseEvalState();
+        releaseEvalState(evalState);
         EXPECT_EQ(squaresInUse(), 0u);
         EXPECT_EQ(positionsInUse(), 0u);
         EXPECT_EQ(movesInUse(), 0u);
     }
+    // The capture search's state, fresh for each test, and its evaluation state.
+    SearchState search{SearchLimits{}};
+    EvalState& evalState = search.eval;
     // The evaluation state of a position, with a phase, as a search sets it up.
     Position prepare(const char* fen, std::int16_t phase = 1) {
         FenPosition f;
         std::string error;
         EXPECT_TRUE(readFen(fen, &f, &error)) << error;
-        buildEvalState(f.position);
-        setGamePhase(phase);
+        buildEvalState(evalState, f.position);
+        setGamePhase(evalState, (GamePhase)phase);
         return f.position;
     }
 };
@@ -159,17 +162,17 @@ TEST_F(Quiesce, PruneCapturesDropsWhatCannotRepairADeficit) {
     // White to move has lost a rook since the root: balanceDelta -500.
     const Position p = prepare("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     const Move lostRook = captureMove("a8a1", WhiteRook);
-    trackCapture(lostRook);
+    trackCapture(evalState, lostRook);
     ASSERT_EQ(evalState.balanceDelta, -500);
     MoveList list = listOf({captureMove("b1b2", BlackPawn), captureMove("c1c2", BlackRook), quietMove("d1d2"),
                             captureMove("e1e2", BlackKnight)});
-    pruneCaptures(p, &list);
+    pruneCaptures(evalState, p, &list);
     EXPECT_EQ(namesOf(list), "c1c2") << "pawn (225 < 500) and knight (415 < 500) captures go";
     freeMoveList(&list);
-    untrackCapture(lostRook);
+    untrackCapture(evalState, lostRook);
     // Nothing lost: the list is only ordered.
     MoveList whole = listOf({captureMove("b1b2", BlackPawn), captureMove("c1c2", BlackRook)});
-    pruneCaptures(p, &whole);
+    pruneCaptures(evalState, p, &whole);
     EXPECT_EQ(namesOf(whole), "c1c2 b1b2");
     freeMoveList(&whole);
 }
@@ -179,14 +182,14 @@ TEST_F(Quiesce, ThreatsCountPawnsOnlyInTheEndgame) {
     const char* fen = "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1";
     for (std::int16_t phase : {0, 1, 2, 4}) {
         const Position p = prepare(fen, phase);
-        EXPECT_EQ(opponentThreatensCapture(p), 0) << "phase " << phase;
-        releaseEvalState();
+        EXPECT_EQ(opponentThreatensCapture(evalState, p), 0) << "phase " << phase;
+        releaseEvalState(evalState);
     }
     const Position endgame = prepare(fen, 3);
-    EXPECT_EQ(opponentThreatensCapture(endgame), 1);
-    releaseEvalState();
+    EXPECT_EQ(opponentThreatensCapture(evalState, endgame), 1);
+    releaseEvalState(evalState);
     const Position knight = prepare("4k3/8/8/3p4/4N3/8/8/4K3 w - - 0 1", 1);
-    EXPECT_EQ(opponentThreatensCapture(knight), 1);
+    EXPECT_EQ(opponentThreatensCapture(evalState, knight), 1);
 }
 
 TEST_F(Quiesce, RootAnswers) {
@@ -199,29 +202,29 @@ TEST_F(Quiesce, RootAnswers) {
                                            "........"
                                            "........"
                                            "....R..K");
-    buildEvalState(illegal);
-    setGamePhase(1);
-    EXPECT_EQ(quiesceRoot(illegal), KingCapturable);
-    EXPECT_EQ(quiesce(illegal, -ScoreLimit, ScoreLimit, 3), 20000);
-    releaseEvalState();
+    buildEvalState(evalState, illegal);
+    setGamePhase(evalState, MiddlegamePhase);
+    EXPECT_EQ(quiesceRoot(search, illegal), KingCapturable);
+    EXPECT_EQ(quiesce(search, illegal, -ScoreLimit, ScoreLimit, 3), 20000);
+    releaseEvalState(evalState);
 
     // Nothing to take and nothing threatened: the material as it stands.
     const Position quiet = prepare("4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");
-    EXPECT_EQ(quiesceRoot(quiet), materialScore(quiet));
-    EXPECT_EQ(quiesce(quiet, -ScoreLimit, ScoreLimit, 0), materialScore(quiet));
-    releaseEvalState();
+    EXPECT_EQ(quiesceRoot(search, quiet), materialScore(evalState, quiet));
+    EXPECT_EQ(quiesce(search, quiet, -ScoreLimit, ScoreLimit, 0), materialScore(evalState, quiet));
+    releaseEvalState(evalState);
 
     // A hanging queen attacked by a pawn with nothing to take: every move is
     // tried, and the best keeps the queen.
     const Position threatened = prepare("4k3/8/8/2p5/3Q4/8/8/4K3 w - - 0 1");
-    const int q = quiesceRoot(threatened);
-    EXPECT_GE(q, materialScore(threatened));
-    releaseEvalState();
+    const int q = quiesceRoot(search, threatened);
+    EXPECT_GE(q, materialScore(evalState, threatened));
+    releaseEvalState(evalState);
 
     // A knight pinned to its king and attacked by a pawn is lost whatever
     // white does, and white may not stand pat on the material it has now.
     const Position lost = prepare("4r1k1/8/8/8/3p4/4N3/8/4K3 w - - 0 1");
-    EXPECT_LT(quiesceRoot(lost), materialScore(lost));
+    EXPECT_LT(quiesceRoot(search, lost), materialScore(evalState, lost));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/fatalExit.h"
 #include "core/settings.h"
 #include "eval/evalState.h"
 #include "eval/evaluate.h"
@@ -13,6 +14,7 @@
 #include "tests/support/boardText.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -45,51 +47,63 @@ Move legalMoveNamed(const Position& p, const char* name) {
     return found;
 }
 
+// The search under test is made from limits (no time limit, depth 15,
+// learning off), with remembered moves that the fixture keeps, as the game
+// keeps its own, across the searches of a test.
 class Search : public testing::Test {
   protected:
     void SetUp() override {
         if (!cacheTable) allocateCacheTable();
         clearCacheTables();
-        clearRememberedMoves();
-        initEvalState();
         resetSettings();
         useSystemClock();
-        timeLimited = false;
-        iterationLimit = MaxSearchDepth;
-        iterationReporter = collect;
+        limits.iterationReporter = collect;
+        limits.remembered = &remembered;
         rows = &collected;
-        chosenMove = Move{};
     }
     void TearDown() override {
-        releaseEvalState();
-        iterationReporter = nullptr;
+        state.reset();
         rows = nullptr;
-        timeLimited = true;
-        iterationLimit = MaxSearchDepth;
         useSystemClock();
         resetSettings();
-        clearRememberedMoves();
+        clearRememberedMoves(remembered);
         EXPECT_EQ(positionsInUse(), 0u);
         EXPECT_EQ(squaresInUse(), 0u);
         EXPECT_EQ(movesInUse(), 0u);
     }
-    // The root of a search at depth, as computeMove prepares it.
+    // A fresh search from limits as they are now; the last one made, or a
+    // fresh one.
+    SearchState& restart() { return state.emplace(limits); }
+    SearchState& search() { return state ? *state : restart(); }
+    // The whole search of p in a fresh state, as deepen runs it.
+    int computeMove(const Position& p) { return ::computeMove(restart(), p); }
+    // The root of a search at depth, as computeMove prepares it, in the
+    // search of the test so far.
     int searchRoot(const Position& p, int depth, int alpha = -ScoreLimit, int beta = ScoreLimit) {
-        buildEvalState(p);
-        setGamePhase(classifyPhase(p));
-        rootDepth = (std::int16_t)depth;
-        timeUp = 0;
-        const int v = searchNode(p, positionKey(p), alpha, beta, depth);
-        releaseEvalState();
+        SearchState& s = search();
+        prepareRoot(s, p);
+        setRootDepth(s, (std::int16_t)depth);
+        s.timeUp = 0;
+        const int v = searchNode(s, p, positionKey(p), alpha, beta, depth);
+        releaseEvalState(s.eval);
         return v;
     }
+    static void prepareRoot(SearchState& s, const Position& p) {
+        buildEvalState(s.eval, p);
+        setGamePhase(s.eval, classifyPhase(s.eval, p));
+    }
+    const Move& chosenMove() { return search().chosenMove; }
+
+    SearchLimits limits;
+    RememberedMoveLists remembered{};
+    std::optional<SearchState> state;
     std::vector<Row> collected;
 };
 
 TEST_F(Search, ShorterMatesScoreHigher) {
     // Rd8 mates at once; Kg6 or Kf7 mates a move later.
     EXPECT_EQ(searchRoot(fromFen("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"), 2), 31999);
-    EXPECT_EQ(moveText(chosenMove), "d1d8");
+    EXPECT_EQ(moveText(chosenMove()), "d1d8");
     clearCacheTables();
     EXPECT_EQ(searchRoot(fromFen("7k/8/5K2/8/8/8/8/R7 w - - 0 1"), 4), 31997);
 }
@@ -133,24 +147,24 @@ TEST_F(Search, EveryIterationPlaysTheMateInOne) {
     for (LearningMode mode : {LearningOff, LearningOn})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.fen) + " mode " + std::to_string(mode));
-            learningMode = mode;
+            limits.learningMode = mode;
             clearCacheTables();
-            clearRememberedMoves();
+            clearRememberedMoves(remembered);
             const Position p = fromFen(c.fen);
-            buildEvalState(p);
-            setGamePhase(classifyPhase(p));
+            SearchState& s = restart();
+            prepareRoot(s, p);
             int score = 0;
             for (int depth = 2; depth <= 5; ++depth) {
-                score = aspirationSearch(p, positionKey(p), score, depth);
+                score = aspirationSearch(s, p, positionKey(p), score, depth);
                 EXPECT_EQ(score, MateScore - 1) << "depth " << depth;
-                EXPECT_EQ(moveText(chosenMove), c.mate) << "depth " << depth;
+                EXPECT_EQ(moveText(chosenMove()), c.mate) << "depth " << depth;
             }
-            releaseEvalState();
+            releaseEvalState(s.eval);
             // The deepening itself stops once the mate is within its depth.
             clearCacheTables();
             collected.clear();
             EXPECT_EQ(computeMove(p), MateScore - 1);
-            EXPECT_EQ(moveText(chosenMove), c.mate);
+            EXPECT_EQ(moveText(chosenMove()), c.mate);
             ASSERT_EQ(collected.size(), 1u);
             EXPECT_EQ(collected[0].depth, 2);
         }
@@ -160,19 +174,20 @@ TEST_F(Search, APositionWhereNeitherSideCanMateIsADraw) {
     // A rook down, white takes it: king against king is 0, not what the
     // evaluation would give it; so are bishops on squares of one colour.
     EXPECT_EQ(searchRoot(fromFen("4k3/8/8/8/8/8/3r4/4K3 w - - 0 1"), 3), 0);
-    EXPECT_EQ(moveText(chosenMove), "e1d2");
+    EXPECT_EQ(moveText(chosenMove()), "e1d2");
     clearCacheTables();
     EXPECT_EQ(searchRoot(fromFen("4k3/8/8/8/8/8/3rb3/3BK3 w - - 0 1"), 1), 0);
-    EXPECT_EQ(moveText(chosenMove), "e1d2") << "the king takes the rook, leaving bishops of one colour";
+    EXPECT_EQ(moveText(chosenMove()), "e1d2") << "the king takes the rook, leaving bishops of one colour";
 }
 
 TEST_F(Search, MateAndStalemateAreStoredExactAtFullDepth) {
     const Position mated = fromFen("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
-    rootDepth = 3; // the node is one ply below the root
-    buildEvalState(mated);
-    setGamePhase(1);
-    EXPECT_EQ(searchNode(mated, positionKey(mated), -ScoreLimit, ScoreLimit, 2), -31999);
-    releaseEvalState();
+    SearchState& search = this->search();
+    setRootDepth(search, 3); // the node is one ply below the root
+    buildEvalState(search.eval, mated);
+    setGamePhase(search.eval, MiddlegamePhase);
+    EXPECT_EQ(searchNode(search, mated, positionKey(mated), -ScoreLimit, ScoreLimit, 2), -31999);
+    releaseEvalState(search.eval);
     const CacheEntry& m = cacheSlot(positionKey(mated));
     EXPECT_EQ(entryKey(m), positionKey(mated));
     EXPECT_EQ(entryBound(m), ExactScore);
@@ -195,17 +210,17 @@ TEST_F(Search, AGamePositionIsADrawExceptAtTheRootWithBetaAtLeastZero) {
     systemStore(key, 15, 0, GamePosition, played);
 
     // Below the root: 0 without a search.
-    std::uint64_t before = searchNodeCalls;
-    buildEvalState(p);
-    setGamePhase(classifyPhase(p));
-    rootDepth = 4;
-    EXPECT_EQ(searchNode(p, key, -ScoreLimit, ScoreLimit, 3), 0);
-    EXPECT_EQ(searchNodeCalls, before + 1);
+    SearchState& search = this->search();
+    std::uint64_t before = search.searchNodeCalls;
+    prepareRoot(search, p);
+    setRootDepth(search, 4);
+    EXPECT_EQ(searchNode(search, p, key, -ScoreLimit, ScoreLimit, 3), 0);
+    EXPECT_EQ(search.searchNodeCalls, before + 1);
     // At the root with beta < 0: 0, and the game's move as the choice.
-    rootDepth = 3;
-    EXPECT_EQ(searchNode(p, key, -200, -100, 3), 0);
-    EXPECT_EQ(moveText(chosenMove), "d1d7");
-    releaseEvalState();
+    setRootDepth(search, 3);
+    EXPECT_EQ(searchNode(search, p, key, -200, -100, 3), 0);
+    EXPECT_EQ(moveText(chosenMove()), "d1d7");
+    releaseEvalState(search.eval);
     // At the root with beta >= 0 the position is searched.
     EXPECT_GT(searchRoot(p, 3, -100, 32767), 500);
 }
@@ -214,24 +229,24 @@ TEST_F(Search, AnExactCachedResultAnswersTheNodeWithoutChildren) {
     const Position p = initialPosition();
     const HashKey key = positionKey(p);
     cacheStore(key, 3, 42, ExactScore, legalMoveNamed(p, "g1f3"));
-    const std::uint64_t before = searchNodeCalls;
+    const std::uint64_t before = search().searchNodeCalls;
     EXPECT_EQ(searchRoot(p, 3), 42);
-    EXPECT_EQ(searchNodeCalls, before + 1);
-    EXPECT_EQ(moveText(chosenMove), "g1f3");
+    EXPECT_EQ(search().searchNodeCalls, before + 1);
+    EXPECT_EQ(moveText(chosenMove()), "g1f3");
     // Too shallow: searched, the cached move first.
     EXPECT_NE(searchRoot(p, 4), 42);
-    EXPECT_GT(searchNodeCalls, before + 2);
+    EXPECT_GT(search().searchNodeCalls, before + 2);
 }
 
 TEST_F(Search, BoundsEqualToTheWindowEdgesAreStoredExact) {
     const Position p = fromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     const int full = searchRoot(p, 3);
     clearCacheTables();
-    clearRememberedMoves();
+    clearRememberedMoves(remembered);
     EXPECT_EQ(searchRoot(p, 3, full, full + 10), full);
     EXPECT_EQ(entryBound(cacheSlot(positionKey(p))), ExactScore);
     clearCacheTables();
-    clearRememberedMoves();
+    clearRememberedMoves(remembered);
     EXPECT_EQ(searchRoot(p, 3, full - 10, full), full);
     EXPECT_EQ(entryBound(cacheSlot(positionKey(p))), ExactScore);
 }
@@ -247,13 +262,13 @@ TEST_F(Search, RootRecordShortcut) {
     EXPECT_EQ(collected[0].depth, 15);
     EXPECT_EQ(collected[0].score, 17);
     EXPECT_EQ(collected[0].move, "d2d4");
-    EXPECT_EQ(moveText(chosenMove), "d2d4");
+    EXPECT_EQ(moveText(chosenMove()), "d2d4");
 
     // Depth 6 exact: the first iteration searched is 7.
     clearCacheTables();
     collected.clear();
     cacheStore(key, 6, 17, ExactScore, legalMoveNamed(p, "d2d4"));
-    iterationLimit = 7;
+    limits.depth = 7;
     computeMove(p);
     ASSERT_EQ(collected.size(), 2u);
     EXPECT_EQ(collected[0].depth, 6);
@@ -263,7 +278,7 @@ TEST_F(Search, RootRecordShortcut) {
     clearCacheTables();
     collected.clear();
     cacheStore(key, 3, 17, LowerBound, legalMoveNamed(p, "d2d4"));
-    iterationLimit = 4;
+    limits.depth = 4;
     computeMove(p);
     ASSERT_EQ(collected.size(), 3u);
     EXPECT_EQ(collected[1].depth, 3);
@@ -275,7 +290,7 @@ TEST_F(Search, RootRecordShortcut) {
     Move illegal = legalMoveNamed(p, "e2e4");
     illegal.toRank = 4; // e2e5, no move of this position
     cacheStore(key, 15, 17, ExactScore, illegal);
-    iterationLimit = 3;
+    limits.depth = 3;
     computeMove(p);
     ASSERT_EQ(collected.size(), 2u);
     EXPECT_EQ(collected[0].depth, 2);
@@ -293,21 +308,20 @@ TEST_F(Search, RootRecordShortcut) {
     computeMove(p);
     ASSERT_EQ(collected.size(), 2u);
     EXPECT_EQ(collected[0].depth, 2);
-    EXPECT_NE(moveText(chosenMove), "e1f1");
+    EXPECT_NE(moveText(chosenMove()), "e1f1");
 }
 
 TEST_F(Search, ATimedOutIterationIsDiscarded) {
     const Position p = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
     SteppingClock clock{1000, 400, 0, 0};
     useSteppingClock(&clock);
-    timeLimited = true;
-    timePerMove = 1;
+    limits.seconds = 1;
     const int score = computeMove(p);
-    EXPECT_EQ(timeUp, 1);
+    EXPECT_EQ(search().timeUp, 1);
     ASSERT_FALSE(collected.empty());
     EXPECT_EQ(collected[0].depth, 2) << "depth 2 always completes";
     EXPECT_EQ(score, collected.back().score);
-    EXPECT_EQ(moveText(chosenMove), collected.back().move);
+    EXPECT_EQ(moveText(chosenMove()), collected.back().move);
     EXPECT_LT(collected.back().depth, 6);
 }
 
@@ -316,12 +330,11 @@ TEST_F(Search, AShallowRootRecordIsTheAnswerWhenItsIterationTimesOut) {
     cacheStore(positionKey(p), 5, 77, LowerBound, legalMoveNamed(p, "b1c3"));
     SteppingClock clock{1000, 20, 0, 0};
     useSteppingClock(&clock);
-    timeLimited = true;
-    timePerMove = 1;
+    limits.seconds = 1;
     EXPECT_EQ(computeMove(p), 77);
     ASSERT_EQ(collected.size(), 1u) << "the record alone is reported";
     EXPECT_EQ(collected[0].depth, 5);
-    EXPECT_EQ(moveText(chosenMove), "b1c3");
+    EXPECT_EQ(moveText(chosenMove()), "b1c3");
 }
 
 TEST_F(Search, ARootAnswerFromTheTableIsTakenOnlyWithALegalMove) {
@@ -367,10 +380,9 @@ TEST_F(Search, ARootAnswerFromTheTableIsTakenOnlyWithALegalMove) {
                     systemStore(key, 15, 0, GamePosition, planted);
                 else
                     cacheStore(key, 15, r.score, r.bound, planted);
-                iterationLimit = limit;
-                chosenMove = Move{};
+                limits.depth = limit;
                 computeMove(p);
-                EXPECT_EQ(moveText(chosenMove), c.legal);
+                EXPECT_EQ(moveText(chosenMove()), c.legal);
             }
         }
     }
@@ -383,11 +395,11 @@ TEST_F(Search, AspirationFailuresEndInTheOpenWindow) {
     for (int guess : {-5000, 5000}) {
         SCOPED_TRACE(guess);
         clearCacheTables();
-        clearRememberedMoves();
-        buildEvalState(p);
-        setGamePhase(classifyPhase(p));
-        EXPECT_EQ(aspirationSearch(p, key, guess, 3), truth);
-        releaseEvalState();
+        clearRememberedMoves(remembered);
+        SearchState& search = this->search();
+        prepareRoot(search, p);
+        EXPECT_EQ(aspirationSearch(search, p, key, guess, 3), truth);
+        releaseEvalState(search.eval);
     }
 }
 
@@ -398,7 +410,7 @@ TEST_F(Search, RememberedMoves) {
     for (const Move* m = list; m; m = m->next) moves.push_back(*m);
     freeMoveList(&list);
     // A fourth distinct move pushes out the least recent; a known one goes first.
-    RememberedMoves& r = rememberedWhite;
+    RememberedMoves& r = remembered.white;
     for (int i = 0; i < 4; ++i) rememberMove(moves[i], &r);
     EXPECT_EQ(r.count, 3);
     EXPECT_TRUE(sameMove(r.first, &moves[3]));
@@ -411,18 +423,19 @@ TEST_F(Search, RememberedMoves) {
     // With learning off a remembered quiet move follows the captures; the
     // oldest found ends up first.
     const Position capture = fromFen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
-    clearRememberedMoves();
-    rememberMove(legalMoveNamed(capture, "e1d2"), &rememberedWhite);
-    rememberMove(legalMoveNamed(capture, "e1f1"), &rememberedWhite);
+    clearRememberedMoves(remembered);
+    rememberMove(legalMoveNamed(capture, "e1d2"), &remembered.white);
+    rememberMove(legalMoveNamed(capture, "e1f1"), &remembered.white);
     for (LearningMode mode : {LearningOff, LearningOn, OnlyLtmToStm, OnlyStmToLtm}) {
         SCOPED_TRACE(mode);
-        learningMode = mode;
-        buildEvalState(capture);
+        limits.learningMode = mode;
+        SearchState& search = restart();
+        buildEvalState(search.eval, capture);
         MoveList ordered = nullptr;
-        EXPECT_EQ(nodeMoves(capture, &ordered), 1);
+        EXPECT_EQ(nodeMoves(search, capture, &ordered), 1);
         const std::string names = listText(ordered);
         freeMoveList(&ordered);
-        releaseEvalState();
+        releaseEvalState(search.eval);
         if (mode == LearningOff)
             EXPECT_EQ(names.substr(0, 14), "e4d5 e1d2 e1f1");
         else
@@ -432,33 +445,32 @@ TEST_F(Search, RememberedMoves) {
 
 TEST_F(Search, TheSameSearchTwiceGivesTheSameMoveAndNodes) {
     const Position p = fromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-    iterationLimit = 3;
+    limits.depth = 3;
     std::string firstMove;
     std::uint64_t firstNodes = 0;
     for (int run = 0; run < 2; ++run) {
         clearCacheTables();
-        clearRememberedMoves();
-        searchNodeCalls = quiesceCalls = 0;
-        computeMove(p);
+        clearRememberedMoves(remembered);
+        computeMove(p); // counts from 0 in its fresh state
         if (run == 0) {
-            firstMove = moveText(chosenMove);
-            firstNodes = searchNodeCalls + quiesceCalls;
+            firstMove = moveText(chosenMove());
+            firstNodes = search().searchNodeCalls + search().quiesceCalls;
         } else {
-            EXPECT_EQ(moveText(chosenMove), firstMove);
-            EXPECT_EQ(searchNodeCalls + quiesceCalls, firstNodes);
+            EXPECT_EQ(moveText(chosenMove()), firstMove);
+            EXPECT_EQ(search().searchNodeCalls + search().quiesceCalls, firstNodes);
         }
     }
 }
 
 TEST_F(Search, ASearchReturnsEveryRecordItTakes) {
     const Position p = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
-    iterationLimit = 4;
+    limits.depth = 4;
     for (LearningMode mode : {LearningOff, LearningOn}) {
-        learningMode = mode;
+        limits.learningMode = mode;
         computeMove(p);
         EXPECT_EQ(positionsInUse(), 0u);
         EXPECT_EQ(squaresInUse(), 0u);
-        EXPECT_EQ(movesInUse(), (std::size_t)(rememberedWhite.count + rememberedBlack.count));
+        EXPECT_EQ(movesInUse(), (std::size_t)(remembered.white.count + remembered.black.count));
         EXPECT_TRUE(cacheTableIsOk());
     }
 }
@@ -470,21 +482,20 @@ TEST_F(Search, SearchesOfRandomPositionsChooseLegalMoves) {
     const char* starts[] = {StartFen, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1"};
     std::mt19937 random(20261222);
-    iterationLimit = 2;
+    limits.depth = 2;
     int searched = 0;
     for (const char* start : starts) {
         Position p = fromFen(start);
         for (int ply = 0; ply < 40; ++ply) {
             MoveList legal = legalMoves(p);
             if (!legal) break;
-            learningMode = (LearningMode)(ply % 4);
+            limits.learningMode = (LearningMode)(ply % 4);
             clearCacheTables();
-            chosenMove = Move{};
             computeMove(p);
             ++searched;
             bool found = false;
-            for (const Move* m = legal; m; m = m->next) found = found || sameMove(m, &chosenMove);
-            EXPECT_TRUE(found) << writeFen(p) << " chose " << moveText(chosenMove);
+            for (const Move* m = legal; m; m = m->next) found = found || sameMove(m, &chosenMove());
+            EXPECT_TRUE(found) << writeFen(p) << " chose " << moveText(chosenMove());
             ASSERT_TRUE(cacheTableIsOk());
             // On along a random legal move.
             int n = 0;
@@ -520,10 +531,111 @@ TEST_F(Search, GamePhases) {
     for (const PhaseCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Position p = fromFen(c.fen);
-        buildEvalState(p);
-        EXPECT_EQ(classifyPhase(p), c.phase);
-        releaseEvalState();
+        EvalState eval{};
+        buildEvalState(eval, p);
+        EXPECT_EQ(classifyPhase(eval, p), c.phase);
+        releaseEvalState(eval);
     }
+}
+
+// A table of a search's own beside the program's: slots and both overflow lists.
+struct OwnTable {
+    std::vector<CacheEntry> slots = std::vector<CacheEntry>(CacheTableSize);
+    CacheEntry system[SystemOverflowSize] = {};
+    CacheEntry learn[LearnOverflowSize] = {};
+    std::int16_t systemLast = -1, learnLast = -1;
+    CacheTableView view() {
+        return {slots.data(),
+                CacheTableSize - 1,
+                {system, &systemLast, SystemOverflowSize, SystemCacheOverflowText},
+                {learn, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
+    }
+};
+
+// The second search, stepped one iteration at a time as iterativeSearch runs
+// them on a fresh table (no root record, no mate to stop at), from inside
+// the first one's progress reports.
+struct Stepped {
+    SearchState* search = nullptr;
+    Position position{};
+    int depth = 2, lastDepth = 0, score = 0, reports = 0, insideFirst = 0;
+    std::vector<Row> iterations;
+};
+Stepped* stepped = nullptr;
+
+void stepIteration(Stepped& s) {
+    s.score = aspirationSearch(*s.search, s.position, positionKey(s.position), s.score, s.depth);
+    s.iterations.push_back({s.depth, s.score, moveText(s.search->chosenMove)});
+    ++s.depth;
+}
+
+// The first search's progress feed: at every 300th move it examines at ply
+// 3, with its evaluation state three moves down its line, the second search
+// runs its next iteration.
+void stepSecondSearch(int ply, const Move&) {
+    Stepped& s = *stepped;
+    if (ply != 3 || ++s.reports % 300 != 0 || s.depth > s.lastDepth) return;
+    stepIteration(s);
+    ++s.insideFirst;
+}
+
+std::vector<Row> rowsOf(const SearchResult& r) {
+    std::vector<Row> out;
+    for (int i = 0; i < r.iterationCount; ++i)
+        out.push_back({r.iterations[i].depth, r.iterations[i].score, moveText(r.iterations[i].move)});
+    return out;
+}
+
+bool operator==(const Row& a, const Row& b) {
+    return a.depth == b.depth && a.score == b.score && a.move == b.move;
+}
+
+// Two searches exist at once, each in its own state with a table of its own:
+// the second runs its iterations in the middle of the first, and each gets
+// exactly the iterations, moves and node counts it gets alone.
+TEST(TwoSearches, InterleavedSearchesGetWhatEachGetsAlone) {
+    const Position first = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
+    const Position second = fromFen("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
+    OwnTable firstTable, secondTable;
+    const CacheTableView firstView = firstTable.view(), secondView = secondTable.view();
+    SearchLimits firstLimits, secondLimits;
+    firstLimits.depth = 5;
+    firstLimits.table = &firstView;
+    secondLimits.depth = 6;
+    secondLimits.table = &secondView;
+
+    // Each alone.
+    const SearchResult firstAlone = deepen(first, firstLimits);
+    const SearchResult secondAlone = deepen(second, secondLimits);
+    ASSERT_EQ(secondAlone.iterationCount, 5) << "depths 2 to 6, none from a record or a mate";
+
+    // Both at once, on cleared tables.
+    clearCacheTable(firstView);
+    clearCacheTable(secondView);
+    Stepped s;
+    SearchState secondSearch(secondLimits);
+    s.search = &secondSearch;
+    s.position = second;
+    s.lastDepth = secondLimits.depth;
+    beginSearch(secondSearch, second);
+    s.score = quiesceRoot(secondSearch, second) + evaluate(secondSearch.eval, second);
+    stepped = &s;
+    firstLimits.moveReporter = stepSecondSearch;
+    const SearchResult firstBeside = deepen(first, firstLimits);
+    stepped = nullptr;
+    while (s.depth <= s.lastDepth) stepIteration(s);
+    endSearch(secondSearch, second);
+    EXPECT_GE(s.insideFirst, 3) << "the second search ran inside the first";
+
+    EXPECT_EQ(rowsOf(firstBeside), rowsOf(firstAlone));
+    EXPECT_EQ(moveText(firstBeside.move), moveText(firstAlone.move));
+    EXPECT_EQ(firstBeside.nodes, firstAlone.nodes);
+    EXPECT_EQ(firstBeside.qnodes, firstAlone.qnodes);
+    EXPECT_EQ(s.iterations, rowsOf(secondAlone));
+    EXPECT_EQ(secondSearch.searchNodeCalls, secondAlone.nodes);
+    EXPECT_EQ(secondSearch.quiesceCalls, secondAlone.qnodes);
+    EXPECT_TRUE(cacheTableIsOk(firstView));
+    EXPECT_TRUE(cacheTableIsOk(secondView));
 }
 
 } // namespace

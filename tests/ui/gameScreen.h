@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headlessBackend.h"
 #include "rules/fen.h"
-#include "search/alphaBeta.h"
+#include "search/deepen.h"
 #include "toolkit/toolkit.h"
 #include "ui/gameWindows.h"
 #include "ui/layout.h"
@@ -29,7 +29,7 @@ class GameScreenTest : public ::testing::Test {
         resetSettings();
         // The board as the original screen shows it; tests of the extras turn them on.
         hideBoardExtras();
-        clearRememberedMoves();
+        clearRememberedMoves(gameSearch.remembered);
         useSteppingClock(&clock);
         useHeadlessBackend();
         installUserInterface();

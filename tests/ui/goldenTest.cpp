@@ -3,7 +3,7 @@
 // --gtest_filter='GameSnapshot*' rewrites tests/golden/game-*.png.
 #include "tests/ui/gameScreen.h"
 
-#include "search/alphaBeta.h"
+#include "search/deepen.h"
 #include "tests/support/boardText.h"
 #include "tests/support/golden.h"
 #include "ui/progressFeed.h"
@@ -38,8 +38,8 @@ TEST_F(GameSnapshot, ThinkingWithFullInformation) {
     humanMove = moveFromText("e2e4");
     ASSERT_TRUE(matchHumanMove(humanMove));
     ASSERT_TRUE(playMove(humanMove));
-    rootDepth = 5;
-    chosenMove = moveFromText("e7e5");
+    gameSearch.progress.rootDepth = 5;
+    gameSearch.progress.chosenMove = moveFromText("e7e5");
     const char* line[4] = {"e7e5", "g1f3", "b8c6", "f1b5"};
     for (int i = 0; i < 4; ++i) currentLine[i] = moveFromText(line[i]);
     currentLinePly = 3;

@@ -36,7 +36,7 @@ class InputRuleTest : public GameScreenTest {
         iterations.clear();
     }
     void TearDown() override {
-        iterationReporter = nullptr;
+        gameSearch.iterationReporter = nullptr;
         GameScreenTest::TearDown();
     }
     // A click once the program waits, after the player's pause.
@@ -141,7 +141,7 @@ TEST_F(InputRuleTest, MoveNowEndsTheSearchWithTheLastIterationsMove) {
          false},
         {"the close button", 3000, {CloseRequest, 0, 0, 0, 0}, true},
     };
-    iterationReporter = collectIteration;
+    gameSearch.iterationReporter = collectIteration;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearGame();

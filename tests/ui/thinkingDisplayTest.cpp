@@ -13,8 +13,8 @@ class ThinkingDisplayTest : public GameScreenTest {
   protected:
     void SetUp() override {
         GameScreenTest::SetUp();
-        rootDepth = 4;
-        chosenMove = moveFromText("e2e4");
+        gameSearch.progress.rootDepth = 4;
+        gameSearch.progress.chosenMove = moveFromText("e2e4");
         const char* line[4] = {"e2e4", "e7e5", "g1f3", "b8c6"};
         for (int i = 0; i < 4; ++i) currentLine[i] = moveFromText(line[i]);
         currentLinePly = 3;
@@ -74,7 +74,7 @@ TEST_F(ThinkingDisplayTest, FullInformation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rootDepth = c.depth;
+        gameSearch.progress.rootDepth = c.depth;
         currentLinePly = c.ply;
         morvikPlaysWhite = c.morvikWhite;
         reopen();
@@ -94,7 +94,7 @@ TEST_F(ThinkingDisplayTest, FullInformation) {
         }
     }
     // At depths 1 and 2 no best move is shown.
-    rootDepth = 2;
+    gameSearch.progress.rootDepth = 2;
     reopen();
     EXPECT_EQ(inkIn(120, 25, 170, 35), 0);
 }
