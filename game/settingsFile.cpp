@@ -1,6 +1,7 @@
 #include "game/settingsFile.h"
 
 #include "core/settings.h"
+#include "core/textLines.h"
 #include "platform/files.h"
 #include "rules/fen.h"
 
@@ -95,13 +96,9 @@ bool readSettingsText(const std::string& text, std::string* problem, std::vector
     }
     // 1. Each line: its key, blanks, its value; nothing is set yet.
     int lineNumber = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
+    std::string line;
+    for (std::size_t at = 0; nextTextLine(text, &at, &line);) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         for (char c : line)
             if ((unsigned char)c < 32 && c != '\t') return fail(lineNumber, "not a line of text");
         std::size_t k = 0;
