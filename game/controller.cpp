@@ -181,9 +181,11 @@ bool morvikTurn() {
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     // Morvik's time may have run out before it could move.
     if (flagHasFallen()) return false;
+    // The move's slide on the board is the screen's time, not Morvik's.
+    const std::int64_t chosenAt = clockNow();
     displayHooks.showMorvikMove(move);
     playMove(move);
-    clockAfterMove();
+    clockAfterMove(chosenAt);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
     if (gameHasEnded(false)) return false;

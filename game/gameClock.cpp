@@ -148,7 +148,11 @@ bool flagHasFallen() {
     return true;
 }
 
-void clockAfterMove() {
+std::int64_t clockNow() {
+    return state.runs ? clockMilliseconds() : 0;
+}
+
+void clockAfterMove(std::int64_t madeAt) {
     // The first move starts the clocks and costs nothing.
     if (state.awaitsFirstMove) {
         state.awaitsFirstMove = false;
@@ -161,7 +165,7 @@ void clockAfterMove() {
     // The mover is the side not to move now.
     const std::int64_t now = clockMilliseconds();
     const int mover = sideIndex(!whiteToMove());
-    state.left[mover] -= now - state.turnStart;
+    state.left[mover] -= (madeAt >= 0 && madeAt <= now ? madeAt : now) - state.turnStart;
     state.left[mover] += state.incrementMs;
     state.turnStart = now;
     showClocks(true);

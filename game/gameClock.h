@@ -50,9 +50,12 @@ void clockSettingsChosen();
 // returned. Before each move of the game.
 bool flagHasFallen();
 // After a move of the game: the side that made it is charged the time since
-// its turn began and given the increment; the other side's clock starts (the
-// first move only starts it).
-void clockAfterMove();
+// its turn began (up to madeAt, a reading of clockNow, when given) and given
+// the increment; the other side's clock starts (the first move only starts
+// it).
+void clockAfterMove(std::int64_t madeAt = -1);
+// The clock's reading now, in milliseconds; 0 when the game is not on the clock.
+std::int64_t clockNow();
 // The game ended otherwise (mate, a draw rule): both clocks stop.
 void stopGameClock();
 // Not counted meanwhile (auto-learn's moves), then on again from now for the
