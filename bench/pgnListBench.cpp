@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
 
     std::printf("file: %d games, %zu bytes, %zu plies\n", wanted, bytes, plies);
     std::printf("read: %d games in %.3f s (%.0f games/s)\n", read, readSeconds, read / readSeconds);
-    std::printf("list: %zu games in %.3f s (%.0f games/s)\n", list.size(), listSeconds, list.size() / listSeconds);
+    std::printf("list: %zu games in %.3f s (%.0f games/s)\n", list.size(), listSeconds,
+                list.size() / listSeconds);
     std::printf("last game read again: %s in %.4f s\n", lastRead ? "whole" : error.c_str(), lastSeconds);
     std::printf("ratio list / read: %.3f\n", listSeconds / readSeconds);
     return lastRead && (int)list.size() == read ? 0 : 1;
