@@ -8,6 +8,7 @@
 #include "search/timeShare.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -220,11 +221,15 @@ void refreshClockDisplay() {
 }
 
 void clockText(std::int64_t milliseconds, char* out) {
-    // Ten thousand hours are more than any clock is set to.
+    // Ten thousand hours are more than any clock is set to: at most
+    // "9999:59:59", which fits.
     const std::int64_t seconds = shownSeconds(milliseconds) % (10000LL * 3600);
     const int h = (int)(seconds / 3600), m = (int)(seconds / 60 % 60), s = (int)(seconds % 60);
+    char text[40];
     if (h > 0)
-        std::snprintf(out, 12, "%d:%02d:%02d", h, m, s);
+        std::snprintf(text, sizeof text, "%d:%02d:%02d", h, m, s);
     else
-        std::snprintf(out, 12, "%d:%02d", m, s);
+        std::snprintf(text, sizeof text, "%d:%02d", m, s);
+    std::memcpy(out, text, 11);
+    out[11] = '\0';
 }
