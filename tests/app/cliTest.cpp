@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -198,7 +199,8 @@ TEST(PgnMode, TheThirdLineSaysHowTheGameStandsAtItsEnd) {
         {"fifty moves", "[SetUp \"1\"]\n[FEN \"k7/8/1K6/8/8/8/7Q/8 w - - 99 80\"]\n\n80. Qh3 1/2-1/2"},
         {"repetition", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1/2-1/2"},
     };
-    const std::string path = ::testing::TempDir() + "/morvik-standing.pgn";
+    // Named for this process: other runs of the tests may share the folder.
+    const std::string path = ::testing::TempDir() + "/morvik-standing-" + std::to_string(getpid()) + ".pgn";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.standing);
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -215,7 +217,7 @@ TEST(PgnMode, TheThirdLineSaysHowTheGameStandsAtItsEnd) {
 
 TEST(PgnMode, ABadFileGivesOneLineAndStatusTwo) {
     const std::string dir = ::testing::TempDir();
-    const std::string bad = dir + "/morvik-bad.pgn";
+    const std::string bad = dir + "/morvik-bad-" + std::to_string(getpid()) + ".pgn";
     std::FILE* f = std::fopen(bad.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("[Event \"x\"]\n1. e4 e5 2. Nf3 Nf6 3. Nd5 Nd5 4. Nc3 *\n", f);
@@ -246,7 +248,7 @@ namespace {
 // bytes written \xNN, whichever command names the file.
 TEST(CommandLine, FileNamesInErrorsAreQuoted) {
     const std::string dir = ::testing::TempDir();
-    const std::string drive = dir + "/morvik-quoting-drive";
+    const std::string drive = dir + "/morvik-quoting-drive-" + std::to_string(getpid());
     ASSERT_EQ(morvik({"db", "merge", "--drive", drive}).status, 0);
     const std::pair<std::string, std::string> names[] = {{"a\nb", "a\\x0ab'"}, {"x\ay.pgn", "x\\x07y.pgn'"}};
     for (const auto& [name, quotedEnd] : names) {
