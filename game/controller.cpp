@@ -173,10 +173,12 @@ bool morvikTurn() {
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true) || flagHasFallen()) return false;
     // 2. The search, behind the thinking window; move now can end it. The
-    // playing level caps Morvik's own moves in the game, nothing else; on
-    // the game clock the search takes its share of Morvik's time.
+    // playing level caps Morvik's own moves in the game, or chooses the
+    // expert search for them, nothing else; on the game clock the search
+    // takes its share of Morvik's time.
     displayHooks.openWindow(GameWindow::Thinking);
-    Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true, morvikClockShare()});
+    Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true,
+                                               strategyOfLevel(playingLevel), morvikClockShare()});
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     // Morvik's time may have run out before it could move.

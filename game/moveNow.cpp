@@ -2,6 +2,7 @@
 
 #include "game/displayHooks.h"
 #include "game/gameClock.h"
+#include "game/gameRecord.h"
 #include "search/deepen.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
     limits.interrupted = moveNowAsked;
     if (options.depthCap > 0 && options.depthCap < limits.depth) limits.depth = options.depthCap;
     limits.writesSwapFile = options.writesSwapFile;
+    limits.strategy = options.strategy;
+    limits.halfmoveClock = quietMoveCount;
     if (options.milliseconds >= 0) {
         limits.seconds = 0;
         limits.milliseconds = options.milliseconds;

@@ -187,6 +187,7 @@ bool recordIsImportedGame() {
 std::string levelTagValue() {
     const std::int16_t depth = levelDepthLimit(playingLevel);
     if (playingLevel == FullLevel) return "Full";
+    if (isExpertLevel(playingLevel)) return "Expert";
     return depth > 0 ? "depth " + std::to_string(depth) : "level " + std::to_string(playingLevel);
 }
 

@@ -93,7 +93,7 @@ std::string writePgn(const PgnGame& game);
 // "Morvik" as the settings give the sides, and the result of the game if it
 // has ended; then TimeControl ("300+3" for a game clock of 5 minutes and 3
 // seconds a move; "-" for a time per move, its seconds in TimePerMove) and
-// Level ("Full", "depth 4"). A game imported from PGN keeps the file's tags
+// Level ("Full", "Expert", "depth 4"). A game imported from PGN keeps the file's tags
 // instead, and its result while the record holds just its moves.
 PgnGame pgnOfCurrentGame();
 // Forgets the tags of an imported game (a new game starts).

@@ -74,10 +74,11 @@ TEST_F(SettingsFileTest, WhatIsWrittenIsReadBack) {
 TEST_F(SettingsFileTest, ADamagedTextSetsNothingAndNamesItsLine) {
     struct Case {
         std::string text;
-        const char* problem;
+        std::string problem;
     };
+    const std::string levels = "level must be 1 to " + std::to_string(LevelCount);
     const Case cases[] = {
-        {"level 3\nlevel 9\n", "line 2: level must be 1 to 6"},
+        {"level 3\nlevel 99\n", "line 2: " + levels},
         {"time-per-move 0", "line 1: time-per-move must be 1 to 999"},
         {"time-per-move 99999999999999", "line 1: time-per-move must be 1 to 999"},
         {"board-flipped yes", "line 1: board-flipped must be 0 to 1"},
@@ -151,7 +152,7 @@ TEST_F(SettingsFileTest, ADamagedFileIsSaidOnceAndKeptAside) {
     keepSettingsIn(path);
     const std::string problem = takeSettingsProblem();
     EXPECT_NE(problem.find("morvik/settings' is damaged"), std::string::npos) << problem;
-    EXPECT_NE(problem.find("line 2: level must be 1 to 6"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("line 2: level must be 1 to"), std::string::npos) << problem;
     EXPECT_EQ(takeSettingsProblem(), "") << "said once";
     EXPECT_EQ(playingLevel, StartPlayingLevel) << "the start values, none of the file's";
     // The first change moves the damaged file aside, then writes.
