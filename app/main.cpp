@@ -1,15 +1,17 @@
 // morvik: with no mode, the game in a window; otherwise one of the text modes
 // for people and programs around it. The game reads only --drive DIR (else
-// the default drive). A hidden --trace makes it print "ready" once the board
-// is up, "morvik <move>" for each move Morvik plays, "exit question: yes
-// at X,Y" when it asks "Exit Morvik ?", and after each shortcut key "key K:
-// moves N flipped F hint H" and "shown S of N" (the moves of the position on
-// the board), for the smoke tests that click and type.
+// the default drive) and its settings file (game/settingsFile). A hidden
+// --trace makes it print "ready" once the board is up, "morvik <move>" for
+// each move Morvik plays, "exit question: yes at X,Y" when it asks "Exit
+// Morvik ?", and after each shortcut key "key K: moves N flipped F hint H"
+// and "shown S of N" (the moves of the position on the board), for the smoke
+// tests that click and type.
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "game/review.h"
+#include "game/settingsFile.h"
 #include "game/startup.h"
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
@@ -128,6 +130,8 @@ int gameMode(int argc, char** argv) {
 #else
     return usageError("built without SDL2: the game window cannot be shown");
 #endif
+    // The settings of the last run, kept from now on.
+    keepSettingsIn(settingsFilePath());
     installUserInterface();
     if (trace) {
         morvikMoveReporter = traceMorvikMove;

@@ -1,9 +1,11 @@
-// The user settings: five that steer play, learning and the thinking display
-// (the time per move, Morvik's side, the learning mode, the thinking display,
-// the playing level) and the board's three display options beside them. They
-// live in memory only and start with the same values at every run. They sit
-// in core because every layer from the search up to the screen reads them;
-// the option dialogs, auto-learn and the engine protocol's options write them.
+// The user settings: those that steer play, learning and the thinking display
+// (the time per move or the game clock, Morvik's side, the learning mode, the
+// thinking display, the playing level), the player's name, and the board's
+// orientation and three display options beside them. Every run starts with
+// the start values below; the game then takes what its settings file kept
+// (game/settingsFile), the engine protocol never does. They sit in core
+// because every layer from the search up to the screen reads them; the option
+// dialogs, auto-learn and the engine protocol's options write them.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,25 @@ extern std::int16_t showTargetSquares;
 extern std::int16_t slideMorvikMoves;
 // All three off: the board exactly as the original screen shows it.
 void hideBoardExtras();
+// 1: Black at the bottom of the board (file h at the left); 0: White.
+extern std::int16_t boardFlipped;
+
+// How Morvik's moves are timed: 0 the time per move above, 1 a game clock of
+// clockMinutes for each side with clockIncrement seconds added after each of
+// its moves (game/gameClock).
+extern std::int16_t gameClockOn;
+extern std::int16_t clockMinutes;   // 1 to 999
+extern std::int16_t clockIncrement; // seconds, 0 to 999
+
+// The player's name, for the games written as PGN: printable ASCII, never
+// empty. At the start "Player"; the game puts the login name there before it
+// reads its settings file.
+inline constexpr int PlayerNameSize = 32; // the terminating zero included
+extern char playerName[PlayerNameSize];
+// Copies name, without blanks at its ends and cut to PlayerNameSize - 1
+// characters, into playerName; false, and nothing changes, when nothing is
+// left or it holds anything but printable ASCII.
+bool setPlayerName(const char* name);
 
 // The values every run starts with, which resetSettings gives back; the
 // engine protocol offers them as its options' defaults.
@@ -67,6 +88,11 @@ inline constexpr LearningMode StartLearningMode = LearningOff;
 inline constexpr std::int16_t StartThinkingDisplay = 1;
 inline constexpr std::int16_t StartPlayingLevel = FullLevel;
 inline constexpr std::int16_t StartBoardExtra = 1; // each of the three
+inline constexpr std::int16_t StartBoardFlipped = 0;
+inline constexpr std::int16_t StartGameClockOn = 0;
+inline constexpr std::int16_t StartClockMinutes = 5;
+inline constexpr std::int16_t StartClockIncrement = 3;
+inline constexpr const char* StartPlayerName = "Player";
 
 // Back to the values every run starts with.
 void resetSettings();

@@ -2,9 +2,11 @@
 
 #include "core/settings.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/morvikView.h"
 #include "game/moveNow.h"
+#include "game/pgn.h"
 #include "game/review.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
@@ -58,6 +60,7 @@ void clearGame() {
     resetGameState();
     showGame();
     freeMoveList(&legalMoveList);
+    forgetImportedTags();
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
     // 5. The board and the indicator, when they exist.
@@ -65,6 +68,7 @@ void clearGame() {
     displayHooks.setBoardRow(BoardReady);
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
+    startGameClock();
 }
 
 void newGame() {
@@ -79,6 +83,7 @@ void setUpGame(const Position& start, int halfmoveClock, int fullmoveNumber) {
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
+    startGameClock();
 }
 
 void continueLoadedGame(bool showEnd) {
@@ -134,8 +139,11 @@ HumanMoveResult humanPlays(Square from, Square to) {
 
 void humanPlaysMove(const Move& move) {
     showGame();
+    // A move made after the player's time ran out comes too late.
+    if (flagHasFallen()) return;
     humanMove = move;
     playMove(humanMove);
+    clockAfterMove();
     if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
 }
 
@@ -162,7 +170,9 @@ bool promotionAsked() {
 }
 
 bool gameHasEnded(bool morvikToMove) {
-    switch (gameStanding()) {
+    const GameStanding standing = gameStanding();
+    if (standing != GameStanding::Ongoing) stopGameClock();
+    switch (standing) {
     case GameStanding::Checkmate: endWith(morvikToMove ? MorvikMatedText : HumanMatedText, 250); return true;
     case GameStanding::Stalemate:
         endWith(morvikToMove ? MorvikStalematedText : HumanStalematedText, 250);
@@ -177,6 +187,11 @@ bool gameHasEnded(bool morvikToMove) {
 
 GameEnd gameEnd() {
     if (agreedEnd != GameEnd::GoesOn) return agreedEnd;
+    // A flag fall ends a game that went on.
+    if (const std::int16_t flag = flagFallen()) {
+        if (flagFallIsDraw()) return GameEnd::OutOfTimeDraw;
+        return flag == WhiteFlagFell ? GameEnd::OutOfTimeBlackWins : GameEnd::OutOfTimeWhiteWins;
+    }
     switch (gameStanding()) {
     case GameStanding::Checkmate: return gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
     case GameStanding::Stalemate: return GameEnd::Stalemate;
@@ -196,18 +211,25 @@ bool morvikTurn() {
         return false;
     }
     // 1. The game may have ended with the human's move.
-    if (gameHasEnded(true)) return false;
-    // 2. The search, behind the thinking window; move now can end it.
+    if (gameHasEnded(true) || flagHasFallen()) return false;
+    // 2. The search, behind the thinking window; move now can end it. The
+    // playing level caps Morvik's own moves in the game, or chooses the
+    // expert search for them, nothing else; on the game clock the search
+    // takes its share of Morvik's time.
     displayHooks.openWindow(GameWindow::Thinking);
-    // The playing level caps Morvik's own moves in the game, or chooses the
-    // expert search for them; nothing else.
     MoveScore score;
-    Move move = computeGameMove(gamePosition,
-                                {levelDepthLimit(playingLevel), true, strategyOfLevel(playingLevel)}, &score);
+    Move move = computeGameMove(
+        gamePosition,
+        {levelDepthLimit(playingLevel), true, strategyOfLevel(playingLevel), morvikClockShare()}, &score);
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
+    // Morvik's time may have run out before it could move.
+    if (flagHasFallen()) return false;
+    // The move's slide on the board is the screen's time, not Morvik's.
+    const std::int64_t chosenAt = clockNow();
     displayHooks.showMorvikMove(move);
     playMove(move, score);
+    clockAfterMove(chosenAt);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
     if (gameHasEnded(false)) return false;
@@ -217,7 +239,8 @@ bool morvikTurn() {
 }
 
 bool takeBack() {
-    if (promotionPending || gameSearchRuns()) return false;
+    // A game lost on time stays lost: the time is not given back.
+    if (promotionPending || gameSearchRuns() || flagFallen()) return false;
     showGame();
     // With Morvik to move the game ended with the human's move: that move
     // alone. The first move of a game Morvik opens as White is not the human's.
@@ -228,6 +251,8 @@ bool takeBack() {
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
     displayHooks.setBoardRow(BoardReady);
+    // A game that had ended goes on: the player's clock runs again.
+    resumeGameClock();
     return true;
 }
 

@@ -94,11 +94,11 @@ bool morvikTurn();
 // game has ended: the board in BoardGameOver, the message shown, true.
 bool gameHasEnded(bool morvikToMove);
 
-// How the game ended, for the side-to-move indicator: gameStanding read
-// with the winner of a mate, GoesOn while the game goes on; or how the
-// players ended it (a resignation, a draw agreed), which is kept until the
-// game changes (a take back, a new or loaded game, going on from an earlier
-// position).
+// How the game ended, for the side-to-move indicator: a flag fall
+// (game/gameClock), else gameStanding read with the winner of a mate, GoesOn
+// while the game goes on; or how the players ended it (a resignation, a draw
+// agreed), which is kept until the game changes (a take back, a new or loaded
+// game, going on from an earlier position).
 enum class GameEnd : std::int16_t {
     GoesOn,
     WhiteWins,
@@ -109,7 +109,10 @@ enum class GameEnd : std::int16_t {
     InsufficientMaterial,
     WhiteResigns,
     BlackResigns,
-    DrawAgreed
+    DrawAgreed,
+    OutOfTimeWhiteWins, // Black's flag fell
+    OutOfTimeBlackWins,
+    OutOfTimeDraw // the side whose flag fell could not be mated
 };
 GameEnd gameEnd();
 
@@ -142,9 +145,9 @@ bool continueFromShownPosition();
 // Takes back the human's last move and Morvik's reply after it (only the
 // human's move when the game ended with it), so that the human is to move
 // again; repeated, it walks back to the start. The game goes on even after
-// its end. False, and nothing changes, while Morvik thinks or a promotion is
-// asked, when there is no move of the human's to take back, or when the
-// record lost a move for lack of memory.
+// its end, but for one lost on time. False, and nothing changes, while
+// Morvik thinks or a promotion is asked, after a flag fall, when there is no move of the human's to take
+// back, or when the record lost a move for lack of memory.
 bool takeBack();
 
 // Morvik's suggestion for the human's move: a search of gamePosition behind

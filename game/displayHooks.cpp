@@ -21,6 +21,7 @@ constexpr DisplayHooks NoHooks = {.redrawSquare = noSquare,
                                   .messageOk = noMessage,
                                   .setBoardRow = noBoardRow,
                                   .redrawBoard = nothing,
+                                  .redrawClocks = nothing,
                                   .recordChanged = nothing,
                                   .showMorvikMove = noMorvikMove,
                                   .facePlayer = nothing,
@@ -52,6 +53,7 @@ void setDisplayHooks(const DisplayHooks& hooks) {
     take(h.messageOk, hooks.messageOk, NoHooks.messageOk);
     take(h.setBoardRow, hooks.setBoardRow, NoHooks.setBoardRow);
     take(h.redrawBoard, hooks.redrawBoard, NoHooks.redrawBoard);
+    take(h.redrawClocks, hooks.redrawClocks, NoHooks.redrawClocks);
     take(h.recordChanged, hooks.recordChanged, NoHooks.recordChanged);
     take(h.showMorvikMove, hooks.showMorvikMove, NoHooks.showMorvikMove);
     take(h.facePlayer, hooks.facePlayer, NoHooks.facePlayer);

@@ -40,6 +40,8 @@ struct DisplayHooks {
     // The board window, when it exists: its row, and a whole redraw.
     void (*setBoardRow)(std::int16_t row) = nullptr;
     void (*redrawBoard)() = nullptr;
+    // The game clocks beside the side-to-move indicator (game/gameClock).
+    void (*redrawClocks)() = nullptr;
     // The game record changed (a move, a take back, a new start): the marks
     // on the board and the move list follow it.
     void (*recordChanged)() = nullptr;

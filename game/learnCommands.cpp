@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "game/controller.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/moveNow.h"
 #include "game/review.h"
@@ -55,6 +56,8 @@ void autoLearnCommand() {
     // earlier position shown.
     showGame();
     displayHooks.openWindow(GameWindow::AutoLearn);
+    // Its moves are no one's on the game clock.
+    pauseGameClock();
     morvikPlaysWhite = 1;
     thinkingDisplay = 0;
     learningMode = LearningOn;
@@ -82,4 +85,5 @@ void autoLearnCommand() {
     morvikPlaysWhite = gamePosition.whiteToMove ? 0 : 1;
     remakeLegalMoveList();
     if (!gameHasEnded(false)) displayHooks.setBoardRow(BoardReady);
+    resumeGameClock();
 }

@@ -1,6 +1,7 @@
 #include "game/moveNow.h"
 
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/morvikView.h"
 #include "search/deepen.h"
@@ -28,6 +29,8 @@ MoveNowState state;
 // iteration, which gives the first move, has completed.
 bool moveNowAsked(void*) {
     if (!state.requested && ++state.reads % ReadsPerLook == 0) {
+        // The clocks keep being shown while the search runs.
+        refreshClockDisplay();
         const SearchInput input = displayHooks.pollSearchInput();
         if (input.moveNow) {
             state.requested = true;
@@ -50,6 +53,10 @@ Move computeGameMove(const Position& position, GameSearchOptions options, MoveSc
     limits.writesSwapFile = options.writesSwapFile;
     limits.strategy = options.strategy;
     limits.halfmoveClock = quietMoveCount;
+    if (options.milliseconds >= 0) {
+        limits.seconds = 0;
+        limits.milliseconds = options.milliseconds;
+    }
     limits.iterationDone = noteSearchIteration;
     limits.context = const_cast<Position*>(&position);
     const SearchResult result = deepen(position, limits);

@@ -13,13 +13,15 @@
 #include <cstdint>
 
 // What a game search does beyond the game's limits: a depth cap (0: none;
-// the playing level), whether it writes its swap file (not for a hint), and
-// the strategy (the expert search for Morvik's moves at the expert level;
-// hints and auto-learn search in full with the specified search).
+// the playing level), whether it writes its swap file (not for a hint), the
+// strategy (the expert search for Morvik's moves at the expert level; hints
+// and auto-learn search in full with the specified search), and
+// milliseconds in place of the time per move (-1: none; a game clock's share).
 struct GameSearchOptions {
     std::int16_t depthCap = 0;
     bool writesSwapFile = true;
     SearchStrategy strategy = SearchStrategy::Specified;
+    std::int64_t milliseconds = -1;
 };
 
 // Morvik's move in position, searched with the game's limits and move now;

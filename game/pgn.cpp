@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "game/controller.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "platform/files.h"
 #include "rules/fen.h"
@@ -168,6 +169,32 @@ std::string wrapped(const std::string& text, std::size_t width) {
     }
     if (!line.empty()) out += line + "\n";
     return out;
+}
+
+// The tags of the game imported last, with its moves and result, kept while
+// the game on the board is that game or goes on from it.
+struct ImportedTags {
+    bool kept = false;
+    std::vector<PgnTag> tags;
+    std::vector<Move> moves;
+    std::string result;
+};
+ImportedTags imported;
+
+// Whether the game record holds just the imported game's moves.
+bool recordIsImportedGame() {
+    std::size_t i = 0;
+    for (const Move* m = gameRecord.head; m; m = m->next, ++i)
+        if (i >= imported.moves.size() || !sameMove(m, &imported.moves[i])) return false;
+    return i == imported.moves.size();
+}
+
+// The level as the Level tag names it.
+std::string levelTagValue() {
+    const std::int16_t depth = levelDepthLimit(playingLevel);
+    if (playingLevel == FullLevel) return "Full";
+    if (isExpertLevel(playingLevel)) return "Expert";
+    return depth > 0 ? "depth " + std::to_string(depth) : "level " + std::to_string(playingLevel);
 }
 
 // A fault in a message: what failed, then why (the window wraps and grows).
@@ -482,11 +509,14 @@ bool startGameFromFen(const char* text, std::string* error) {
 }
 
 const char* currentGameResult() {
+    // gameEnd reads a flag fall, a resignation or an agreed draw first.
     switch (gameEnd()) {
     case GameEnd::WhiteWins:
-    case GameEnd::BlackResigns: return "1-0";
+    case GameEnd::BlackResigns:
+    case GameEnd::OutOfTimeWhiteWins: return "1-0";
     case GameEnd::BlackWins:
-    case GameEnd::WhiteResigns: return "0-1";
+    case GameEnd::WhiteResigns:
+    case GameEnd::OutOfTimeBlackWins: return "0-1";
     case GameEnd::GoesOn: return "*";
     default: return "1/2-1/2";
     }
@@ -500,17 +530,36 @@ GameStanding standingOfPgnGame(const PgnGame& game) {
 
 PgnGame pgnOfCurrentGame() {
     PgnGame game;
-    char date[16] = "????.??.??";
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y.%m.%d", &local);
-    const bool morvikWhite = morvikPlaysWhite == 1;
-    game.tags = {{"Event", "Morvik game"},
-                 {"Site", "?"},
-                 {"Date", date},
-                 {"Round", "-"},
-                 {"White", morvikWhite ? "Morvik" : "Player"},
-                 {"Black", morvikWhite ? "Player" : "Morvik"}};
+    if (imported.kept) {
+        // An imported game keeps its file's tags, and its result while no
+        // move was added or taken back.
+        game.tags = imported.tags;
+        game.result = recordIsImportedGame() ? imported.result : currentGameResult();
+    } else {
+        char date[16] = "????.??.??";
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y.%m.%d", &local);
+        const bool morvikWhite = morvikPlaysWhite == 1;
+        game.tags = {{"Event", "Morvik game"},
+                     {"Site", "?"},
+                     {"Date", date},
+                     {"Round", "-"},
+                     {"White", morvikWhite ? "Morvik" : playerName},
+                     {"Black", morvikWhite ? playerName : "Morvik"}};
+        // A game clock in PGN's own form; a time per move has none, so the
+        // time control is "-" and the seconds go in a tag of their own.
+        if (gameClockRuns()) {
+            const std::int16_t increment = clockIncrementOfGame();
+            game.tags.push_back({"TimeControl", std::to_string(clockMinutesOfGame() * 60) +
+                                                    (increment > 0 ? "+" + std::to_string(increment) : "")});
+        } else {
+            game.tags.push_back({"TimeControl", "-"});
+            game.tags.push_back({"TimePerMove", std::to_string(timePerMove)});
+        }
+        game.tags.push_back({"Level", levelTagValue()});
+        game.result = currentGameResult();
+    }
     game.start = gameStartPosition;
     game.halfmoveClock = gameStartHalfmoveClock;
     game.fullmoveNumber = gameStartFullmoveNumber;
@@ -521,8 +570,11 @@ PgnGame pgnOfCurrentGame() {
         game.moves.push_back(copy);
     }
     game.scores = recordScores;
-    game.result = currentGameResult();
     return game;
+}
+
+void forgetImportedTags() {
+    imported = ImportedTags{};
 }
 
 std::int16_t exportPgn(const char* path) {
@@ -542,13 +594,7 @@ std::int16_t exportPgn(const char* path) {
     return 1;
 }
 
-std::int16_t importPgn(const char* path) {
-    PgnGame game;
-    std::string error;
-    if (!readPgnFile(path, &game, &error)) {
-        showFault("The PGN file was not imported:", error);
-        return 1;
-    }
+void loadPgnGame(const PgnGame& game) {
     // The game goes on with the player on its side: Morvik moves when the
     // file leaves it the move.
     setUpGame(game.start, game.halfmoveClock, game.fullmoveNumber);
@@ -556,6 +602,90 @@ std::int16_t importPgn(const char* path) {
         playMove(game.moves[i], i < game.scores.size() ? game.scores[i] : MoveScore{});
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
+    // The file's tags go with it (setUpGame forgot those of any game before).
+    imported.kept = true;
+    imported.tags = game.tags;
+    imported.moves = game.moves;
+    imported.result = game.result;
+    startGameClock();
     continueLoadedGame(false);
+}
+
+std::int16_t importPgn(const char* path) {
+    PgnGame game;
+    std::string error;
+    if (!readPgnFile(path, &game, &error)) {
+        showFault("The PGN file was not imported:", error);
+        return 1;
+    }
+    loadPgnGame(game);
+    return 1;
+}
+
+bool listPgnGames(const char* path, int limit, std::vector<PgnGameEntry>* games, bool* more,
+                  std::string* error) {
+    games->clear();
+    *more = false;
+    PgnFileReader reader;
+    if (!openPgnFile(path, &reader, error)) return false;
+    for (;;) {
+        PgnGameEntry entry;
+        entry.offset = reader.offset + (std::int64_t)reader.at;
+        entry.line = reader.line;
+        PgnGame game;
+        std::string why;
+        const PgnNext next = readNextPgnGame(&reader, &game, &why);
+        if (next == PgnNext::End) break;
+        if ((int)games->size() == limit) {
+            *more = true;
+            break;
+        }
+        if (next == PgnNext::Fault) {
+            // A file that is no PGN at all, or cannot be read, has no list.
+            if (games->empty() && reader.broken) {
+                closePgnFile(&reader);
+                if (error) *error = why;
+                return false;
+            }
+            entry.fault = why;
+        } else {
+            const auto tag = [&game](const char* name) {
+                const std::string* value = findTag(game, name);
+                return value && !value->empty() ? *value : std::string("?");
+            };
+            entry.white = tag("White");
+            entry.black = tag("Black");
+            entry.date = tag("Date");
+            entry.result = game.result;
+        }
+        games->push_back(entry);
+    }
+    closePgnFile(&reader);
+    return true;
+}
+
+bool readPgnGameAt(const char* path, const PgnGameEntry& entry, PgnGame* game, std::string* error) {
+    PgnFileReader reader;
+    if (!openPgnFile(path, &reader, error)) return false;
+    reader.offset = entry.offset;
+    reader.line = entry.line;
+    reader.games = 1;
+    PgnGame read;
+    const PgnNext next = readNextPgnGame(&reader, &read, error);
+    closePgnFile(&reader);
+    if (next == PgnNext::End && error) *error = PgnNoGameText;
+    if (next != PgnNext::Game) return false;
+    *game = read;
+    return true;
+}
+
+std::int16_t importPgnGameAt(const char* path, const PgnGameEntry& entry) {
+    PgnGame game;
+    std::string error;
+    if (!readPgnGameAt(path, entry, &game, &error)) {
+        showFault("The PGN game was not imported:", error);
+        return 1;
+    }
+    loadPgnGame(game);
     return 1;
 }

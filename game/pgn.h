@@ -94,12 +94,18 @@ std::string finalFen(const PgnGame& game);
 std::string writePgn(const PgnGame& game);
 
 // The game being played as a PgnGame: the roster's Event "Morvik game", Site
-// "?", today's Date, Round "-", White and Black "Morvik" and "Player" as the
-// settings give the sides, the scores kept with the record, and the result
-// of the game if it has ended.
+// "?", today's Date, Round "-", White and Black the player's name and
+// "Morvik" as the settings give the sides, and the result of the game if it
+// has ended; then TimeControl ("300+3" for a game clock of 5 minutes and 3
+// seconds a move; "-" for a time per move, its seconds in TimePerMove) and
+// Level ("Full", "Expert", "depth 4"). A game imported from PGN keeps the
+// file's tags instead, and its result while the record holds just its moves.
+// The scores kept with the record go with the moves.
 PgnGame pgnOfCurrentGame();
-// The result token of the game as gameEnd reads it, a resignation or an
-// agreed draw included ("*" while the game goes on).
+// Forgets the tags of an imported game (a new game starts).
+void forgetImportedTags();
+// The result token of the game as gameEnd reads it, a flag fall, a
+// resignation or an agreed draw included ("*" while the game goes on).
 const char* currentGameResult();
 
 // How a game read from a file stands at its end, as the game reads it: the
@@ -119,10 +125,37 @@ std::string currentGameFen();
 // shows its message.
 bool startGameFromFen(const char* text, std::string* error);
 
+// One game of a file as a list of the file's games shows it: where it starts
+// (for readPgnGameAt), its players, result and date ("?" for a tag it lacks),
+// or the fault that keeps it from being read.
+struct PgnGameEntry {
+    std::int64_t offset = 0; // in the file
+    int line = 1;            // the file's line there
+    std::string white, black, result, date;
+    std::string fault; // "" when the game reads whole
+};
+// How many games a list holds at most.
+inline constexpr int PgnListLimit = 1000;
+
+// The games of a PGN file in order, read by the streaming reader, at most
+// limit of them (*more set when the file holds more). False, with *error,
+// when the file cannot be read or holds no game at all.
+bool listPgnGames(const char* path, int limit, std::vector<PgnGameEntry>* games, bool* more,
+                  std::string* error);
+// The game the list found at entry.
+bool readPgnGameAt(const char* path, const PgnGameEntry& entry, PgnGame* game, std::string* error);
+
+// The game replaced by one read from a file: replayed through playMove with
+// no first move of Morvik's, the human to move, the clocks started again,
+// the file's tags kept for the export.
+void loadPgnGame(const PgnGame& game);
+
 // The file selector's callbacks (1 in every case). exportPgn writes the game
-// to path; importPgn replaces the game by the file's first game, replayed
-// through playMove with the scores of its comments, and goes on with it as
+// to path; importPgn replaces the game by the file's first game,
+// importPgnGameAt by the one listed at entry (loadPgnGame), replayed through
+// playMove with the scores of its comments, and goes on with it as
 // continueLoadedGame says. Faults are shown in a message window, and the
 // game on the screen stays as it was.
 std::int16_t exportPgn(const char* path);
 std::int16_t importPgn(const char* path);
+std::int16_t importPgnGameAt(const char* path, const PgnGameEntry& entry);

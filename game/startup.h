@@ -6,7 +6,8 @@
 #pragma once
 
 // Start-up up to the event loop: allocateCacheTable ("Short of memory" is
-// fatal), newGame, then displayHooks.openScreen.
+// fatal), the first game (clearGame), displayHooks.openScreen, the settings
+// file's problem if any, and Morvik's first move when it plays White.
 void startUp();
 
 // startUp, the screen's event loop, the screen closed and shutdown; started

@@ -2,6 +2,7 @@
 
 #include "rules/fen.h"
 
+#include "core/textLines.h"
 #include "learn/ltmFiles.h"
 #include "learn/merge.h"
 #include "platform/files.h"
@@ -437,13 +438,9 @@ bool importDatabase(const std::string& fullPath, int* records, int* lists, std::
     }
     LearnedData data;
     std::size_t lineNumber = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
+    std::string line;
+    for (std::size_t at = 0; nextTextLine(text, &at, &line);) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::vector<std::string> w = splitWords(line);
         if (w.empty() || w[0][0] == '#') continue;
         std::string reason;

@@ -240,18 +240,44 @@ void setDrive(const std::string& directory) {
     while (driveRoot.size() > 1 && driveRoot.back() == '/') driveRoot.pop_back();
 }
 
-std::string defaultDrive() {
-    // The base directory for user data, as the XDG convention has it; a
-    // relative XDG_DATA_HOME is to be ignored.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/morvik";
+namespace {
+
+// The user's home: $HOME, else the password database's, else ".".
+std::string homeFolder() {
     const char* home = std::getenv("HOME");
-    std::string base = home && *home ? home : "";
-    if (base.empty()) {
-        const passwd* user = getpwuid(getuid());
-        base = user && user->pw_dir ? user->pw_dir : ".";
-    }
-    return base + "/.local/share/morvik";
+    if (home && *home) return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : ".";
+}
+
+// A base directory as the XDG convention has it: the variable's value when it
+// is an absolute path (a relative one is to be ignored), else fallback under
+// the home.
+std::string xdgFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
+    return homeFolder() + fallback;
+}
+
+} // namespace
+
+std::string defaultDrive() {
+    return xdgFolder("XDG_DATA_HOME", "/.local/share") + "/morvik";
+}
+
+std::string defaultConfigFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", "/.config") + "/morvik";
+}
+
+std::string loginName() {
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_name && *user->pw_name)
+        return user->pw_name;
+    const char* name = std::getenv("USER");
+    return name ? name : "";
+}
+
+bool makeFolders(const std::string& fullPath) {
+    return makeFullDirectory(fullPath);
 }
 
 void useDefaultDrive() {
@@ -533,6 +559,11 @@ bool replaceFile(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool outsidePathExists(const std::string& fullPath) {
+    struct stat s;
+    return lstat(fullPath.c_str(), &s) == 0;
+}
+
 bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text) {
     text->clear();
     DriveFile file = openFull(fullPath, O_RDONLY);
@@ -564,6 +595,15 @@ bool writeOutsideFile(const std::string& fullPath, const std::string& text) {
     if (flushed) lastFileError = std::strerror(errno);
     unlink(temporary.c_str());
     return false;
+}
+
+bool renameOutsideFile(const std::string& from, const std::string& to) {
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        lastFileError = std::strerror(errno);
+        return false;
+    }
+    countMutation();
+    return true;
 }
 
 bool publishFile(const std::string& from, const std::string& to) {

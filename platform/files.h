@@ -24,6 +24,14 @@ void setDrive(const std::string& directory);
 // $XDG_DATA_HOME/morvik, else ~/.local/share/morvik.
 std::string defaultDrive();
 void useDefaultDrive();
+// $XDG_CONFIG_HOME/morvik, else ~/.config/morvik: where the game keeps its
+// settings (game/settingsFile).
+std::string defaultConfigFolder();
+// The name the user logged in with; "" when the system tells none.
+std::string loginName();
+// A directory outside the drive by its full path, with the ones above it,
+// made where missing (mkdir -p); false with lastFileError when one cannot be.
+bool makeFolders(const std::string& fullPath);
 
 // "\doveruru.dbs\tt.dat" -> <drive root>/doveruru.dbs/tt.dat. A path without
 // the leading backslash is taken from the root as well.
@@ -103,6 +111,9 @@ bool makeDirectory(const std::string& path);
 // The names in a directory, sorted, without "." and ".."; empty when it cannot be read.
 std::vector<std::string> listDirectory(const std::string& path);
 
+// Whether anything has the full path outside the drive (a link counts, even
+// one that leads nowhere).
+bool outsidePathExists(const std::string& fullPath);
 // Files outside the drive, by their full paths (an export, an import): regular
 // files only, read in bounded pieces, at most limit bytes (false beyond it).
 bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::string* text);
@@ -111,6 +122,9 @@ bool readOutsideFile(const std::string& fullPath, std::int64_t limit, std::strin
 DriveFile openOutsideFile(const std::string& fullPath);
 // Written whole through a temporary file beside it, then renamed into place.
 bool writeOutsideFile(const std::string& fullPath, const std::string& text);
+// Gives the file at from the name to (replacing what was there); false with
+// lastFileError when it cannot.
+bool renameOutsideFile(const std::string& from, const std::string& to);
 
 // Puts the file from in place of the file to so that a crash at any moment
 // leaves one or the other whole: from is flushed to the disk, renamed over to,

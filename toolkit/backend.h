@@ -26,6 +26,13 @@ class Backend {
         event = Event{TerminateEvent, 0, 0, 0, 0};
         arrived = 0;
     }
+    // Waits at most that many milliseconds for the next input event: false
+    // when none came in that time. By default the wait is waitEvent's,
+    // without a limit.
+    virtual bool waitEventFor(Event& event, std::uint32_t& arrived, std::uint32_t /*milliseconds*/) {
+        waitEvent(event, arrived);
+        return true;
+    }
     // The time in milliseconds on the clock of the arrival times, after taking
     // in the input that has arrived so far: every event that came before
     // now has an arrival time no later than the answer.

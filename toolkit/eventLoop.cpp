@@ -37,6 +37,7 @@ Object* capture = nullptr;
 Object* focus = nullptr;
 void (*closeRequestFunction)() = nullptr;
 bool (*keyFunction)(std::int16_t key) = nullptr;
+std::uint32_t (*idleFunction)() = nullptr;
 
 bool takePosted(Event& e) {
     if (postedCount == 0) return false;
@@ -66,15 +67,21 @@ void hold(const Event& e, std::uint32_t time) {
     ++heldCount;
 }
 
-void takeInput(Event& e, std::uint32_t& time) {
+// The held input first, else the back end's, waiting at most waitLimit
+// milliseconds when it is not 0; false when that wait ran out.
+bool takeInput(Event& e, std::uint32_t& time, std::uint32_t waitLimit) {
     if (heldCount == 0) {
-        activeBackend().waitEvent(e, time);
-        return;
+        if (waitLimit == 0) {
+            activeBackend().waitEvent(e, time);
+            return true;
+        }
+        return activeBackend().waitEventFor(e, time, waitLimit);
     }
     e = held[heldHead].event;
     time = held[heldHead].time;
     heldHead = (heldHead + 1) % HeldCapacity;
     --heldCount;
+    return true;
 }
 
 // The rule: input that arrived while a busy handler ran is not delivered,
@@ -213,11 +220,14 @@ void dispatch(const Event& e) {
 
 std::int16_t ApplicationRun(std::int16_t endCode) {
     for (;;) {
+        // About to wait: the program's idle work first, and its limit.
+        const std::uint32_t waitLimit =
+            idleFunction && postedCount == 0 && heldCount == 0 ? idleFunction() : 0;
         presentScreen();
         Event e{};
         std::uint32_t arrived = 0;
         const bool input = !takePosted(e);
-        if (input) takeInput(e, arrived);
+        if (input && !takeInput(e, arrived, waitLimit)) continue;
         if (e.code == TerminateEvent || e.code == endCode) return e.code;
         if (input) {
             const bool dropped = arrivedWhileBusy(e, arrived);
@@ -251,6 +261,10 @@ void EventPost(const Event* event) {
 
 void setKeyFunction(bool (*function)(std::int16_t key)) {
     keyFunction = function;
+}
+
+void setIdleFunction(std::uint32_t (*function)()) {
+    idleFunction = function;
 }
 
 void setCloseRequestFunction(void (*function)()) {

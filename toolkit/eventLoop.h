@@ -21,6 +21,12 @@ std::int16_t ApplicationRun(std::int16_t endCode);
 // Queues a copy of the event ahead of the back end's input.
 void EventPost(const Event* event);
 
+// What the program does whenever the loop is about to wait for input (no
+// posted or held event left): the function may draw; its answer is how many
+// milliseconds the wait may last before it is called again (0: until input
+// comes). None: the loop only waits.
+void setIdleFunction(std::uint32_t (*function)());
+
 // What the window's close button does: the function, or with none the
 // terminate event.
 void setCloseRequestFunction(void (*function)());

@@ -4,6 +4,7 @@
 #include "toolkit/dialogKeys.h"
 #include "toolkit/draw.h"
 #include "toolkit/graphics.h"
+#include "toolkit/listBox.h"
 #include "toolkit/pushButton.h"
 #include "toolkit/textField.h"
 #include "toolkit/window.h"
@@ -23,10 +24,10 @@
 namespace {
 
 constexpr std::int16_t ClientWidth = 440, ClientHeight = 250;
-constexpr std::int16_t ListX = 10, ListY = 26, ListRows = 10, RowHeight = 16;
-constexpr std::int16_t ListWidth = 320, BarWidth = 20;
+constexpr std::int16_t ListX = 10, ListY = 26, ListRows = 10;
+constexpr std::int16_t ListWidth = 320;
 constexpr std::int16_t NameChars = 255;
-constexpr std::int16_t ListId = 1, BarId = 2, NameId = 3, ChooseId = 4, CancelId = 5;
+constexpr std::int16_t ListId = 1, NameId = 3, ChooseId = 4, CancelId = 5; // the list's bar is 2
 
 struct Entry {
     std::string name;
@@ -46,9 +47,9 @@ struct Selector {
     TextBufferRecord nameField;
     PushButtonRecord choose, cancel;
     std::vector<Entry> entries;
-    int selected, top;
+    ListBoxRecord rows; // the entries' list: its count, selection and first row shown
+    char label[NAME_MAX + 2];
     Object* self;
-    Object* list;
     Object* field;
 };
 
@@ -56,8 +57,9 @@ Selector selector;
 
 void readDirectory() {
     selector.entries.clear();
-    selector.selected = -1;
-    selector.top = 0;
+    selector.rows.selected = -1;
+    selector.rows.top = 0;
+    selector.rows.count = 0;
     if (std::strcmp(selector.directory, "/") != 0) selector.entries.push_back({"..", true});
     DIR* d = opendir(selector.directory);
     if (!d) return;
@@ -77,6 +79,7 @@ void readDirectory() {
         return c ? c < 0 : a.name < b.name;
     });
     selector.entries.insert(selector.entries.end(), found.begin(), found.end());
+    selector.rows.count = (int)selector.entries.size();
 }
 
 void redrawContents() {
@@ -181,136 +184,46 @@ void cancelClicked(Object*, std::int16_t code, void*) {
     if (code == ButtonClicked) closeSelector();
 }
 
-void ensureVisible() {
-    if (selector.selected < selector.top) selector.top = selector.selected;
-    if (selector.selected >= selector.top + ListRows) selector.top = selector.selected - ListRows + 1;
-    if (selector.top < 0) selector.top = 0;
-}
-
 void selectEntry(int i) {
-    const int n = (int)selector.entries.size();
-    if (n == 0) return;
-    selector.selected = std::clamp(i, 0, n - 1);
-    ensureVisible();
-    const Entry& e = selector.entries[(std::size_t)selector.selected];
+    if (selector.entries.empty()) return;
+    listBoxSelect(selector.rows, i);
+    const Entry& e = selector.entries[(std::size_t)selector.rows.selected];
     if (!e.directory) std::snprintf(selector.name, sizeof selector.name, "%s", e.name.c_str());
     if (selector.field && selector.field->state == TextEditing) startTextEntry(selector.field);
     redrawContents();
 }
 
 void scrollBy(int rows) {
-    const int n = (int)selector.entries.size();
-    selector.top = std::clamp(selector.top + rows, 0, std::max(0, n - ListRows));
+    listBoxScroll(selector.rows, rows);
     redrawContents();
 }
 
-std::int16_t drawList(Object* list, void*) {
-    const std::int16_t w = (std::int16_t)(list->rect.x1 - list->rect.x0),
-                       h = (std::int16_t)(list->rect.y1 - list->rect.y0);
-    FillColorSet(0);
-    BarDraw({0, 0, w, h});
-    FillColorSet(15);
-    BarDraw({1, 1, (std::int16_t)(w - 1), (std::int16_t)(h - 1)});
-    FontSet("NORMAL.FNT", 0, 0, AlignLeft);
-    for (int row = 0; row < ListRows; ++row) {
-        const int i = selector.top + row;
-        if (i >= (int)selector.entries.size()) break;
-        const Entry& e = selector.entries[(std::size_t)i];
-        const std::int16_t y = (std::int16_t)(2 + row * RowHeight);
-        const bool lit = i == selector.selected;
-        if (lit) {
-            FillColorSet(1);
-            BarDraw({2, y, (std::int16_t)(w - 2), (std::int16_t)(y + RowHeight - 1)});
-        }
-        TextColorSet(lit ? 15 : e.directory ? 1 : 0);
-        char label[NAME_MAX + 2];
-        std::snprintf(label, sizeof label, "%s%s", e.name.c_str(), e.directory ? "/" : "");
-        TextDraw({6, (std::int16_t)(y + 1), (std::int16_t)(w - 4), (std::int16_t)(y + RowHeight - 1)}, label);
-    }
-    return 1;
+const char* entryText(int i, std::int16_t* color, void*) {
+    const Entry& e = selector.entries[(std::size_t)i];
+    *color = e.directory ? 1 : 0;
+    std::snprintf(selector.label, sizeof selector.label, "%s%s", e.name.c_str(), e.directory ? "/" : "");
+    return selector.label;
 }
 
 // Directories open on a click; a click on the selected file chooses it.
-std::int16_t listPress(Object* list, const Event* e) {
-    if (e->subcode != ButtonPress) return IgnoredEvent;
-    const int row = (e->y - list->rect.y0 - 2) / RowHeight;
-    const int i = selector.top + row;
-    if (e->y - list->rect.y0 < 2 || row >= ListRows || i >= (int)selector.entries.size()) return HandledEvent;
+void entryPressed(int i, void*) {
     const Entry& entry = selector.entries[(std::size_t)i];
-    if (entry.directory) {
-        const std::string name = entry.name;
-        choose(name.c_str());
-    } else if (i == selector.selected) {
+    if (entry.directory || i == selector.rows.selected) {
         const std::string name = entry.name;
         choose(name.c_str());
     } else {
         selectEntry(i);
     }
-    return HandledEvent;
-}
-
-// The scroll bar: arrows at its ends, the thumb between them.
-struct Thumb {
-    int top, size; // size 0: everything is shown
-};
-
-Thumb thumbOf(int height) {
-    const int n = (int)selector.entries.size();
-    const int track = height - 2 * BarWidth - 3;
-    if (n <= ListRows || track <= 8) return {0, 0};
-    const int size = std::max(8, track * ListRows / n);
-    return {BarWidth + 2 + (track - size) * selector.top / (n - ListRows), size};
-}
-
-std::int16_t drawBar(Object* bar, void*) {
-    const std::int16_t w = (std::int16_t)(bar->rect.x1 - bar->rect.x0),
-                       h = (std::int16_t)(bar->rect.y1 - bar->rect.y0);
-    FillColorSet(0);
-    BarDraw({0, 0, w, h});
-    FillColorSet(15);
-    BarDraw({1, 1, (std::int16_t)(w - 1), (std::int16_t)(h - 1)});
-    LineColorSet(0);
-    LineDraw({0, BarWidth}, {w, BarWidth});
-    LineDraw({0, (std::int16_t)(h - BarWidth)}, {w, (std::int16_t)(h - BarWidth)});
-    for (std::int16_t k = 0; k < 5; ++k) {
-        const std::int16_t cx = (std::int16_t)(w / 2);
-        LineDraw({(std::int16_t)(cx - k), (std::int16_t)(7 + k)},
-                 {(std::int16_t)(cx + k), (std::int16_t)(7 + k)});
-        LineDraw({(std::int16_t)(cx - k), (std::int16_t)(h - 7 - k)},
-                 {(std::int16_t)(cx + k), (std::int16_t)(h - 7 - k)});
-    }
-    const Thumb t = thumbOf(h);
-    if (t.size) {
-        FillColorSet(8);
-        BarDraw({3, (std::int16_t)t.top, (std::int16_t)(w - 3), (std::int16_t)(t.top + t.size - 1)});
-    }
-    return 1;
-}
-
-// The arrows scroll a row, the track beside the thumb a page.
-std::int16_t barPress(Object* bar, const Event* e) {
-    if (e->subcode != ButtonPress) return IgnoredEvent;
-    const int y = e->y - bar->rect.y0, h = bar->rect.y1 - bar->rect.y0;
-    const Thumb t = thumbOf(h);
-    if (y <= BarWidth)
-        scrollBy(-1);
-    else if (y >= h - BarWidth)
-        scrollBy(1);
-    else if (t.size && y < t.top)
-        scrollBy(-ListRows);
-    else if (t.size && y >= t.top + t.size)
-        scrollBy(ListRows);
-    return HandledEvent;
 }
 
 // The list's keys; the rest are a dialog's: Enter for Load or Save,
 // Escape for Cancel, Tab between the name and the buttons.
 std::int16_t selectorKey(Object* window, const Event* e) {
     switch (e->key) {
-    case KeyUp: selectEntry(selector.selected - 1); break;
-    case KeyDown: selectEntry(selector.selected + 1); break;
-    case KeyPageUp: selectEntry(selector.selected - ListRows); break;
-    case KeyPageDown: selectEntry(selector.selected + ListRows); break;
+    case KeyUp: selectEntry(selector.rows.selected - 1); break;
+    case KeyDown: selectEntry(selector.rows.selected + 1); break;
+    case KeyPageUp: selectEntry(selector.rows.selected - ListRows); break;
+    case KeyPageDown: selectEntry(selector.rows.selected + ListRows); break;
     default: return dialogKey(window, e, nullptr);
     }
     return HandledEvent;
@@ -349,7 +262,8 @@ std::int16_t selectorProcedure(Object*, std::int16_t type, void*) {
 }
 
 void forgetSelector(Object*) {
-    selector.self = selector.list = selector.field = nullptr;
+    selector.self = selector.field = nullptr;
+    selector.rows.list = selector.rows.bar = nullptr;
     selector.entries.clear();
     selector.entries.shrink_to_fit();
 }
@@ -360,22 +274,6 @@ constexpr StateRow SelectorRows[] = {{SelectorEntries, 3}, {SelectorEntries, 3},
 constexpr ObjectClass SelectorClass = {"File selector", drawGenericWindow, SelectorRows, 3,
                                        WindowFrame,     WindowTitleHeight, WindowModal,  nullptr,
                                        forgetSelector};
-
-constexpr StateEntry ListEntries[] = {{ButtonMessage, listPress}, {WheelMessage, selectorWheel}};
-constexpr StateRow ListRowsTable[] = {{ListEntries, 2}};
-constexpr ObjectClass ListClass = {"File list", drawList, ListRowsTable, 1, 0, 0, 0, nullptr, nullptr};
-
-constexpr StateEntry BarEntries[] = {{ButtonMessage, barPress}, {WheelMessage, selectorWheel}};
-constexpr StateRow BarRows[] = {{BarEntries, 2}};
-constexpr ObjectClass ScrollBarClass = {"Scroll bar", drawBar, BarRows, 1, 0, 0, 0, nullptr, nullptr};
-
-Object* openPart(Object* parent, const ObjectClass* c, std::int16_t id, Rect local) {
-    Object* o = nullptr;
-    if (!ObjectOpen(parent, c, 0, &o, id, nullptr)) return nullptr;
-    const Rect client = ObjectClientRect(parent);
-    o->rect = offsetRect(local, client.x0, client.y0);
-    return o;
-}
 
 } // namespace
 
@@ -424,19 +322,19 @@ Object* FileSelect(const char* title, std::int16_t mode, const char* pattern, Fi
     if (!ObjectOpen(desktop, &SelectorClass, WindowModal, &w, 0, &selector)) return nullptr;
     selector.self = w;
     w->rect = windowOuterRect(selector.window.client);
-    const std::int16_t listBottom = (std::int16_t)(ListY + ListRows * RowHeight + 3);
-    selector.list =
-        openPart(w, &ListClass, ListId, {ListX, ListY, (std::int16_t)(ListX + ListWidth - 1), listBottom});
-    openPart(w, &ScrollBarClass, BarId,
-             {(std::int16_t)(ListX + ListWidth), ListY, (std::int16_t)(ListX + ListWidth + BarWidth - 1),
-              listBottom});
+    const std::int16_t listBottom = (std::int16_t)(ListY + listBoxHeight(ListRows) - 1);
+    selector.rows.visibleRows = ListRows;
+    selector.rows.rowText = entryText;
+    selector.rows.pressed = entryPressed;
+    ListBoxOpen(w, ListId, {ListX, ListY, (std::int16_t)(ListX + ListWidth + ListBarWidth - 1), listBottom},
+                &selector.rows);
     selector.nameField = {"Name : ", 7, 40, NameChars, selector.name, acceptName};
     selector.field = TextBufferOpen(NameId, w, &selector.nameField);
     if (selector.field) keepEntryOnPressElsewhere(selector.field);
     if (selector.field) selector.field->rect = offsetRect(selector.field->rect, 0, listBottom);
     selector.choose = {mode == FileSelectSave ? "Save" : "Load", chooseClicked, nullptr, ButtonDefault};
     selector.cancel = {"Cancel", cancelClicked, nullptr, ButtonCancel};
-    const std::int16_t bx = (std::int16_t)(ListX + ListWidth + BarWidth + 12);
+    const std::int16_t bx = (std::int16_t)(ListX + ListWidth + ListBarWidth + 12);
     if (Object* b = PushButtonOpen(ChooseId, w, &selector.choose))
         b->rect = offsetRect({bx, ListY, (std::int16_t)(bx + 67), (std::int16_t)(ListY + 19)}, x0, y0);
     if (Object* b = PushButtonOpen(CancelId, w, &selector.cancel))

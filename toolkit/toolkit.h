@@ -6,6 +6,7 @@
 #include "toolkit/eventLoop.h"
 #include "toolkit/fileSelector.h"
 #include "toolkit/graphics.h"
+#include "toolkit/listBox.h"
 #include "toolkit/menu.h"
 #include "toolkit/messageBox.h"
 #include "toolkit/object.h"

@@ -333,7 +333,6 @@ void openBoardWindow() {
     Object* window = nullptr;
     if (!ObjectOpen(desktop, &BoardWindowClass, BoardIdle, &window, BoardWindowId, nullptr)) return;
     squareSelected = 0;
-    boardFlipped = false;
     hintMark.shown = false;
     lastMoveMark.shown = false;
     setBoardWindow(window);
@@ -530,7 +529,7 @@ bool hintShown(Square* from, Square* to) {
 }
 
 void setBoardFlipped(bool flipped) {
-    if (boardFlipped == flipped) return;
-    boardFlipped = flipped;
+    if ((boardFlipped != 0) == flipped) return;
+    boardFlipped = flipped ? 1 : 0;
     if (boardWindowIsOpen()) ObjectDraw(boardWindow, DrawWhole);
 }

@@ -8,7 +8,6 @@ std::int16_t boardExtent = 309;
 Object* boardWindow = nullptr;
 Object* sideIndicator = nullptr;
 Rect sideTextRect = {310, 0, 639, 20};
-bool boardFlipped = false;
 
 namespace {
 

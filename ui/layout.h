@@ -5,6 +5,7 @@
 // pictures are 36 x 36 whatever they give.
 #pragma once
 
+#include "core/settings.h"
 #include "game/displayHooks.h"
 #include "rules/position.h"
 #include "toolkit/object.h"
@@ -25,8 +26,7 @@ void computeLayout();
 // apart from the origin O = 10 (x and y alike).
 std::uint16_t squareSize();
 std::uint16_t boardOrigin();
-// Black at the bottom (file h at the left) while set; false at start.
-extern bool boardFlipped;
+// The board's orientation is the setting boardFlipped (core/settings).
 
 // The square's interior, S x S inside its grid lines, where the board's
 // orientation puts the square.

@@ -2,10 +2,12 @@
 
 #include "core/settings.h"
 #include "game/controller.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
 #include "game/pgn.h"
 #include "game/review.h"
+#include "game/settingsFile.h"
 #include "rules/legality.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
@@ -15,7 +17,9 @@
 #include "toolkit/switchGroup.h"
 #include "toolkit/window.h"
 #include "ui/boardWindow.h"
+#include "ui/clockBand.h"
 #include "ui/evaluationGraph.h"
+#include "ui/gameChooser.h"
 #include "ui/layout.h"
 #include "ui/moveEntry.h"
 #include "ui/playDialogLook.h"
@@ -28,6 +32,7 @@ Object* playOptions = nullptr;
 Object* learnOptions = nullptr;
 Object* screenOptions = nullptr;
 Object* levelOptions = nullptr;
+Object* morePlayOptions = nullptr;
 
 const char* const AboutText = "            Morvik Chess\n\n"
                               "A chess program that learns from\n"
@@ -46,6 +51,8 @@ constexpr std::int16_t FirstToggleId = 20;
 // The level dialog has no toggles: its switches, more than fit below OK's
 // identifier, take theirs from there.
 constexpr std::int16_t FirstLevelSwitchId = 20;
+// The buttons beside OK and Cancel (the play dialog's "More...").
+constexpr std::int16_t FirstButtonId = 30;
 constexpr std::int16_t SideIndicatorId = 40;
 
 // --- The menu bar ---
@@ -89,12 +96,6 @@ MenuEntry menuEntries[] = {
 constexpr int AboutEntry = 4;
 MenuRecord menuRecord = menuRecordOf(menuEntries);
 
-// A half-typed move belongs to the game it was typed in.
-std::int16_t importChosenPgn(const char* path) {
-    clearTypedMove();
-    return importPgn(path);
-}
-
 // --- The side-to-move indicator ---
 
 const PanelRecord SideIndicatorRecord = {drawSideIndicator, nullptr};
@@ -111,46 +112,24 @@ void closeDialog(Object*, std::int16_t code, void* argument) {
     if (dialog) ObjectClose(dialog);
 }
 
-// What the option dialogs change, as it was when the open one opened: Cancel
-// (and Escape) puts it back before closing, so the dialog changed nothing.
-struct DialogSettings {
-    std::int32_t timePerMove;
-    std::int16_t morvikPlaysWhite, learningMode, thinkingDisplay, playingLevel;
-    std::int16_t showCoordinates, showTargetSquares, slideMorvikMoves;
-    bool boardFlipped;
-};
-DialogSettings settingsAtOpen = {};
-
-DialogSettings currentDialogSettings() {
-    return {timePerMove,     morvikPlaysWhite,  learningMode,     thinkingDisplay, playingLevel,
-            showCoordinates, showTargetSquares, slideMorvikMoves, boardFlipped};
-}
-
-void cancelDialog(Object* button, std::int16_t code, void* argument) {
-    if (code != ButtonClicked) return;
-    const DialogSettings& was = settingsAtOpen;
-    const bool boardLooked =
-        showCoordinates != was.showCoordinates || showTargetSquares != was.showTargetSquares;
-    timePerMove = was.timePerMove;
-    morvikPlaysWhite = was.morvikPlaysWhite;
-    learningMode = was.learningMode;
-    thinkingDisplay = was.thinkingDisplay;
-    playingLevel = was.playingLevel;
-    showCoordinates = was.showCoordinates;
-    showTargetSquares = was.showTargetSquares;
-    slideMorvikMoves = was.slideMorvikMoves;
-    setBoardFlipped(was.boardFlipped);
-    if (boardLooked) boardOptionsChanged();
-    closeDialog(button, code, argument);
-}
-
 char timeText[4] = "1";
 TextBufferRecord timeField = timeFieldOf(timeText, acceptTime);
+// The game clock's fields and the player's name, in "MORE PLAY OPTIONS".
+char minutesText[4] = "5";
+char incrementText[4] = "3";
+char nameText[PlayerNameSize] = "Player";
+TextBufferRecord minutesField = {"Minutes per game           : ", 29, 3, 3, minutesText, acceptClockMinutes};
+TextBufferRecord incrementField = {
+    "Seconds added per move     : ", 29, 3, 3, incrementText, acceptClockIncrement};
+TextBufferRecord nameField = {"Your name  : ", 13, 19, PlayerNameSize - 1, nameText, acceptPlayerName};
 
 // The board turns with the side: the human's pieces at the bottom.
 void sideChosen(std::int16_t now, std::int16_t, void*) {
     morvikPlaysWhite = now == 0 ? 1 : 0;
     setBoardFlipped(morvikPlaysWhite == 1);
+}
+void clockChosen(std::int16_t now, std::int16_t, void*) {
+    gameClockOn = now;
 }
 void levelChosen(std::int16_t now, std::int16_t, void*) {
     playingLevel = (std::int16_t)(now + 1);
@@ -181,6 +160,9 @@ SwitchRecord boardSwitches[3] = {
     {SwitchTextFace, "Target dots", 0, boardOptionChosen, &showTargetSquares},
     {SwitchTextFace, "Slide Morvik's move", 0, boardOptionChosen, &slideMorvikMoves}};
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
+SwitchRecord clockSwitches[2] = {{SwitchTextFace, "Time per move ( PLAY OPTIONS )", 0},
+                                 {SwitchTextFace, "Game clock", 0}};
+SwitchGroupRecord clockGroup = {FirstSwitchId, 2, clockSwitches, 0, clockChosen, nullptr};
 SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
                                           {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
                                           {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
@@ -207,14 +189,25 @@ std::int16_t displayOn() {
 std::int16_t levelOn() {
     return (std::int16_t)(playingLevel - 1);
 }
+std::int16_t clockOn() {
+    return gameClockOn;
+}
 
 void fillTimeText() {
     std::snprintf(timeText, sizeof timeText, "%d", (int)timePerMove);
 }
+void fillMoreTexts() {
+    // Both are 0 to 999 as the fields take them.
+    std::snprintf(minutesText, sizeof minutesText, "%u", (unsigned)clockMinutes % 1000u);
+    std::snprintf(incrementText, sizeof incrementText, "%u", (unsigned)clockIncrement % 1000u);
+    std::snprintf(nameText, sizeof nameText, "%s", playerName);
+}
 
-// Morvik now has the side to move: it moves at once. A piece the human had
-// framed is no longer the human's to move.
+// New clock settings start the game's clocks again. Morvik now has the side
+// to move: it moves at once. A piece the human had framed is no longer the
+// human's to move.
 void playOptionsClosed() {
+    clockSettingsChosen();
     if (gamePosition.whiteToMove == morvikPlaysWhite) {
         if (boardWindowIsOpen() && boardWindow->state == BoardFromChosen) setBoardRow(BoardReady);
         morvikTurn();
@@ -234,6 +227,18 @@ struct DialogToggle {
     const std::int16_t* flag;
 };
 
+// A text field of a dialog, its top-left corner in client coordinates.
+struct DialogField {
+    TextBufferRecord* record;
+    Point at;
+};
+
+// A button beside OK and Cancel (client coordinates).
+struct DialogButton {
+    const PushButtonRecord* record;
+    Rect rect;
+};
+
 // An option dialog as a table: one procedure opens, places and draws them
 // all. Switch k of the group lies at firstSwitch moved down k * switchStep
 // (client coordinates); OK sits 5 pixels above the client's bottom.
@@ -245,9 +250,10 @@ struct OptionDialog {
     Rect firstSwitch;
     std::int16_t switchStep;
     std::int16_t okX0, okX1;
-    TextBufferRecord* field = nullptr; // opened first, where the toolkit puts it
-    void (*opening)() = nullptr;       // before the children open
-    void (*closed)() = nullptr;        // once the dialog is closed
+    const DialogField* fields = nullptr; // opened first, ids from TimeFieldId
+    int fieldCount = 0;
+    void (*opening)() = nullptr; // before the children open
+    void (*closed)() = nullptr;  // once the dialog is closed
     const DialogLabel* labels = nullptr;
     int labelCount = 0;
     const DialogToggle* toggles = nullptr;
@@ -255,9 +261,34 @@ struct OptionDialog {
     PushButtonRecord ok;
     // Right of OK: puts back what the dialog changed, then closes it.
     PushButtonRecord cancel;
+    const DialogButton* buttons = nullptr; // left of OK, ids from FirstButtonId
+    int buttonCount = 0;
+    // The settings as the dialog found them (game/settingsFile's text), for Cancel.
+    std::string settingsAtOpen = {};
 };
 
 std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument);
+
+// Cancel (and Escape) puts back what the dialog changed, the settings as it
+// found them, before closing: the dialog changed nothing. The board shows
+// its options and orientation as they are again.
+void cancelDialog(Object* button, std::int16_t code, void* argument) {
+    if (code != ButtonClicked) return;
+    OptionDialog& dialog = *static_cast<OptionDialog*>(argument);
+    const std::int16_t flipped = boardFlipped, coordinates = showCoordinates, dots = showTargetSquares;
+    readSettingsText(dialog.settingsAtOpen, nullptr);
+    const bool flipBack = boardFlipped != flipped;
+    if (flipBack) {
+        const bool wanted = boardFlipped != 0;
+        boardFlipped = flipped;
+        setBoardFlipped(wanted);
+    } else if (coordinates != showCoordinates || dots != showTargetSquares) {
+        boardOptionsChanged();
+    }
+    closeDialog(button, code, dialog.handle);
+}
+
+void moreCommand(Object*, std::int16_t code, void*);
 
 const DialogLabel LearnLabels[] = {{{60, 36, 260, 52}, " : Learning ON"},
                                    {{60, 61, 260, 77}, " : Only LTM to STM"},
@@ -271,7 +302,11 @@ const DialogToggle ScreenToggles[] = {{{20, 78, 115, 93}, &boardSwitches[0], &sh
                                       {{125, 78, 220, 93}, &boardSwitches[1], &showTargetSquares},
                                       {{20, 95, 179, 110}, &boardSwitches[2], &slideMorvikMoves}};
 
-// Switch 13 ("BLACK") lies above switch 12 ("WHITE"), near the bottom.
+// Switch 13 ("BLACK") lies above switch 12 ("WHITE"), near the bottom; the
+// time field where the toolkit puts a field; "More..." left of OK.
+const DialogField PlayFields[] = {{&timeField, {10, 10}}};
+const PushButtonRecord MoreButton = {"More...", moreCommand, nullptr, ButtonPlain, 'M'};
+const DialogButton PlayButtons[] = {{&MoreButton, {20, 85, 100, 105}}};
 OptionDialog playDialog = {.window = {PlayDialogClient, PlayDialogTitle, optionDialogProc, &playDialog},
                            .handle = &playOptions,
                            .group = &sideGroup,
@@ -280,11 +315,35 @@ OptionDialog playDialog = {.window = {PlayDialogClient, PlayDialogTitle, optionD
                            .switchStep = SideSwitchStep,
                            .okX0 = PlayOkX0,
                            .okX1 = PlayOkX1,
-                           .field = &timeField,
+                           .fields = PlayFields,
+                           .fieldCount = 1,
                            .opening = fillTimeText,
                            .closed = playOptionsClosed,
                            .ok = {"OK", closeDialog, &playOptions, ButtonDefault},
-                           .cancel = {"Cancel", cancelDialog, &playOptions, ButtonCancel}};
+                           .cancel = {"Cancel", cancelDialog, &playDialog, ButtonCancel},
+                           .buttons = PlayButtons,
+                           .buttonCount = 1};
+// Opened from "PLAY OPTIONS": how Morvik's moves are timed, the game clock,
+// and the player's name for the games written as PGN.
+const DialogField MoreFields[] = {
+    {&minutesField, {10, 55}}, {&incrementField, {10, 75}}, {&nameField, {10, 100}}};
+const DialogLabel MoreLabels[] = {{{20, 146, 320, 160}, "Changed clocks start again full."}};
+OptionDialog moreDialog = {
+    .window = {{180, 90, 510, 260}, "MORE PLAY OPTIONS", optionDialogProc, &moreDialog},
+    .handle = &morePlayOptions,
+    .group = &clockGroup,
+    .switchOn = clockOn,
+    .firstSwitch = {20, 10, 300, 25},
+    .switchStep = 20,
+    .okX0 = 120,
+    .okX1 = 170,
+    .fields = MoreFields,
+    .fieldCount = 3,
+    .opening = fillMoreTexts,
+    .labels = MoreLabels,
+    .labelCount = 1,
+    .ok = {"OK", closeDialog, &morePlayOptions, ButtonDefault},
+    .cancel = {"Cancel", cancelDialog, &moreDialog, ButtonCancel}};
 OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", optionDialogProc, &learnDialog},
                             .handle = &learnOptions,
                             .group = &learningGroup,
@@ -296,7 +355,7 @@ OptionDialog learnDialog = {.window = {{230, 120, 480, 260}, "LEARN OPTIONS", op
                             .labels = LearnLabels,
                             .labelCount = 4,
                             .ok = {"OK", closeDialog, &learnOptions, ButtonDefault},
-                            .cancel = {"Cancel", cancelDialog, &learnOptions, ButtonCancel}};
+                            .cancel = {"Cancel", cancelDialog, &learnDialog, ButtonCancel}};
 OptionDialog screenDialog = {
     .window = {{230, 120, 480, 260}, "SCREEN OPTIONS", optionDialogProc, &screenDialog},
     .handle = &screenOptions,
@@ -311,7 +370,7 @@ OptionDialog screenDialog = {
     .toggles = ScreenToggles,
     .toggleCount = 3,
     .ok = {"OK", closeDialog, &screenOptions, ButtonDefault},
-    .cancel = {"Cancel", cancelDialog, &screenOptions, ButtonCancel}};
+    .cancel = {"Cancel", cancelDialog, &screenDialog, ButtonCancel}};
 const DialogLabel LevelDialogLabels[LevelCount] = {
     {{60, 36, 300, 52}, LevelLabels[0]},   {{60, 61, 300, 77}, LevelLabels[1]},
     {{60, 86, 300, 102}, LevelLabels[2]},  {{60, 111, 300, 127}, LevelLabels[3]},
@@ -328,7 +387,7 @@ OptionDialog levelDialog = {.window = {{200, 83, 510, 308}, "LEVEL", optionDialo
                             .labels = LevelDialogLabels,
                             .labelCount = LevelCount,
                             .ok = {"OK", closeDialog, &levelOptions, ButtonDefault},
-                            .cancel = {"Cancel", cancelDialog, &levelOptions, ButtonCancel}};
+                            .cancel = {"Cancel", cancelDialog, &levelDialog, ButtonCancel}};
 
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {
@@ -352,13 +411,17 @@ std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument)
     const OptionDialog& dialog = *static_cast<const OptionDialog*>(argument);
     if (type == WindowOpened) {
         if (dialog.opening) dialog.opening();
-        if (dialog.field) TextBufferOpen(TimeFieldId, window, dialog.field);
+        for (int k = 0; k < dialog.fieldCount; ++k)
+            TextBufferOpen((std::int16_t)(TimeFieldId + k), window, dialog.fields[k].record);
         selectSwitch(*dialog.group, dialog.switchOn());
         SwitchGroupOpen(window, dialog.group);
         for (int k = 0; k < dialog.toggleCount; ++k) {
             dialog.toggles[k].record->flag = *dialog.toggles[k].flag ? 1 : 0;
             SwitchOpen((std::int16_t)(FirstToggleId + k), window, dialog.toggles[k].record);
         }
+        // The keyboard's order is the screen's: the buttons left of OK first.
+        for (int k = 0; k < dialog.buttonCount; ++k)
+            PushButtonOpen((std::int16_t)(FirstButtonId + k), window, dialog.buttons[k].record);
         PushButtonOpen(OkButtonId, window, &dialog.ok);
         PushButtonOpen(CancelButtonId, window, &dialog.cancel);
     } else if (type == WindowClosing) {
@@ -376,8 +439,22 @@ std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument)
             const Rect& r = dialog.toggles[k].rect;
             ChildSize(window, (std::int16_t)(FirstToggleId + k), at(q, r.x0, r.y0, r.x1, r.y1));
         }
+        for (int k = 0; k < dialog.fieldCount; ++k) {
+            // Each field keeps the size the toolkit gave it.
+            const std::int16_t id = (std::int16_t)(TimeFieldId + k);
+            const Object* field = findChild(window, id);
+            if (!field) continue;
+            const Point p = dialog.fields[k].at;
+            ChildSize(window, id,
+                      at(q, p.x, p.y, p.x + field->rect.x1 - field->rect.x0,
+                         p.y + field->rect.y1 - field->rect.y0));
+        }
         ChildSize(window, OkButtonId, at(q, dialog.okX0, h - 25, dialog.okX1, h - 5));
         ChildSize(window, CancelButtonId, at(q, dialog.okX1 + 15, h - 25, dialog.okX1 + 85, h - 5));
+        for (int k = 0; k < dialog.buttonCount; ++k) {
+            const Rect& r = dialog.buttons[k].rect;
+            ChildSize(window, (std::int16_t)(FirstButtonId + k), at(q, r.x0, r.y0, r.x1, r.y1));
+        }
     } else if (beginWindowDrawing(type, "NORMAL.FNT", GroundInset)) {
         const Rect d = drawingArea(window);
         for (int k = 0; k < dialog.labelCount; ++k) {
@@ -390,8 +467,12 @@ std::int16_t optionDialogProc(Object* window, std::int16_t type, void* argument)
 
 void openOptionDialog(OptionDialog& dialog) {
     if (*dialog.handle) return;
-    settingsAtOpen = currentDialogSettings();
+    dialog.settingsAtOpen = settingsText();
     *dialog.handle = WindowOpen(DialogId, &dialog.window, WindowModal);
+}
+
+void moreCommand(Object*, std::int16_t code, void*) {
+    if (code == ButtonClicked) openOptionDialog(moreDialog);
 }
 
 std::uint32_t exitQuestionSerial = 0;
@@ -437,6 +518,8 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
     // 3. The side to move, centred in the band.
     const ImageDescriptor text = {ImageText, sideToMoveText(), nullptr, nullptr};
     ImageDraw(sideTextRect, &text);
+    // Left of it, the game clocks while the game is on the clock.
+    drawClockBand();
     return 1;
 }
 
@@ -455,6 +538,10 @@ const char* sideToMoveText() {
     case GameEnd::WhiteResigns: return "WHITE RESIGNS - BLACK WINS";
     case GameEnd::BlackResigns: return "BLACK RESIGNS - WHITE WINS";
     case GameEnd::DrawAgreed: return "DRAW AGREED";
+    case GameEnd::OutOfTimeWhiteWins: return "BLACK OUT OF TIME - WHITE WINS";
+    case GameEnd::OutOfTimeBlackWins: return "WHITE OUT OF TIME - BLACK WINS";
+    case GameEnd::OutOfTimeDraw:
+        return gamePosition.whiteToMove ? "WHITE OUT OF TIME - DRAW" : "BLACK OUT OF TIME - DRAW";
     case GameEnd::GoesOn: break;
     }
     if (kingAttacked(gamePosition))
@@ -483,7 +570,7 @@ void exportPgnCommand(const MenuItem*, void*) {
 }
 
 void importPgnCommand(const MenuItem*, void*) {
-    FileSelect("Import PGN", FileSelectLoad, "*.PGN", importChosenPgn);
+    FileSelect("Import PGN", FileSelectLoad, "*.PGN", importPgnChoosing);
 }
 
 void copyPositionCommand(const MenuItem*, void*) {
@@ -591,19 +678,45 @@ void resignCommand(const MenuItem*, void*) {
     MessageYesNo(ResignQuestion, 250, 35, resignConfirmed, nullptr);
 }
 
-std::int16_t acceptTime(const char* text) {
+namespace {
+
+long dialogNumber(const char* text) {
     const char* p = text;
     while (*p == ' ' || *p == '\t') ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    // Saturates: anything past 999 is refused anyway.
+    // Saturates: anything past what a field takes is refused anyway.
     long value = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
         if (value < 100000) value = value * 10 + (*p - '0');
-    if (negative) value = -value;
+    return negative ? -value : value;
+}
+
+} // namespace
+
+std::int16_t acceptTime(const char* text) {
+    const long value = dialogNumber(text);
     if (value < 1 || value > 999) return 0;
     timePerMove = (std::int32_t)value;
     return 1;
+}
+
+std::int16_t acceptClockMinutes(const char* text) {
+    const long value = dialogNumber(text);
+    if (value < 1 || value > 999) return 0;
+    clockMinutes = (std::int16_t)value;
+    return 1;
+}
+
+std::int16_t acceptClockIncrement(const char* text) {
+    const long value = dialogNumber(text);
+    if (value < 0 || value > 999) return 0;
+    clockIncrement = (std::int16_t)value;
+    return 1;
+}
+
+std::int16_t acceptPlayerName(const char* text) {
+    return setPlayerName(text) ? 1 : 0;
 }
 
 const char* levelLabel(std::int16_t level) {

@@ -17,6 +17,8 @@ extern Object* playOptions;
 extern Object* learnOptions;
 extern Object* screenOptions;
 extern Object* levelOptions;
+// Opened by "More..." of "PLAY OPTIONS": the game clock and the player's name.
+extern Object* morePlayOptions;
 
 inline constexpr const char* ExitQuestion = "Exit Morvik ?";
 inline constexpr const char* ResignQuestion = "Do you resign the game ?";
@@ -87,6 +89,13 @@ void quitApplication();
 // skipped, an optional sign, digits up to the first other character; none
 // gives 0) from 1 to 999 becomes timePerMove (1); anything else is refused (0).
 std::int16_t acceptTime(const char* text);
+// The fields of "MORE PLAY OPTIONS", read as the time field is: minutes per
+// game 1 to 999 and seconds added per move 0 to 999 become clockMinutes and
+// clockIncrement; a name setPlayerName takes becomes playerName. Anything
+// else is refused (0).
+std::int16_t acceptClockMinutes(const char* text);
+std::int16_t acceptClockIncrement(const char* text);
+std::int16_t acceptPlayerName(const char* text);
 
 // The level dialog's label of each level, 1 to LevelCount.
 const char* levelLabel(std::int16_t level);

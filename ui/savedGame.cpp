@@ -2,6 +2,7 @@
 
 #include "game/controller.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
 #include "game/pgn.h"
 #include "rules/fen.h"
@@ -132,15 +133,16 @@ std::int16_t loadGame(const char* path) {
         return 1;
     }
     // 2. The file's moves start from the initial position, whichever side
-    // Morvik plays: no first move of Morvik's comes between. A game set up
-    // from a position is cleared even before its first move.
-    if (gameRecord.head || gameIsSetUp()) clearGame();
+    // Morvik plays: no first move of Morvik's comes between.
+    clearGame();
     // 3. and 4. The moves replayed, the file closed.
     const GameFileEnd end = replayGameFile(file);
     std::fclose(file);
     if (end == GameFileEnd::IllegalMove) displayHooks.messageOk(IllegalMoveText, 270, 20);
     // 5. and 6. The game goes on with the player on the side "PLAY OPTIONS"
-    // names: when that leaves Morvik to move, Morvik moves.
+    // names, the clocks from here: when that leaves Morvik to move, Morvik
+    // moves.
+    startGameClock();
     continueLoadedGame(false);
     return 1;
 }

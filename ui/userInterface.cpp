@@ -2,14 +2,18 @@
 
 #include "core/settings.h"
 #include "game/displayHooks.h"
+#include "game/gameClock.h"
 #include "game/learnCommands.h"
+#include "game/settingsFile.h"
 #include "learn/ltmFiles.h"
 #include "search/deepen.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/graphics.h"
 #include "toolkit/messageBox.h"
 #include "ui/boardWindow.h"
+#include "ui/clockBand.h"
 #include "ui/evaluationGraph.h"
+#include "ui/gameChooser.h"
 #include "ui/gameWindows.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
@@ -51,6 +55,16 @@ void followShownPosition() {
     clearTypedMove();
 }
 
+// Whenever the game waits for input: changed settings go to their file (a
+// failure said once), and the game clock ticks; the wait lasts until its
+// next second at most.
+std::uint32_t gameIdle() {
+    saveChangedSettings();
+    const std::string problem = takeSettingsProblem();
+    if (!problem.empty()) MessageOk(problem.c_str(), 400, 20);
+    return gameClockTick();
+}
+
 } // namespace
 
 void installUserInterface() {
@@ -59,6 +73,7 @@ void installUserInterface() {
                      .messageOk = showMessageOk,
                      .setBoardRow = setBoardRow,
                      .redrawBoard = redrawBoard,
+                     .redrawClocks = redrawClocks,
                      .recordChanged = followRecord,
                      .showMorvikMove = slideMorvikMove,
                      .facePlayer = facePlayer,
@@ -77,6 +92,7 @@ void installUserInterface() {
     setSearchMoveReporter(showSearchMove);
     setCloseRequestFunction(exitRequest);
     setKeyFunction(typedMoveKey);
+    setIdleFunction(gameIdle);
     swapNumbersUsedUp = mergeForSwapNumbers;
 }
 
@@ -87,15 +103,18 @@ void removeUserInterface() {
     setSearchMoveReporter(nullptr);
     setCloseRequestFunction(nullptr);
     setKeyFunction(nullptr);
+    setIdleFunction(nullptr);
 }
 
 void openScreen() {
     VideoModeSet(VideoMode640x350);
     GraphicsOpen();
     DesktopOpen();
-    menuBar = playOptions = learnOptions = screenOptions = levelOptions = evaluationGraphWindow = nullptr;
+    menuBar = playOptions = learnOptions = screenOptions = levelOptions = morePlayOptions = nullptr;
+    evaluationGraphWindow = nullptr;
     moveEntryField = nullptr;
     forgetGameWindows();
+    gameChooser = nullptr;
     setBoardWindow(nullptr);
     setSideIndicator(nullptr);
     computeLayout();

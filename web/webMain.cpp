@@ -1,13 +1,16 @@
 // The game in a browser page: the desktop's start-up on the browser back end,
-// with the drive ($XDG_DATA_HOME/morvik) and the folder of saved games in the
-// browser's storage, kept there after every flush. Entries of the storage
+// with the drive ($XDG_DATA_HOME/morvik), the settings ($XDG_CONFIG_HOME) and
+// the folder of saved games in the browser's storage, kept there after every
+// flush. Entries of the storage
 // that cannot be loaded are named in a message once the screen is up. The
 // page's test hook runs the program's own text modes (db, bench, analyse)
 // and "game", which tells the moves played and the open message, while the
 // game waits for input.
 #include "app/modes/modes.h"
 #include "game/controller.h"
+#include "game/gameClock.h"
 #include "game/gameRecord.h"
+#include "game/settingsFile.h"
 #include "game/startup.h"
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
@@ -73,7 +76,8 @@ void reportMorvikMove(const Move& move) {
 }
 
 // "game [SQUARE...]": the moves of the game record, the open modal window's
-// title and text, and where on the screen each square named ("e2") is.
+// title and text, the clocks when the game is on the clock ("clocks 4:57
+// 5:00", White's first), and where on the screen each square named ("e2") is.
 int gameQuestion(int argc, char** argv) {
     std::string moves;
     for (const Move* m = gameRecord.head; m; m = m->next) moves += (moves.empty() ? "" : " ") + moveText(*m);
@@ -81,6 +85,12 @@ int gameQuestion(int argc, char** argv) {
     const Object* modal = modalWindow();
     const char* title = modal ? static_cast<const WindowRecord*>(modal->record)->title : nullptr;
     std::printf("modal %s\n", title ? title : "");
+    if (gameClockRuns()) {
+        char white[12], black[12];
+        clockText(clockLeft(true), white);
+        clockText(clockLeft(false), black);
+        std::printf("clocks %s %s\n", white, black);
+    }
     const char* text = modal ? messageText(modal) : nullptr;
     // One line each, as the window shows them.
     for (const char* line = text; line && *line;) {
@@ -129,6 +139,8 @@ int main() {
     setFlushHook(browserStorageChanged);
     browserStorageChanged(); // the skeleton just made
     useWebBackend();
+    // The settings live in the browser's storage with the rest.
+    keepSettingsIn(settingsFilePath());
     installUserInterface();
     morvikMoveReporter = reportMorvikMove;
     setPageCommandRunner(runPageCommand);

@@ -24,6 +24,7 @@
 #include "search/deepen.h"
 #include "search/expertTable.h"
 #include "search/quiesce.h"
+#include "search/timeShare.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -286,23 +287,12 @@ bool protocolNumber(const std::string& text, long long* out) {
     return true;
 }
 
-// The margin left for the answer to reach the GUI.
-long long lessMargin(long long budget) {
-    const long long margin = budget / 10 + 5 < 50 ? budget / 10 + 5 : 50;
-    return budget - margin < 0 ? 0 : budget - margin;
-}
-
 // Milliseconds for the search from movetime, else from the clock of the side
-// to move and its increment: a share of the time left, at most half of it.
-// No time or a negative one gives 0: the search ends after depth 2.
+// to move and its increment (search/timeShare).
 long long moveMilliseconds(long long movetime, long long remaining, long long increment,
                            long long movestogo) {
-    if (movetime != LLONG_MIN) return lessMargin(movetime);
-    if (remaining <= 0) return 0;
-    const long long togo = movestogo > 0 ? (movestogo < 50 ? movestogo : 50) : 30;
-    long long budget = remaining / togo + (increment > 0 ? increment * 3 / 4 : 0);
-    if (budget > remaining / 2) budget = remaining / 2;
-    return lessMargin(budget);
+    if (movetime != LLONG_MIN) return lessAnswerMargin(movetime);
+    return clockShare(remaining, increment, movestogo);
 }
 
 // The words of "go" that end a searchmoves list.

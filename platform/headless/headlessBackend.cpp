@@ -58,20 +58,33 @@ struct HeadlessBackend final : Backend {
         take(e, arrived, at);
         return true;
     }
-    void waitEvent(Event& e, std::uint32_t& arrived) override {
+    void waitEvent(Event& e, std::uint32_t& arrived) override { waitEventFor(e, arrived, 0); }
+    // A limited wait (milliseconds > 0) that ends before the next event
+    // arrives lets that time pass; the empty queue ends the script at once.
+    bool waitEventFor(Event& e, std::uint32_t& arrived, std::uint32_t milliseconds) override {
         if (count == 0) {
             e = Event{TerminateEvent, 0, 0, 0, 0};
             arrived = (std::uint32_t)now();
-            return;
+            return true;
         }
         // A player who waits for the program acts at least a millisecond after
         // it is ready: input stamped at a handler's very end came during it.
         const std::int64_t t = now();
-        const Scripted& next = queue[head];
+        Scripted& next = queue[head];
         const std::int64_t at =
             next.afterIdle ? t + (next.delay > 0 ? next.delay : 1) : lastArrival + next.delay;
+        if (milliseconds > 0 && at > t + milliseconds) {
+            waited += milliseconds;
+            // The player's pause after the program became ready goes on.
+            if (next.afterIdle) {
+                next.afterIdle = false;
+                next.delay = at - lastArrival;
+            }
+            return false;
+        }
         if (at > t) waited += at - t;
         take(e, arrived, at);
+        return true;
     }
     std::uint32_t inputTime() override { return (std::uint32_t)now(); }
     void bell() override { ++bells; }

@@ -88,6 +88,18 @@ struct Sdl2Backend final : Backend {
         }
     }
 
+    bool waitEventFor(Event& e, Uint32& arrived, std::uint32_t milliseconds) override {
+        const Uint32 end = SDL_GetTicks() + milliseconds;
+        pump();
+        for (;;) {
+            if (take(e, arrived)) return true;
+            const Sint32 left = (Sint32)(end - SDL_GetTicks());
+            if (left <= 0) return false;
+            SDL_Event s;
+            if (SDL_WaitEventTimeout(&s, left < 500 ? (int)left : 500)) accept(s);
+        }
+    }
+
     Uint32 inputTime() override {
         pump();
         return SDL_GetTicks();

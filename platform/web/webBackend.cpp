@@ -19,8 +19,9 @@ extern "C" {
 void morvikWebInstall();
 void morvikWebDraw(const std::uint8_t* rgba);
 int morvikWebTake(std::int16_t* fields, double* arrived);
-void morvikWebWait();  // async: until input, a command or a picked file arrives
-void morvikWebYield(); // async: the browser's turn
+void morvikWebWait(double milliseconds); // async: until input, a command or a picked file arrives, or
+                                         // that long has passed (0: no limit)
+void morvikWebYield();                   // async: the browser's turn
 void morvikWebBell();
 char* morvikWebClipboard();
 void morvikWebSetClipboard(const char* text);
@@ -109,16 +110,21 @@ struct WebBackend final : Backend {
 
     // Between events the program is idle: the storage is brought up to date,
     // and a picked file or a command of the page runs here.
-    void waitEvent(Event& e, std::uint32_t& arrived) override {
+    void waitEvent(Event& e, std::uint32_t& arrived) override { waitEventFor(e, arrived, 0); }
+
+    bool waitEventFor(Event& e, std::uint32_t& arrived, std::uint32_t milliseconds) override {
+        const double end = emscripten_get_now() + milliseconds;
         for (;;) {
-            if (take(e, arrived)) return;
+            if (take(e, arrived)) return true;
             if (framePending) draw();
             if (storageChanged) {
                 syncBrowserStorage();
                 continue;
             }
             if (runPickedFile() || runPageCommand()) continue;
-            morvikWebWait();
+            const double left = end - emscripten_get_now();
+            if (milliseconds > 0 && left <= 0) return false;
+            morvikWebWait(milliseconds > 0 ? left : 0);
             lastTurn = emscripten_get_now();
         }
     }

@@ -289,7 +289,7 @@ var MorvikWebLibrary = {
   },
 
   morvikWebWait__deps: ['$MorvikPage'],
-  morvikWebWait: function() {
+  morvikWebWait: function(milliseconds) {
     Asyncify.handleSleep(function(wakeUp) {
       var page = MorvikPage;
       if (!page.api.ready) {
@@ -299,6 +299,12 @@ var MorvikWebLibrary = {
         page.report('ready', '');
       }
       page.waiting = wakeUp;
+      // A limited wait ends by itself, unless something woke it first.
+      if (milliseconds > 0) {
+        setTimeout(function() {
+          if (page.waiting === wakeUp) page.wake();
+        }, milliseconds);
+      }
       if (page.queue.length || page.commands.length || page.picked.length) page.wake();
     });
   },

@@ -220,7 +220,7 @@ TEST(PgnMode, TheThirdLineSaysHowTheGameStandsAtItsEnd) {
 
 TEST(PgnMode, ABadFileGivesOneLineAndStatusTwo) {
     const std::string dir = ::testing::TempDir();
-    const std::string bad = dir + "/morvik-bad.pgn";
+    const std::string bad = dir + "/morvik-bad-" + std::to_string(getpid()) + ".pgn";
     std::FILE* f = std::fopen(bad.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("[Event \"x\"]\n1. e4 e5 2. Nf3 Nf6 3. Nd5 Nd5 4. Nc3 *\n", f);
@@ -251,7 +251,7 @@ namespace {
 // bytes written \xNN, whichever command names the file.
 TEST(CommandLine, FileNamesInErrorsAreQuoted) {
     const std::string dir = ::testing::TempDir();
-    const std::string drive = dir + "/morvik-quoting-drive";
+    const std::string drive = dir + "/morvik-quoting-drive-" + std::to_string(getpid());
     ASSERT_EQ(morvik({"db", "merge", "--drive", drive}).status, 0);
     const std::pair<std::string, std::string> names[] = {{"a\nb", "a\\x0ab'"}, {"x\ay.pgn", "x\\x07y.pgn'"}};
     for (const auto& [name, quotedEnd] : names) {

@@ -1,6 +1,6 @@
 # What the smoke tests under a real X server share, sourced by them: a work
-# directory, Xvfb on a free display, the program's process, and their
-# cleanup on every way out.
+# directory (the settings folder in it), Xvfb on a free display, the
+# program's process, and their cleanup on every way out.
 #   startXvfb; app=<pid of the program>; findWindow NAME (sets window,
 #   WIDTH, HEIGHT, the picture's place fitX fitY fitW fitH and its whole
 #   scale, 0 when it has none); at X Y (a framebuffer point in window pixels).
@@ -9,6 +9,10 @@
 work=$(mktemp -d)
 xvfb=""
 app=""
+# A settings folder of the test's own: the developer's settings never reach
+# the game under test, and the game's never reach the developer.
+XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME
 
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null

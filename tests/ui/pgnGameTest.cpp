@@ -45,7 +45,8 @@ TEST_F(PgnGameTest, AGamePlayedExportedAndImportedComesBackWhole) {
     const Position position = gamePosition;
     const std::string board = boardPixels();
     const std::string exported = writePgn(pgnOfCurrentGame());
-    EXPECT_NE(exported.find("[White \"Player\"]\n[Black \"Morvik\"]\n[Result \"*\"]\n\n1. "),
+    EXPECT_NE(exported.find("[White \"Player\"]\n[Black \"Morvik\"]\n[Result \"*\"]\n[TimeControl \"-\"]\n"
+                            "[TimePerMove \"1\"]\n[Level \"Full\"]\n\n1. "),
               std::string::npos)
         << exported;
 
@@ -125,7 +126,8 @@ TEST_F(PgnGameTest, APastedPositionStartsAGameThatSavesAsPgnOnly) {
     ASSERT_EQ(recordText().substr(0, 4), "e2e4");
     EXPECT_EQ(exportPgn(path("setup.pgn").c_str()), 1);
     const std::string pgn = readFile("setup.pgn");
-    EXPECT_NE(pgn.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 7 30\"]\n\n30. e4 "),
+    EXPECT_NE(pgn.find("[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 7 30\"]\n[TimeControl \"-\"]\n"
+                       "[TimePerMove \"1\"]\n[Level \"Full\"]\n\n30. e4 "),
               std::string::npos)
         << pgn;
     const std::string played = recordText();

@@ -1,7 +1,7 @@
 // The game's page (make web) in the system's headless Chromium, played as a
 // person plays it: the first frame against the desktop's golden start screen,
 // moves made by clicks, "move now" during a long search, the learning
-// database and the saved games across reloads (with a damaged entry in the
+// database, the settings and the saved games across reloads (with a damaged entry in the
 // browser's storage), the file picker and downloads, and the search's node
 // count. The tests run in order on one page and one browser profile.
 // MORVIK_WEB_PAGE names the page's folder (else build/web), MORVIK_CHROMIUM
@@ -26,7 +26,8 @@ const Width = 640, Height = 350;
 const Menu = { file: [30, 9], options: [90, 9], doveRuru: [222, 9] };
 const FileItems = { newGame: 30, load: 46, save: 62, exportPgn: 94, importPgn: 110 };
 const PlayItemY = 30, LearnItemY = 46, MergeItemY = 30;
-const TimeField = [448, 138], PlayOk = [345, 215];
+const TimeField = [448, 138], PlayOk = [345, 215], PlayMore = [260, 215];
+const TimePerMoveSwitch = [243, 108], GameClockSwitch = [243, 128], MinutesField = [437, 153], MoreOk = [325, 245];
 const LearningOn = [275, 141], LearnOk = [354, 245];
 const AfterE4 = 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1';
 
@@ -44,7 +45,8 @@ async function game(...squares) {
   const points = {};
   for (const m of output.matchAll(/^square (\S+) (\d+) (\d+)$/gm)) points[m[1]] = [+m[2], +m[3]];
   const message = [...output.matchAll(/^message (.*)$/gm)].map((m) => m[1]).join('\n');
-  return { moves: line('moves').split(' ').filter(Boolean), modal: line('modal'), message, points };
+  const clocks = line('clocks').split(' ').filter(Boolean);
+  return { moves: line('moves').split(' ').filter(Boolean), modal: line('modal'), message, points, clocks };
 }
 
 async function clickSquares(from, to) {
@@ -198,6 +200,9 @@ describe('the page in a browser', { skip }, () => {
     assert.match(learnt, /^record: [a-h][1-8][a-h][1-8]\w? score /m, learnt);
     const stats = (await command('db', 'stats')).output;
     await reloadPage();
+    // The settings chosen before the reload are kept with the rest.
+    const settings = await page.evaluate('Module.FS.readFile("/morvik/config/morvik/settings", {encoding: "utf8"})');
+    assert.match(settings, /^learning-mode 0$/m, settings);
     assert.equal((await command('db', 'show', AfterE4)).output, learnt);
     assert.equal((await command('db', 'stats')).output, stats);
     assert.equal((await command('db', 'check')).status, 0);
@@ -272,6 +277,41 @@ describe('the page in a browser', { skip }, () => {
     const exported = waitForDownload('exported.PGN');
     await saveAs('file', FileItems.exportPgn, 'exported');
     assert.match(await exported, /1\. e4 e5 2\. Nf3 Nc6 3\. Bb5 a6/);
+  });
+
+  step('the game clock ticks while the page waits for the player', async () => {
+    // Options / Play... / More...: a game clock of 1 minute.
+    const more = async (clock) => {
+      await menu('options', PlayItemY);
+      await page.click(...PlayMore);
+      await sleep(150);
+      await page.click(...clock);
+      if (clock === GameClockSwitch) {
+        await page.click(...MinutesField);
+        await page.key('Backspace');
+        await page.type('1');
+        await page.key('Tab');
+      }
+      await page.click(...MoreOk);
+      await sleep(150);
+      await page.click(...PlayOk);
+      await sleep(150);
+    };
+    await menu('file', FileItems.newGame);
+    await more(GameClockSwitch);
+    assert.deepEqual((await game()).clocks, ['1:00', '1:00']);
+    const replies = await page.evaluate('Module.morvik.moves.length');
+    await clickSquares('e2', 'e4');
+    await page.until(`Module.morvik.moves.length === ${replies + 1}`, 15000);
+    const seconds = (text) => text.split(':').reduce((m, s) => m * 60 + +s, 0);
+    const before = seconds((await game()).clocks[0]);
+    const frames = await page.evaluate('Module.morvik.frames');
+    await sleep(2500);
+    const after = seconds((await game()).clocks[0]);
+    assert.ok(before - after >= 2, `White's clock went from ${before} s to ${after} s`);
+    assert.ok(await page.evaluate('Module.morvik.frames') - frames >= 2, 'the clocks were not redrawn');
+    await more(TimePerMoveSwitch);
+    assert.deepEqual((await game()).clocks, []);
   });
 
   step('the search counts the nodes of the native build', async () => {
