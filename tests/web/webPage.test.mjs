@@ -68,7 +68,10 @@ async function openPage() {
   await page.until('Module.morvik && Module.morvik.ready');
 }
 
+// A page command runs only when the program is idle, after the storage is
+// brought up to date: answered, everything written so far is in the storage.
 async function reloadPage() {
+  await page.evaluate('Module.morvik.command(["game"])');
   await page.reload();
   await page.until('Module.morvik && Module.morvik.ready');
 }
