@@ -21,18 +21,78 @@ extern std::int16_t morvikPlaysWhite; // 1 Morvik plays White, 0 Black
 extern LearningMode learningMode;
 extern std::int16_t thinkingDisplay; // 0 short information, 1 full
 
-// The playing level, 1 to LevelCount: each caps the iterative deepening of
-// Morvik's moves in the game (and in the engine protocol) at a depth; the
-// last, Full, caps nothing and is the start value. Hints and auto-learn
-// always search in full.
-inline constexpr std::int16_t LevelCount = 6;
-inline constexpr std::int16_t FullLevel = LevelCount;
+// The playing levels, from LowestLevel to HighestLevel; each value keeps the
+// meaning it has in the engine protocol's Level. Levels 1 to 5 cap the
+// iterative deepening of Morvik's moves in the game (and in the engine
+// protocol) at depths 2 to 6; Full caps nothing and is the game's start value.
+// The beginner levels below 1 search to depth 2 and then choose, with a
+// seeded chance, among the moves near the best or a plausible mistake
+// (search/levelChoice.h), from the root's moves scored at a shallow depth.
+// Hints and auto-learn always search in full.
+inline constexpr std::int16_t LowestLevel = -3;
+inline constexpr std::int16_t FullLevel = 6;
+inline constexpr std::int16_t HighestLevel = FullLevel;
+inline constexpr std::int16_t LevelCount = HighestLevel - LowestLevel + 1;
 extern std::int16_t playingLevel;
-// The deepest iteration of the level; 0 for none. Depth 2 is the least: the
-// search always completes its depth-2 iteration.
+
+// How a beginner level chooses its move from the root's moves, each scored by
+// a search of scoreDepth plies (1: the move and the capture search behind it).
+// A seeded chance of mistakePercent plays a plausible mistake: the move that
+// looks best before the opponent's reply is seen, when it loses at most
+// mistakeLimit centipawns against the best; otherwise a move within
+// nearMargin of the best, the nearer the likelier. scoreDepth 0: the search's
+// own move is played.
+struct LevelChoice {
+    std::int16_t scoreDepth;
+    std::int16_t nearMargin;
+    std::int16_t mistakePercent;
+    std::int16_t mistakeLimit;
+};
+
+// One row of the level table: the deepest iteration (0: none; 2 is the least,
+// the search always completes its depth-2 iteration), how the move is chosen,
+// and the rating measured for the level on the scale of stockfish's UCI_Elo
+// at one second a move (docs/benchmarks.md, scripts/bench levels), which the
+// level dialog names it by and UCI_Elo maps onto.
+struct LevelRow {
+    std::int16_t depthLimit;
+    LevelChoice choice;
+    std::int16_t rating;
+};
+
+inline constexpr LevelRow LevelTable[LevelCount] = {
+    {2, {1, 120, 45, 1000}, 800}, // -3: the lowest may leave even a queen
+    {2, {1, 80, 30, 350}, 950},   // -2
+    {2, {2, 60, 20, 320}, 1100},  // -1
+    {2, {2, 30, 10, 150}, 1300},  // 0
+    {2, {}, 1450},                // 1
+    {3, {}, 1500},                // 2
+    {4, {}, 1550},                // 3
+    {5, {}, 1650},                // 4
+    {6, {}, 1700},                // 5
+    {0, {}, 1700},                // Full
+};
+
+inline constexpr bool isLevel(int level) {
+    return level >= LowestLevel && level <= HighestLevel;
+}
+// The row of a level; a value outside the table reads as Full.
+inline constexpr const LevelRow& levelRow(std::int16_t level) {
+    return LevelTable[(isLevel(level) ? level : FullLevel) - LowestLevel];
+}
+// The deepest iteration of the level; 0 for none.
 inline constexpr std::int16_t levelDepthLimit(std::int16_t level) {
-    constexpr std::int16_t Depths[LevelCount] = {2, 3, 4, 5, 6, 0};
-    return level >= 1 && level <= LevelCount ? Depths[level - 1] : 0;
+    return levelRow(level).depthLimit;
+}
+// The level whose measured rating is nearest to rating (the stronger one of
+// two as near): what UCI_Elo asks for.
+inline constexpr std::int16_t levelNearestRating(int rating) {
+    std::int16_t nearest = LowestLevel;
+    for (std::int16_t level = LowestLevel; level <= HighestLevel; ++level) {
+        const int d = levelRow(level).rating - rating, best = levelRow(nearest).rating - rating;
+        if ((d < 0 ? -d : d) <= (best < 0 ? -best : best)) nearest = level;
+    }
+    return nearest;
 }
 
 // What the board shows beyond the pieces, from "SCREEN OPTIONS"; flags, 1 at
@@ -51,6 +111,8 @@ inline constexpr std::int16_t StartMorvikPlaysWhite = 0;
 inline constexpr LearningMode StartLearningMode = LearningOff;
 inline constexpr std::int16_t StartThinkingDisplay = 1;
 inline constexpr std::int16_t StartPlayingLevel = FullLevel;
+// The engine protocol starts at full strength: its strongest level.
+inline constexpr std::int16_t UciStartLevel = HighestLevel;
 inline constexpr std::int16_t StartBoardExtra = 1; // each of the three
 
 // Back to the values every run starts with.

@@ -160,7 +160,7 @@ bool morvikTurn() {
     // 2. The search, behind the thinking window; move now can end it.
     displayHooks.openWindow(GameWindow::Thinking);
     // The playing level caps Morvik's own moves in the game, nothing else.
-    Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true});
+    Move move = computeGameMove(gamePosition, levelSearchOptions(playingLevel));
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     displayHooks.showMorvikMove(move);

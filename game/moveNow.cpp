@@ -1,7 +1,10 @@
 #include "game/moveNow.h"
 
 #include "game/displayHooks.h"
+#include "game/gameRecord.h"
 #include "search/deepen.h"
+#include "search/hashKey.h"
+#include "search/levelChoice.h"
 
 #include <cstdint>
 
@@ -46,10 +49,36 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
     limits.interrupted = moveNowAsked;
     if (options.depthCap > 0 && options.depthCap < limits.depth) limits.depth = options.depthCap;
     limits.writesSwapFile = options.writesSwapFile;
-    const Move move = deepen(position, limits).move;
+    const SearchResult result = deepen(position, limits);
+    Move move = result.move;
+    // A beginner level chooses around the search, from the root's scored moves.
+    if (options.choice.scoreDepth > 0 && result.end == RootPlayable)
+        move = chooseLevelMove(position, options.choice, options.seed, limits.table);
     displayHooks.unwatchSearchInput();
     state.running = false;
     return move;
+}
+
+GameSearchOptions levelSearchOptions(std::int16_t level) {
+    GameSearchOptions options;
+    options.depthCap = levelDepthLimit(level);
+    options.choice = levelRow(level).choice;
+    options.seed = gameChoiceSeed();
+    return options;
+}
+
+std::uint64_t gameChoiceSeed() {
+    // FNV-1a over the start position's key and each move's squares and promotion.
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    auto mix = [&h](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 0x100000001B3ull;
+    };
+    mix(positionKey(gameStartPosition));
+    mix((std::uint64_t)gameStartPosition.whiteToMove);
+    for (const Move* m = gameRecord.head; m; m = m->next)
+        mix((std::uint64_t)(m->fromFile * 8 + m->fromRank) | (std::uint64_t)(m->toFile * 8 + m->toRank) << 8 |
+            (std::uint64_t)m->promotion << 16);
+    return h;
 }
 
 bool moveNowRequested() {

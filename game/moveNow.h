@@ -6,16 +6,29 @@
 // watches (the display hooks).
 #pragma once
 
+#include "core/settings.h"
 #include "rules/position.h"
 
 #include <cstdint>
 
 // What a game search does beyond the game's limits: a depth cap (0: none;
-// the playing level), and whether it writes its swap file (not for a hint).
+// the playing level), whether it writes its swap file (not for a hint), and
+// how a beginner level chooses its move after the search (scoreDepth 0: the
+// search's move), with the seed of its chance.
 struct GameSearchOptions {
     std::int16_t depthCap = 0;
     bool writesSwapFile = true;
+    LevelChoice choice = {};
+    std::uint64_t seed = 0;
 };
+
+// The options of Morvik's own moves at a level, the seed derived from the
+// game (gameChoiceSeed).
+GameSearchOptions levelSearchOptions(std::int16_t level);
+
+// A seed for a level's chance, derived from the game: its start position and
+// every move played, so that the same game gives the same choices.
+std::uint64_t gameChoiceSeed();
 
 // Morvik's move in position, searched with the game's limits and move now.
 Move computeGameMove(const Position& position, GameSearchOptions options = {});

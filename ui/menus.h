@@ -75,5 +75,5 @@ void quitApplication();
 // gives 0) from 1 to 999 becomes timePerMove (1); anything else is refused (0).
 std::int16_t acceptTime(const char* text);
 
-// The level dialog's label of each level, 1 to LevelCount.
+// The level dialog's label of each level, LowestLevel to HighestLevel.
 const char* levelLabel(std::int16_t level);

@@ -1,3 +1,4 @@
+#include "core/settings.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
 #include "tests/support/childProcess.h"
@@ -108,7 +109,7 @@ TEST(UciMode, EveryListedOptionTakesItsDefaultAndRefusesWhatLiesOutside) {
             expected += "info string " + name + " must be true or false\n";
         }
     }
-    EXPECT_EQ(options, 4) << listing.out;
+    EXPECT_EQ(options, 6) << listing.out;
     const ProgramRun run = runProgram(MORVIK_BINARY, {"uci"}, input + "isready\nquit\n");
     EXPECT_EQ(run.out, expected + "readyok\n") << input;
 }
@@ -117,10 +118,10 @@ TEST(UciMode, EveryListedOptionTakesItsDefaultAndRefusesWhatLiesOutside) {
 // refused and keeps the one set.
 TEST(UciMode, LevelCapsTheDepth) {
     std::unique_ptr<Engine> e(startMorvik());
-    EXPECT_TRUE(e->anySeenStartsWith("option name Level type spin default 6 min 1 max 6"));
+    EXPECT_TRUE(e->anySeenStartsWith("option name Level type spin default 6 min -3 max 6"));
     e->send("setoption name Level value 2");
     e->send("setoption name Level value 7");
-    e->waitFor("info string Level must be 1 to 6");
+    e->waitFor("info string Level must be -3 to 6");
     e->send("position startpos");
     e->send("go depth 6");
     e->waitFor("bestmove");
@@ -132,6 +133,38 @@ TEST(UciMode, LevelCapsTheDepth) {
         if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
     }
     EXPECT_EQ(deepest, 3);
+}
+
+// UCI_Elo picks the level of the nearest measured rating while
+// UCI_LimitStrength is on, and the Level option again once it is off.
+TEST(UciMode, LimitStrengthPlaysTheLevelNearestTheElo) {
+    std::unique_ptr<Engine> e(startMorvik());
+    // A new position each time: a table record of the same one would answer
+    // with its own depth.
+    auto deepestOfGo = [&, games = 0]() mutable {
+        e->seen.clear();
+        const std::string file(1, "abcd"[games++]);
+        e->send("position startpos moves " + file + "2" + file + "4");
+        e->send("go depth 5");
+        e->waitFor("bestmove");
+        int deepest = 0;
+        for (const std::string& l : e->seen) {
+            std::istringstream in(l);
+            std::string info, depth;
+            int d = 0;
+            if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
+        }
+        return deepest;
+    };
+    e->send("setoption name Level value 3");
+    e->send("setoption name UCI_Elo value " + std::to_string(levelRow(2).rating + 10));
+    EXPECT_EQ(deepestOfGo(), 4) << "Level 3 while the strength is not limited";
+    e->send("setoption name UCI_LimitStrength value true");
+    EXPECT_EQ(deepestOfGo(), 3) << "the level rated nearest the Elo: 2, depth 3";
+    e->send("setoption name UCI_Elo value " + std::to_string(levelRow(LowestLevel).rating));
+    EXPECT_EQ(deepestOfGo(), 2) << "a beginner level searches to depth 2";
+    e->send("setoption name UCI_LimitStrength value false");
+    EXPECT_EQ(deepestOfGo(), 4);
 }
 
 TEST(UciMode, MalformedCommandsAreAnsweredAndLeaveTheGameAlone) {

@@ -196,12 +196,15 @@ TEST_F(GameMenuTest, TheLevelDialogSetsTheLevel) {
     choose(GameX, LevelItem);
     Object* dialog = modalWindow();
     ASSERT_EQ(dialog, levelOptions);
-    const Object* full = findChild(dialog, 12 + LevelCount - 1);
+    // The level switches are 21 on, the weakest first.
+    const Object* full = findChild(dialog, 21 + FullLevel - LowestLevel);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(static_cast<const SwitchRecord*>(full->record)->flag, 1) << "Full at start";
     expectGolden("level");
-    clickScreen(findChild(dialog, 12)->rect);
-    EXPECT_EQ(playingLevel, 1);
+    clickScreen(findChild(dialog, 21)->rect);
+    EXPECT_EQ(playingLevel, LowestLevel);
+    clickScreen(findChild(dialog, 21 + 1 - LowestLevel)->rect);
+    EXPECT_EQ(playingLevel, 1) << "level 1 keeps its value";
     clickScreen(findChild(dialog, 18)->rect);
     EXPECT_EQ(levelOptions, nullptr);
 }
