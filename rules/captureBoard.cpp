@@ -1,0 +1,196 @@
+#include "rules/captureBoard.h"
+
+#include "rules/squareSets.h"
+
+namespace {
+
+using namespace squareSets;
+
+constexpr std::uint64_t bitOf(int square) {
+    return std::uint64_t{1} << square;
+}
+
+constexpr std::uint64_t rankSet(int r) {
+    return 0x0101010101010101ull << r;
+}
+constexpr std::uint64_t FileA = 0xFFull, FileH = 0xFFull << 56;
+
+// The code on a square that holds a piece of the side whose king is low.
+PieceCode codeAt(const CaptureBoard& b, int square, PieceCode low) {
+    const std::uint64_t bit = bitOf(square);
+    if (b.pieces[low + 5] & bit) return (PieceCode)(low + 5);
+    if (b.pieces[low + 4] & bit) return (PieceCode)(low + 4);
+    if (b.pieces[low + 3] & bit) return (PieceCode)(low + 3);
+    if (b.pieces[low + 2] & bit) return (PieceCode)(low + 2);
+    if (b.pieces[low + 1] & bit) return (PieceCode)(low + 1);
+    return low;
+}
+
+// For a king step or a knight jump from one square to another, its place in
+// the generator's order of that piece's steps (a pair is never both).
+struct StepOrder {
+    std::int8_t index[64][64];
+};
+constexpr StepOrder buildStepOrder() {
+    StepOrder t{};
+    for (int s = 0; s < 64; ++s) {
+        for (int i = 0; i < Steps.kingCount[s]; ++i) t.index[s][Steps.king[s][i]] = (std::int8_t)i;
+        for (int i = 0; i < Steps.knightCount[s]; ++i) t.index[s][Steps.knight[s][i]] = (std::int8_t)i;
+    }
+    return t;
+}
+constexpr StepOrder StepIndex = buildStepOrder();
+
+// The moves one generation writes, each with its place in production order:
+// the origin square, then the move's place among the piece's own (its ray,
+// step or jump; for a pawn the step, the capture towards file - 1, then
+// towards file + 1, each with its four promotions from the queen).
+struct Output {
+    Move* moves;
+    std::uint16_t* keys;
+    int count, capacity;
+    void add(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion, int sub) {
+        if (count < capacity) {
+            Move& m = moves[count];
+            m.piece = piece;
+            m.fromFile = (std::int16_t)(from >> 3);
+            m.fromRank = (std::int16_t)(from & 7);
+            m.toFile = (std::int16_t)(to >> 3);
+            m.toRank = (std::int16_t)(to & 7);
+            m.captured = captured;
+            m.promotion = promotion;
+            m.enPassant = 0;
+            keys[count] = (std::uint16_t)(from << 4 | sub);
+        }
+        ++count;
+    }
+    // Into list order, the reverse of production: the keys descending. The
+    // lists are short; insertion keeps it cheap.
+    void sortToListOrder() {
+        for (int i = 1; i < count; ++i) {
+            const std::uint16_t key = keys[i];
+            if (keys[i - 1] >= key) continue;
+            const Move move = moves[i];
+            int j = i;
+            for (; j > 0 && keys[j - 1] < key; --j) {
+                keys[j] = keys[j - 1];
+                moves[j] = moves[j - 1];
+            }
+            keys[j] = key;
+            moves[j] = move;
+        }
+    }
+};
+
+template <bool White> struct CaptureRun {
+    static constexpr PieceCode own = White ? WhiteKing : BlackKing;
+    static constexpr PieceCode enemy = White ? BlackKing : WhiteKing;
+    const CaptureBoard& b;
+    std::uint64_t enemies, occupied;
+    Output out;
+
+    // Each piece of a set along rays From..To (a slider's own order is its
+    // ray order): the first piece of a ray, when it is an enemy.
+    template <int D> void ray(PieceCode piece, int from) {
+        const int to = firstAlong<D>(from, occupied);
+        if (to >= 0 && (enemies >> to & 1)) out.add(piece, from, to, codeAt(b, to, enemy), Empty, D);
+    }
+
+    // The steps of a king or jumps of a knight onto enemies.
+    void steps(PieceCode piece, int from, std::uint64_t mask) {
+        for (std::uint64_t t = mask & enemies; t; t &= t - 1) {
+            const int to = __builtin_ctzll(t);
+            out.add(piece, from, to, codeAt(b, to, enemy), Empty, StepIndex.index[from][to]);
+        }
+    }
+
+    // The captures of the pawns in set towards one side: to = from + shift.
+    void pawnCaptures(std::uint64_t targets, int shift, int sub) {
+        for (; targets; targets &= targets - 1) {
+            const int to = __builtin_ctzll(targets);
+            out.add((PieceCode)(own + 5), to - shift, to, codeAt(b, to, enemy), Empty, sub);
+        }
+    }
+
+    void promotions(int from, int to, PieceCode captured, int sub) {
+        for (int k = 0; k < 4; ++k) out.add((PieceCode)(own + 5), from, to, captured, (PieceCode)(own + 1 + k), sub + k);
+    }
+
+    void run() {
+        const std::uint64_t ownSet = White ? b.white : b.black;
+        enemies = White ? b.black : b.white;
+        occupied = ownSet | enemies;
+        // Pawns: a capture towards file - 1 lands 7 squares lower for white
+        // (file - 1, rank + 1) and 9 lower for black; towards file + 1, 9 or
+        // 7 higher. Pawns on the first and last rank move not at all; those
+        // on the rank before the last promote.
+        const std::uint64_t pawns = b.pieces[own + 5] & ~(rankSet(0) | rankSet(7));
+        const std::uint64_t last = rankSet(White ? 6 : 1);
+        const std::uint64_t plain = pawns & ~last;
+        constexpr int towardsA = White ? -7 : -9, towardsH = White ? 9 : 7;
+        pawnCaptures(((plain & ~FileA) >> -towardsA) & enemies, towardsA, 1);
+        pawnCaptures(((plain & ~FileH) << towardsH) & enemies, towardsH, 2);
+        for (std::uint64_t set = pawns & last; set; set &= set - 1) {
+            const int s = __builtin_ctzll(set), f = s >> 3, ahead = s + (White ? 1 : -1);
+            if (!(occupied >> ahead & 1)) promotions(s, ahead, Empty, 0);
+            if (f >= 1 && (enemies >> (ahead - 8) & 1)) promotions(s, ahead - 8, codeAt(b, ahead - 8, enemy), 4);
+            if (f <= 6 && (enemies >> (ahead + 8) & 1)) promotions(s, ahead + 8, codeAt(b, ahead + 8, enemy), 8);
+        }
+        for (std::uint64_t set = b.pieces[own + 4]; set; set &= set - 1) {
+            const int s = __builtin_ctzll(set);
+            steps((PieceCode)(own + 4), s, Steps.knightMask[s]);
+        }
+        for (std::uint64_t set = b.pieces[own + 3]; set; set &= set - 1) {
+            const int s = __builtin_ctzll(set);
+            if (!(Steps.lineMask[s][1] & enemies)) continue;
+            constexpr PieceCode p = own + 3;
+            ray<4>(p, s), ray<5>(p, s), ray<6>(p, s), ray<7>(p, s);
+        }
+        for (std::uint64_t set = b.pieces[own + 2]; set; set &= set - 1) {
+            const int s = __builtin_ctzll(set);
+            if (!(Steps.lineMask[s][0] & enemies)) continue;
+            constexpr PieceCode p = own + 2;
+            ray<0>(p, s), ray<1>(p, s), ray<2>(p, s), ray<3>(p, s);
+        }
+        for (std::uint64_t set = b.pieces[own + 1]; set; set &= set - 1) {
+            const int s = __builtin_ctzll(set);
+            if (!((Steps.lineMask[s][0] | Steps.lineMask[s][1]) & enemies)) continue;
+            constexpr PieceCode p = own + 1;
+            ray<0>(p, s), ray<1>(p, s), ray<2>(p, s), ray<3>(p, s);
+            ray<4>(p, s), ray<5>(p, s), ray<6>(p, s), ray<7>(p, s);
+        }
+        for (std::uint64_t set = b.pieces[own]; set; set &= set - 1) {
+            const int s = __builtin_ctzll(set);
+            steps(own, s, Steps.kingMask[s]);
+        }
+        if (out.count <= out.capacity) out.sortToListOrder();
+    }
+};
+
+} // namespace
+
+CaptureBoard captureBoardOf(const Position& position) {
+    CaptureBoard b{};
+    for (int f = 0; f < 8; ++f)
+        for (int r = 0; r < 8; ++r)
+            if (position.squares[f][r] != Empty) placePiece(b, position.squares[f][r], f, r);
+    b.whiteToMove = position.whiteToMove != 0 ? 1 : 0;
+    return b;
+}
+
+
+int boardCaptures(const CaptureBoard& board, Move* moves, int capacity) {
+    std::uint16_t keys[BoardCaptureCapacity];
+    if (capacity > BoardCaptureCapacity) capacity = BoardCaptureCapacity;
+    int count;
+    if (board.whiteToMove) {
+        CaptureRun<true> run{board, 0, 0, {moves, keys, 0, capacity}};
+        run.run();
+        count = run.out.count;
+    } else {
+        CaptureRun<false> run{board, 0, 0, {moves, keys, 0, capacity}};
+        run.run();
+        count = run.out.count;
+    }
+    return count <= capacity ? count : -1;
+}
