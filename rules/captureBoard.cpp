@@ -49,7 +49,9 @@ struct Output {
     Move* moves;
     std::uint16_t* keys;
     int count, capacity;
-    void add(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion, int sub) {
+    const std::int8_t (*groups)[13];
+    void add(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion, int sub,
+             std::int16_t enPassant = 0) {
         if (count < capacity) {
             Move& m = moves[count];
             m.piece = piece;
@@ -59,20 +61,22 @@ struct Output {
             m.toRank = (std::int16_t)(to & 7);
             m.captured = captured;
             m.promotion = promotion;
-            m.enPassant = 0;
-            keys[count] = (std::uint16_t)(from << 4 | sub);
+            m.enPassant = enPassant;
+            // The caller's group first, then the list's order (production
+            // reversed).
+            keys[count] = (std::uint16_t)(groups[captured][promotion] << 10 | (1023 - (from << 4 | sub)));
         }
         ++count;
     }
-    // Into list order, the reverse of production: the keys descending. The
-    // lists are short; insertion keeps it cheap.
-    void sortToListOrder() {
+    // Into the order asked for, the keys ascending. The lists are short;
+    // insertion keeps it cheap.
+    void sortByKey() {
         for (int i = 1; i < count; ++i) {
             const std::uint16_t key = keys[i];
-            if (keys[i - 1] >= key) continue;
+            if (keys[i - 1] <= key) continue;
             const Move move = moves[i];
             int j = i;
-            for (; j > 0 && keys[j - 1] < key; --j) {
+            for (; j > 0 && keys[j - 1] > key; --j) {
                 keys[j] = keys[j - 1];
                 moves[j] = moves[j - 1];
             }
@@ -88,6 +92,7 @@ template <bool White> struct CaptureRun {
     const CaptureBoard& b;
     std::uint64_t enemies, occupied;
     Output out;
+    int enPassantFile; // -1: no en passant capture
 
     // Each piece of a set along rays From..To (a slider's own order is its
     // ray order): the first piece of a ray, when it is an enemy.
@@ -130,6 +135,20 @@ template <bool White> struct CaptureRun {
         constexpr int towardsA = White ? -7 : -9, towardsH = White ? 9 : 7;
         pawnCaptures(((plain & ~FileA) >> -towardsA) & enemies, towardsA, 1);
         pawnCaptures(((plain & ~FileH) << towardsH) & enemies, towardsH, 2);
+        // En passant from the fifth rank onto the file given, after the
+        // pawn's other moves: towards file - 1, then towards file + 1.
+        if (enPassantFile >= 0) {
+            const std::uint64_t fifth = plain & rankSet(White ? 4 : 3);
+            const PieceCode theirPawn = (PieceCode)(enemy + 5);
+            for (int side = 0; side < 2; ++side) {
+                const int f = side == 0 ? enPassantFile + 1 : enPassantFile - 1; // the pawn's own file
+                if (f < 0 || f > 7) continue;
+                const int from = f * 8 + (White ? 4 : 3);
+                if (!(fifth >> from & 1)) continue;
+                const int to = enPassantFile * 8 + (White ? 5 : 2);
+                out.add((PieceCode)(own + 5), from, to, theirPawn, Empty, side == 0 ? 3 : 4, 1);
+            }
+        }
         for (std::uint64_t set = pawns & last; set; set &= set - 1) {
             const int s = __builtin_ctzll(set), f = s >> 3, ahead = s + (White ? 1 : -1);
             if (!(occupied >> ahead & 1)) promotions(s, ahead, Empty, 0);
@@ -163,7 +182,7 @@ template <bool White> struct CaptureRun {
             const int s = __builtin_ctzll(set);
             steps(own, s, Steps.kingMask[s]);
         }
-        if (out.count <= out.capacity) out.sortToListOrder();
+        if (out.count <= out.capacity) out.sortByKey();
     }
 };
 
@@ -179,18 +198,72 @@ CaptureBoard captureBoardOf(const Position& position) {
 }
 
 
-int boardCaptures(const CaptureBoard& board, Move* moves, int capacity) {
+int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[13][13], Move* moves, int capacity,
+                  int enPassantFile) {
     std::uint16_t keys[BoardCaptureCapacity];
     if (capacity > BoardCaptureCapacity) capacity = BoardCaptureCapacity;
     int count;
     if (board.whiteToMove) {
-        CaptureRun<true> run{board, 0, 0, {moves, keys, 0, capacity}};
+        CaptureRun<true> run{board, 0, 0, {moves, keys, 0, capacity, groups}, enPassantFile};
         run.run();
         count = run.out.count;
     } else {
-        CaptureRun<false> run{board, 0, 0, {moves, keys, 0, capacity}};
+        CaptureRun<false> run{board, 0, 0, {moves, keys, 0, capacity, groups}, enPassantFile};
         run.run();
         count = run.out.count;
     }
     return count <= capacity ? count : -1;
+}
+
+namespace {
+
+// canCapture on the board for the side white (true) or black.
+template <bool White> bool canCaptureOn(const CaptureBoard& b, bool pawnsCount, int enPassantFile) {
+    constexpr PieceCode own = White ? WhiteKing : BlackKing;
+    constexpr PieceCode enemy = White ? BlackKing : WhiteKing;
+    const std::uint64_t ownSet = White ? b.white : b.black;
+    const std::uint64_t theirs = White ? b.black : b.white;
+    const std::uint64_t occupied = ownSet | theirs;
+    const std::uint64_t targets = pawnsCount ? theirs : theirs & ~b.pieces[enemy + 5];
+    // Pawns take diagonally forwards from every rank but the first and the
+    // last; en passant counts whatever stands beside the destination.
+    const std::uint64_t pawns = b.pieces[own + 5] & ~(rankSet(0) | rankSet(7));
+    const std::uint64_t left = White ? (pawns & ~FileA) >> 7 : (pawns & ~FileA) >> 9;
+    const std::uint64_t right = White ? (pawns & ~FileH) << 9 : (pawns & ~FileH) << 7;
+    if ((left | right) & targets) return true;
+    if (pawnsCount && enPassantFile >= 0) {
+        const std::uint64_t fifth = pawns & rankSet(White ? 4 : 3);
+        if ((enPassantFile >= 1 && (fifth >> ((enPassantFile - 1) * 8 + (White ? 4 : 3)) & 1)) ||
+            (enPassantFile <= 6 && (fifth >> ((enPassantFile + 1) * 8 + (White ? 4 : 3)) & 1)))
+            return true;
+    }
+    for (std::uint64_t set = b.pieces[own + 4]; set; set &= set - 1)
+        if (Steps.knightMask[__builtin_ctzll(set)] & targets) return true;
+    for (std::uint64_t set = b.pieces[own]; set; set &= set - 1)
+        if (Steps.kingMask[__builtin_ctzll(set)] & targets) return true;
+    auto hits = [&](int to) { return to >= 0 && (targets >> to & 1); };
+    auto lines = [&](int s) {
+        return hits(firstAlong<0>(s, occupied)) || hits(firstAlong<1>(s, occupied)) ||
+               hits(firstAlong<2>(s, occupied)) || hits(firstAlong<3>(s, occupied));
+    };
+    auto diagonals = [&](int s) {
+        return hits(firstAlong<4>(s, occupied)) || hits(firstAlong<5>(s, occupied)) ||
+               hits(firstAlong<6>(s, occupied)) || hits(firstAlong<7>(s, occupied));
+    };
+    for (std::uint64_t set = b.pieces[own + 2] | b.pieces[own + 1]; set; set &= set - 1) {
+        const int s = __builtin_ctzll(set);
+        if ((Steps.lineMask[s][0] & targets) && lines(s)) return true;
+    }
+    for (std::uint64_t set = b.pieces[own + 3] | b.pieces[own + 1]; set; set &= set - 1) {
+        const int s = __builtin_ctzll(set);
+        if ((Steps.lineMask[s][1] & targets) && diagonals(s)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool boardCanCapture(const CaptureBoard& board, bool white, bool pawnsCount, int enPassantFile) {
+    return white ? canCaptureOn<true>(board, pawnsCount, enPassantFile)
+                 : canCaptureOn<false>(board, pawnsCount, enPassantFile);
 }

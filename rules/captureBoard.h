@@ -62,10 +62,17 @@ inline void undoMove(CaptureBoard& board, const Move& move) {
     toggleMove(board, move);
 }
 
-// The moves of generateCaptures for the position the board describes, in the
-// order of that list (the reverse of production), written into
-// moves[0..capacity) with prev and next left as they were; returns their
-// number, or -1 when there are more than capacity (at most
-// BoardCaptureCapacity).
+// The moves of generateCaptures for the position the board describes (with
+// enPassantFile 0 to 7, those of generateTakingMoves for a position whose en
+// passant file that is), written into moves[0..capacity) with prev and next
+// left as they were, in groups by groups[captured][promotion] (0 to 31,
+// ascending), each group in the order of that list (the reverse of
+// production); returns their number, or -1 when there are more than capacity
+// (at most BoardCaptureCapacity).
 inline constexpr int BoardCaptureCapacity = 128;
-int boardCaptures(const CaptureBoard& board, Move* moves, int capacity);
+int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[13][13], Move* moves, int capacity,
+                  int enPassantFile = -1);
+
+// canCapture for the side white (true) or black on the board, whichever side
+// is to move there, with the en passant file given (-1: none).
+bool boardCanCapture(const CaptureBoard& board, bool white, bool pawnsCount, int enPassantFile);

@@ -51,6 +51,16 @@ BucketTable makeBucketTable() {
 
 const BucketTable Buckets = makeBucketTable();
 
+// The groups of that order: the buckets, then every other move (BucketCount).
+BucketTable makeGroupTable() {
+    BucketTable t = Buckets;
+    for (auto& row : t.bucket)
+        for (std::int8_t& b : row)
+            if (b < 0) b = BucketCount;
+    return t;
+}
+const BucketTable Groups = makeGroupTable();
+
 int bucketOf(const Move& move) {
     assert(move.captured >= 0 && move.captured <= BlackPawn && move.promotion >= 0 &&
            move.promotion <= BlackPawn);
@@ -131,14 +141,7 @@ struct MoveOrder {
     }
 };
 
-// The order of moves given in list order, or in production order (the list's
-// reverse).
-MoveOrder listOrder(const Move* moves, int count) {
-    MoveOrder o;
-    o.used = 0;
-    for (int i = 0; i < count; ++i) o.add(moves[i], i);
-    return o;
-}
+// The order of moves given in production order (the list's reverse).
 MoveOrder productionOrder(const Move* moves, int count) {
     MoveOrder o;
     o.used = 0;
@@ -315,27 +318,26 @@ std::int16_t searchCaptures(SearchState& search, CaptureBoard& board, int stand,
     int best = stand;
     // 3. Captures and promotions, ordered.
     Move moves[CaptureCapacity];
-    const int count = boardCaptures(board, moves, CaptureCapacity);
+    const int count = boardCaptures(board, Groups.bucket, moves, CaptureCapacity);
     if (count < 0) return searchCaptureList(search, positionOfBoard(board), stand, alpha, beta, depth);
-    const MoveOrder order = listOrder(moves, count);
     // 4. A king can be taken: the line before was illegal. Such a capture
     // comes first and is never left out.
-    if (order.takesKing()) return 20000;
+    if (count > 0 && capturesKing(&moves[0])) return 20000;
     // 5. The captures in order, each against the best so far, until one
     // reaches beta; when the side to move has lost material since the root,
     // none from the first that cannot win back all but 125 of it.
     const int deficit = deficitOf(search.eval, board.whiteToMove != 0);
-    order.walk(moves, [&](const Move& m) {
-        if (deficit > 0 && captureGain(m) + 125 < deficit) return false;
+    for (int k = 0; k < count; ++k) {
+        const Move& m = moves[k];
+        if (deficit > 0 && captureGain(m) + 125 < deficit) break;
         trackCapture(search.eval, m);
         const int v = -quiesceAfter(search, board, m, -beta, -(best > alpha ? best : alpha), depth - 1);
         untrackCapture(search.eval, m);
         if (v > best) {
             best = v;
-            if (best >= beta) return false;
+            if (best >= beta) break;
         }
-        return true;
-    });
+    }
     return (std::int16_t)best;
 }
 
@@ -378,39 +380,46 @@ CaptureBoard boardOfState(const EvalState& s, const Position& position) {
 std::int16_t quiesceRoot(SearchState& search, const Position& position) {
     ++search.quiesceCalls;
     ++search.quiesceRootCalls;
+    // The board of the capture search, from the evaluation state's lists.
+    CaptureBoard board = boardOfState(search.eval, position);
+    assert(std::memcmp(&board, &(const CaptureBoard&)captureBoardOf(position), sizeof board) == 0);
+    const int enPassantFile = position.enPassantFlag != 0 ? position.enPassantFile : -1;
     // 1. A threatened side may not stand pat and tries every move, ordered;
     // otherwise only the leading captures and promotions of that order, from
-    // the static material. A capture with promotion outside every bucket
-    // stays among the quiet moves of that order and is kept only when no
-    // quiet move comes before it: such a node orders every move and stops at
-    // the first quiet one.
-    const bool threatened = opponentThreatensCapture(search.eval, position) != 0;
+    // the static material (opponentThreatensCapture, on the board).
+    const bool threatened =
+        boardCanCapture(board, position.whiteToMove == 0, search.eval.gamePhase == EndgamePhase, enPassantFile);
     Move moves[MoveCapacity];
-    bool toFirstQuiet = false;
-    int count = threatened ? generateMovesInto(position, moves, MoveCapacity)
-                           : generateTakingMovesInto(position, moves, MoveCapacity);
-    for (int i = 0; !threatened && i < count && !toFirstQuiet; ++i) toFirstQuiet = bucketOf(moves[i]) < 0;
-    if (toFirstQuiet) count = generateMovesInto(position, moves, MoveCapacity);
-    if (count < 0) return quiesceRootList(search, position, threatened);
-    const MoveOrder order = productionOrder(moves, count);
-    // 2. A king capture first means an illegal position.
-    if (order.takesKing()) return KingCapturable;
     int best = threatened ? -ScoreLimit : materialScore(search.eval, position);
-    // 3. Every move against the best so far, with no cut-off at this ply. The
-    // board of the capture search below is built once, when a child needs it.
-    CaptureBoard board;
-    bool boardBuilt = false;
-    order.walk(moves, [&](const Move& m) {
-        if (toFirstQuiet && m.captured == Empty && m.promotion == 0) return false;
-        if (!boardBuilt) {
-            board = boardOfState(search.eval, position);
-            assert(std::memcmp(&board, &(const CaptureBoard&)captureBoardOf(position), sizeof board) == 0);
-            boardBuilt = true;
-        }
+    // 3. Every move against the best so far, with no cut-off at this ply.
+    auto searchMove = [&](const Move& m) {
         trackCapture(search.eval, m);
         const int v = -quiesceAfter(search, board, m, -ScoreLimit, -best, 6);
         untrackCapture(search.eval, m);
         if (v > best) best = v;
+    };
+    if (!threatened) {
+        // The captures, promotions and en passant captures in their order.
+        // A capture with promotion outside every bucket stays among the quiet
+        // moves of the whole order and is kept only when no quiet move comes
+        // before it: such a node orders every move below.
+        const int count = boardCaptures(board, Groups.bucket, moves, CaptureCapacity, enPassantFile);
+        if (count < 0) return quiesceRootList(search, position, threatened);
+        if (count == 0 || Groups.bucket[moves[count - 1].captured][moves[count - 1].promotion] < BucketCount) {
+            // 2. A king capture first means an illegal position.
+            if (count > 0 && capturesKing(&moves[0])) return KingCapturable;
+            for (int k = 0; k < count; ++k) searchMove(moves[k]);
+            return (std::int16_t)best;
+        }
+    }
+    const int count = generateMovesInto(position, moves, MoveCapacity);
+    if (count < 0) return quiesceRootList(search, position, threatened);
+    const MoveOrder order = productionOrder(moves, count);
+    // 2. A king capture first means an illegal position.
+    if (order.takesKing()) return KingCapturable;
+    order.walk(moves, [&](const Move& m) {
+        if (!threatened && m.captured == Empty && m.promotion == 0) return false;
+        searchMove(m);
         return true;
     });
     return (std::int16_t)best;
