@@ -391,11 +391,26 @@ std::int16_t quiesceRoot(SearchState& search, const Position& position) {
         boardCanCapture(board, position.whiteToMove == 0, search.eval.gamePhase == EndgamePhase, enPassantFile);
     Move moves[MoveCapacity];
     int best = threatened ? -ScoreLimit : materialScore(search.eval, position);
-    // 3. Every move against the best so far, with no cut-off at this ply.
+    // 3. Every move against the best so far, with no cut-off at this ply. A
+    // quiet move changes no material: trackCapture leaves the state as it
+    // is, and every quiet child stands pat on the same score, found once.
+    const int quietStand = materialScoreFor(search.eval, position.whiteToMove == 0 ? 1 : 0);
     auto searchMove = [&](const Move& m) {
-        trackCapture(search.eval, m);
-        const int v = -quiesceAfter(search, board, m, -ScoreLimit, -best, 6);
-        untrackCapture(search.eval, m);
+        int v;
+        if (m.captured == Empty && m.promotion == 0) {
+            ++search.quiesceCalls;
+            if (quietStand >= -best) {
+                v = -quietStand;
+            } else {
+                doMove(board, m);
+                v = -searchCaptures(search, board, quietStand, -ScoreLimit, -best, 6);
+                undoMove(board, m);
+            }
+        } else {
+            trackCapture(search.eval, m);
+            v = -quiesceAfter(search, board, m, -ScoreLimit, -best, 6);
+            untrackCapture(search.eval, m);
+        }
         if (v > best) best = v;
     };
     if (!threatened) {
