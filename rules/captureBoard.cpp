@@ -97,8 +97,11 @@ template <bool White> struct CaptureRun {
     // Each piece of a set along rays From..To (a slider's own order is its
     // ray order): the first piece of a ray, when it is an enemy.
     template <int D> void ray(PieceCode piece, int from) {
-        const int to = firstAlong<D>(from, occupied);
-        if (to >= 0 && (enemies >> to & 1)) out.add(piece, from, to, codeAt(b, to, enemy), Empty, D);
+        // No enemy anywhere along the ray: nothing to find.
+        const std::uint64_t hit = Steps.rayMask[from][D] & occupied;
+        if (!(hit & enemies)) return;
+        const int to = nearest(hit, D);
+        if (enemies >> to & 1) out.add(piece, from, to, codeAt(b, to, enemy), Empty, D);
     }
 
     // The steps of a king or jumps of a knight onto enemies.
