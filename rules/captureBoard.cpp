@@ -49,7 +49,7 @@ struct Output {
     Move* moves;
     std::uint16_t* keys;
     int count, capacity;
-    const std::int8_t (*groups)[13];
+    const std::int8_t (*groups)[16];
     void add(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion, int sub,
              std::int16_t enPassant = 0) {
         if (count < capacity) {
@@ -67,22 +67,6 @@ struct Output {
             keys[count] = (std::uint16_t)(groups[captured][promotion] << 10 | (1023 - (from << 4 | sub)));
         }
         ++count;
-    }
-    // Into the order asked for, the keys ascending. The lists are short;
-    // insertion keeps it cheap.
-    void sortByKey() {
-        for (int i = 1; i < count; ++i) {
-            const std::uint16_t key = keys[i];
-            if (keys[i - 1] <= key) continue;
-            const Move move = moves[i];
-            int j = i;
-            for (; j > 0 && keys[j - 1] > key; --j) {
-                keys[j] = keys[j - 1];
-                moves[j] = moves[j - 1];
-            }
-            keys[j] = key;
-            moves[j] = move;
-        }
     }
 };
 
@@ -185,7 +169,6 @@ template <bool White> struct CaptureRun {
             const int s = __builtin_ctzll(set);
             steps(own, s, Steps.kingMask[s]);
         }
-        if (out.count <= out.capacity) out.sortByKey();
     }
 };
 
@@ -201,10 +184,8 @@ CaptureBoard captureBoardOf(const Position& position) {
 }
 
 
-int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[13][13], Move* moves, int capacity,
-                  int enPassantFile) {
-    std::uint16_t keys[BoardCaptureCapacity];
-    if (capacity > BoardCaptureCapacity) capacity = BoardCaptureCapacity;
+int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[16][16], Move* moves, std::uint16_t* keys,
+                  int capacity, int enPassantFile) {
     int count;
     if (board.whiteToMove) {
         CaptureRun<true> run{board, 0, 0, {moves, keys, 0, capacity, groups}, enPassantFile};
@@ -216,6 +197,23 @@ int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[13][13]
         count = run.out.count;
     }
     return count <= capacity ? count : -1;
+}
+
+void takeNextCapture(Move* moves, std::uint16_t* keys, int count, int next) {
+    int least = next;
+    for (int i = next + 1; i < count; ++i)
+        if (keys[i] < keys[least]) least = i;
+    if (least == next) return;
+    const Move m = moves[next];
+    moves[next] = moves[least];
+    moves[least] = m;
+    const std::uint16_t k = keys[next];
+    keys[next] = keys[least];
+    keys[least] = k;
+}
+
+void sortCaptures(Move* moves, std::uint16_t* keys, int count) {
+    for (int k = 0; k + 1 < count; ++k) takeNextCapture(moves, keys, count, k);
 }
 
 namespace {

@@ -65,13 +65,17 @@ inline void undoMove(CaptureBoard& board, const Move& move) {
 // The moves of generateCaptures for the position the board describes (with
 // enPassantFile 0 to 7, those of generateTakingMoves for a position whose en
 // passant file that is), written into moves[0..capacity) with prev and next
-// left as they were, in groups by groups[captured][promotion] (0 to 31,
-// ascending), each group in the order of that list (the reverse of
-// production); returns their number, or -1 when there are more than capacity
-// (at most BoardCaptureCapacity).
-inline constexpr int BoardCaptureCapacity = 128;
-int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[13][13], Move* moves, int capacity,
-                  int enPassantFile = -1);
+// left as they were, each with its key in keys: the order asked for is the
+// keys ascending, in groups by groups[captured][promotion] (0 to 31) and each
+// group in the order of that list (the reverse of production). Returns their
+// number, or -1 when there are more than capacity.
+int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[16][16], Move* moves, std::uint16_t* keys,
+                  int capacity, int enPassantFile = -1);
+// Brings the move of the least key from moves[next..count) to moves[next]:
+// a search that stops at its first good capture orders no more than it uses.
+void takeNextCapture(Move* moves, std::uint16_t* keys, int count, int next);
+// All of them in order.
+void sortCaptures(Move* moves, std::uint16_t* keys, int count);
 
 // canCapture for the side white (true) or black on the board, whichever side
 // is to move there, with the en passant file given (-1: none).

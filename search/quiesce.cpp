@@ -33,7 +33,7 @@ int bucketOfGain(PieceCode captured, std::int16_t gain) {
 // The bucket of every (captured, promotion) pair of codes, filled once at
 // start-up: orderMoves looks up every move of every list.
 struct BucketTable {
-    std::int8_t bucket[13][13];
+    std::int8_t bucket[16][16];
 };
 
 BucketTable makeBucketTable() {
@@ -318,16 +318,21 @@ std::int16_t searchCaptures(SearchState& search, CaptureBoard& board, int stand,
     int best = stand;
     // 3. Captures and promotions, ordered.
     Move moves[CaptureCapacity];
-    const int count = boardCaptures(board, Groups.bucket, moves, CaptureCapacity);
+    std::uint16_t keys[CaptureCapacity];
+    const int count = boardCaptures(board, Groups.bucket, moves, keys, CaptureCapacity);
     if (count < 0) return searchCaptureList(search, positionOfBoard(board), stand, alpha, beta, depth);
+    if (count == 0) return (std::int16_t)best;
     // 4. A king can be taken: the line before was illegal. Such a capture
     // comes first and is never left out.
-    if (count > 0 && capturesKing(&moves[0])) return 20000;
+    takeNextCapture(moves, keys, count, 0);
+    if (capturesKing(&moves[0])) return 20000;
     // 5. The captures in order, each against the best so far, until one
     // reaches beta; when the side to move has lost material since the root,
-    // none from the first that cannot win back all but 125 of it.
+    // none from the first that cannot win back all but 125 of it. Each next
+    // one is found when it is needed.
     const int deficit = deficitOf(search.eval, board.whiteToMove != 0);
     for (int k = 0; k < count; ++k) {
+        if (k > 0) takeNextCapture(moves, keys, count, k);
         const Move& m = moves[k];
         if (deficit > 0 && captureGain(m) + 125 < deficit) break;
         trackCapture(search.eval, m);
@@ -418,8 +423,10 @@ std::int16_t quiesceRoot(SearchState& search, const Position& position) {
         // A capture with promotion outside every bucket stays among the quiet
         // moves of the whole order and is kept only when no quiet move comes
         // before it: such a node orders every move below.
-        const int count = boardCaptures(board, Groups.bucket, moves, CaptureCapacity, enPassantFile);
+        std::uint16_t keys[CaptureCapacity];
+        const int count = boardCaptures(board, Groups.bucket, moves, keys, CaptureCapacity, enPassantFile);
         if (count < 0) return quiesceRootList(search, position, threatened);
+        sortCaptures(moves, keys, count);
         if (count == 0 || Groups.bucket[moves[count - 1].captured][moves[count - 1].promotion] < BucketCount) {
             // 2. A king capture first means an illegal position.
             if (count > 0 && capturesKing(&moves[0])) return KingCapturable;

@@ -12,6 +12,17 @@
 
 namespace {
 
+constexpr int Capacity = 128;
+
+// boardCaptures in the order it asks for.
+int orderedCaptures(const CaptureBoard& board, const std::int8_t (&groups)[16][16], Move* moves, int capacity,
+                    int enPassantFile = -1) {
+    std::uint16_t keys[Capacity];
+    const int n = boardCaptures(board, groups, moves, keys, capacity, enPassantFile);
+    if (n > 0) sortCaptures(moves, keys, n);
+    return n;
+}
+
 std::string movesText(const Move* moves, int count) {
     std::string s;
     for (int i = 0; i < count; ++i) {
@@ -32,7 +43,7 @@ std::string listText(MoveList list) {
 
 // The same list, each group of groups[captured][promotion] together in
 // ascending group order, each group in list order.
-std::string groupedText(MoveList list, const std::int8_t (&groups)[13][13]) {
+std::string groupedText(MoveList list, const std::int8_t (&groups)[16][16]) {
     std::vector<Move> moves;
     for (int g = 0; g < 32; ++g)
         for (const Move* m = list; m; m = m->next)
@@ -49,7 +60,7 @@ bool sameBoard(const CaptureBoard& a, const CaptureBoard& b) {
 // Any grouping: here by the captured piece and the promotion, in an order
 // that is none of the codes'.
 struct Grouping {
-    std::int8_t groups[13][13];
+    std::int8_t groups[16][16];
 };
 Grouping anyGrouping() {
     Grouping g{};
@@ -63,19 +74,19 @@ Grouping anyGrouping() {
 // generator's lists, and each move made and taken back on the board.
 void expectBoardAgreesBelow(const Position& p, int depth, int* checked) {
     static const Grouping grouping = anyGrouping();
-    static const std::int8_t oneGroup[13][13] = {};
+    static const std::int8_t oneGroup[16][16] = {};
     for (int flip = 0; flip < 2; ++flip) {
         Position q = p;
         if (flip) q.whiteToMove = q.whiteToMove ? 0 : 1;
         SCOPED_TRACE(writeFen(q));
         const CaptureBoard board = captureBoardOf(q);
         const int ep = q.enPassantFlag ? q.enPassantFile : -1;
-        Move moves[BoardCaptureCapacity];
-        int n = boardCaptures(board, oneGroup, moves, BoardCaptureCapacity);
+        Move moves[Capacity];
+        int n = orderedCaptures(board, oneGroup, moves, Capacity);
         ASSERT_EQ(movesText(moves, n), listText(generateCaptures(q)));
-        n = boardCaptures(board, oneGroup, moves, BoardCaptureCapacity, ep);
+        n = orderedCaptures(board, oneGroup, moves, Capacity, ep);
         ASSERT_EQ(movesText(moves, n), listText(generateTakingMoves(q)));
-        n = boardCaptures(board, grouping.groups, moves, BoardCaptureCapacity);
+        n = orderedCaptures(board, grouping.groups, moves, Capacity);
         ASSERT_EQ(movesText(moves, n), groupedText(generateCaptures(q), grouping.groups));
         for (bool pawnsCount : {false, true}) {
             Position other = q;
@@ -146,11 +157,11 @@ TEST(CaptureBoard, AgreesWithTheGeneratorsListsAndTheCaptureTest) {
 TEST(CaptureBoard, MoreCapturesThanTheArrayHoldsAreSaid) {
     FenPosition fen;
     ASSERT_TRUE(readFen("rn2k1n1/1P4P1/8/8/8/8/1p4p1/RN2K1N1 w - - 0 1", &fen, nullptr));
-    static const std::int8_t oneGroup[13][13] = {};
-    Move moves[BoardCaptureCapacity];
-    const int n = boardCaptures(captureBoardOf(fen.position), oneGroup, moves, BoardCaptureCapacity);
+    static const std::int8_t oneGroup[16][16] = {};
+    Move moves[Capacity];
+    const int n = orderedCaptures(captureBoardOf(fen.position), oneGroup, moves, Capacity);
     ASSERT_GT(n, 1);
-    EXPECT_EQ(boardCaptures(captureBoardOf(fen.position), oneGroup, moves, n - 1), -1);
+    EXPECT_EQ(orderedCaptures(captureBoardOf(fen.position), oneGroup, moves, n - 1), -1);
 }
 
 } // namespace
