@@ -105,7 +105,8 @@ template <bool White> struct CaptureRun {
     }
 
     void promotions(int from, int to, PieceCode captured, int sub) {
-        for (int k = 0; k < 4; ++k) out.add((PieceCode)(own + 5), from, to, captured, (PieceCode)(own + 1 + k), sub + k);
+        for (int k = 0; k < 4; ++k)
+            out.add((PieceCode)(own + 5), from, to, captured, (PieceCode)(own + 1 + k), sub + k);
     }
 
     void run() {
@@ -139,8 +140,10 @@ template <bool White> struct CaptureRun {
         for (std::uint64_t set = pawns & last; set; set &= set - 1) {
             const int s = __builtin_ctzll(set), f = s >> 3, ahead = s + (White ? 1 : -1);
             if (!(occupied >> ahead & 1)) promotions(s, ahead, Empty, 0);
-            if (f >= 1 && (enemies >> (ahead - 8) & 1)) promotions(s, ahead - 8, codeAt(b, ahead - 8, enemy), 4);
-            if (f <= 6 && (enemies >> (ahead + 8) & 1)) promotions(s, ahead + 8, codeAt(b, ahead + 8, enemy), 8);
+            if (f >= 1 && (enemies >> (ahead - 8) & 1))
+                promotions(s, ahead - 8, codeAt(b, ahead - 8, enemy), 4);
+            if (f <= 6 && (enemies >> (ahead + 8) & 1))
+                promotions(s, ahead + 8, codeAt(b, ahead + 8, enemy), 8);
         }
         for (std::uint64_t set = b.pieces[own + 4]; set; set &= set - 1) {
             const int s = __builtin_ctzll(set);
@@ -183,9 +186,8 @@ CaptureBoard captureBoardOf(const Position& position) {
     return b;
 }
 
-
-int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[16][16], Move* moves, std::uint16_t* keys,
-                  int capacity, int enPassantFile) {
+int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[16][16], Move* moves,
+                  std::uint16_t* keys, int capacity, int enPassantFile) {
     int count;
     if (board.whiteToMove) {
         CaptureRun<true> run{board, 0, 0, {moves, keys, 0, capacity, groups}, enPassantFile};

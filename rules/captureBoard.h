@@ -46,10 +46,12 @@ inline void toggleMove(CaptureBoard& b, const Move& m) {
         other ^= at;
     }
     // Castling: the king crosses two files, the rook comes from its corner.
-    if ((m.piece == WhiteKing || m.piece == BlackKing) && (m.toFile - m.fromFile == 2 || m.fromFile - m.toFile == 2)) {
+    if ((m.piece == WhiteKing || m.piece == BlackKing) &&
+        (m.toFile - m.fromFile == 2 || m.fromFile - m.toFile == 2)) {
         const int rank = m.fromRank;
-        const std::uint64_t rook = m.toFile == 6 ? (std::uint64_t{1} << (56 + rank)) | (std::uint64_t{1} << (40 + rank))
-                                                 : (std::uint64_t{1} << rank) | (std::uint64_t{1} << (24 + rank));
+        const std::uint64_t rook = m.toFile == 6
+                                       ? (std::uint64_t{1} << (56 + rank)) | (std::uint64_t{1} << (40 + rank))
+                                       : (std::uint64_t{1} << rank) | (std::uint64_t{1} << (24 + rank));
         b.pieces[white ? WhiteRook : BlackRook] ^= rook;
         own ^= rook;
     }
@@ -69,8 +71,8 @@ inline void undoMove(CaptureBoard& board, const Move& move) {
 // keys ascending, in groups by groups[captured][promotion] (0 to 31) and each
 // group in the order of that list (the reverse of production). Returns their
 // number, or -1 when there are more than capacity.
-int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[16][16], Move* moves, std::uint16_t* keys,
-                  int capacity, int enPassantFile = -1);
+int boardCaptures(const CaptureBoard& board, const std::int8_t (&groups)[16][16], Move* moves,
+                  std::uint16_t* keys, int capacity, int enPassantFile = -1);
 // Brings the move of the least key from moves[next..count) to moves[next]:
 // a search that stops at its first good capture orders no more than it uses.
 void takeNextCapture(Move* moves, std::uint16_t* keys, int count, int next);

@@ -50,19 +50,19 @@ std::uint64_t pawnsWithCaptures(const SideSquares& set, bool white, bool enPassa
 
 // What a generation run makes of the moves it produces: a list of all, a
 // list of the captures and promotions, the number of the legal ones, or all
-// or the captures and promotions written into an array in production order.
-enum GenMode { ListAll, ListCaptures, CountLegal, ArrayAll, ArrayCaptures };
+// written into an array in production order.
+enum GenMode { ListAll, ListCaptures, CountLegal, ArrayAll };
 
 // The state of one generation run; each mode is a generator of its own, with
 // what it does not need compiled out.
 // The side to move is a parameter of the run: its codes are constants.
 template <GenMode Mode, bool White> struct GenContext {
-    static constexpr bool capturesOnly = Mode == ListCaptures || Mode == ArrayCaptures;
-    static constexpr bool toArray = Mode == ArrayAll || Mode == ArrayCaptures;
+    static constexpr bool capturesOnly = Mode == ListCaptures;
+    static constexpr bool toArray = Mode == ArrayAll;
     // Own codes are ownLow..ownLow+5, enemy enemyLow..enemyLow+5.
     static constexpr PieceCode ownLow = White ? WhiteKing : BlackKing;
     static constexpr PieceCode enemyLow = White ? BlackKing : WhiteKing;
-    bool enPassantToo;          // a captures-only run that keeps the en passant captures
+    bool enPassantToo; // a captures-only run that keeps the en passant captures
     MoveList listHead;
     int legalCount;                  // CountLegal: the legal moves so far
     const LegalityContext* legality; // CountLegal: the test of each move
@@ -215,9 +215,11 @@ template <GenMode Mode, bool White> struct GenContext {
 bool attackedOn(const Position& p, const PieceCode* board, std::uint64_t occupied, int s, int vacated,
                 PieceCode theirKing) {
     if (vacated >= 0) occupied &= ~(std::uint64_t{1} << vacated);
-    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3, knight = theirKing + 4,
-                    pawn = theirKing + 5;
-    auto slides = [&](int to, PieceCode slider) { return to >= 0 && (board[to] == queen || board[to] == slider); };
+    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3,
+                    knight = theirKing + 4, pawn = theirKing + 5;
+    auto slides = [&](int to, PieceCode slider) {
+        return to >= 0 && (board[to] == queen || board[to] == slider);
+    };
     if (slides(firstAlong<0>(s, occupied), rook) || slides(firstAlong<1>(s, occupied), rook) ||
         slides(firstAlong<2>(s, occupied), rook) || slides(firstAlong<3>(s, occupied), rook) ||
         slides(firstAlong<4>(s, occupied), bishop) || slides(firstAlong<5>(s, occupied), bishop) ||
@@ -250,8 +252,8 @@ bool passageSafe(const Position& position, int h, int file, PieceCode kingCode, 
                  const LegalityContext* legality, std::uint64_t occupied) {
     if (oneKing && position.squares[4][h] == kingCode)
         return (legality ? attackedWith(position, *legality, file, h, 4, h)
-                         : attackedOn(position, &position.squares[0][0], occupied, indexOf(file, h), indexOf(4, h),
-                                      kingCode == WhiteKing ? BlackKing : WhiteKing)) == 0;
+                         : attackedOn(position, &position.squares[0][0], occupied, indexOf(file, h),
+                                      indexOf(4, h), kingCode == WhiteKing ? BlackKing : WhiteKing)) == 0;
     Position copy = position;
     copy.squares[4][h] = Empty;
     copy.squares[file][h] = kingCode;
@@ -291,7 +293,8 @@ template <GenMode Mode, bool White> void GenContext<Mode, White>::king(int from)
     const LegalityContext* sets = Mode == CountLegal ? legality : nullptr;
     const std::uint64_t occupied = squares.own | squares.enemy;
     if (kingsideOpen && passageSafe(p, h, 5, k, oneKing, sets, occupied)) push(k, from, indexOf(6, h), Empty);
-    if (queensideOpen && passageSafe(p, h, 3, k, oneKing, sets, occupied)) push(k, from, indexOf(2, h), Empty);
+    if (queensideOpen && passageSafe(p, h, 3, k, oneKing, sets, occupied))
+        push(k, from, indexOf(2, h), Empty);
 }
 
 template <GenMode Mode, bool White> void GenContext<Mode, White>::promotions(int from, int to) {
@@ -452,33 +455,20 @@ std::int16_t canCapture(const Position& position, bool pawnsCount) {
 
 namespace {
 
-template <GenMode Mode, bool White>
-int arrayMovesFor(const Position& position, bool enPassantToo, Move* moves, int capacity) {
-    GenContext<Mode, White> g;
+template <bool White> int arrayMovesFor(const Position& position, Move* moves, int capacity) {
+    GenContext<ArrayAll, White> g;
     g.array = moves;
     g.arrayCount = 0;
     g.arrayCapacity = capacity;
-    generate(g, position, enPassantToo);
+    generate(g, position, false);
     return g.arrayCount <= capacity ? g.arrayCount : -1;
-}
-
-template <GenMode Mode> int arrayMoves(const Position& position, bool enPassantToo, Move* moves, int capacity) {
-    return position.whiteToMove != 0 ? arrayMovesFor<Mode, true>(position, enPassantToo, moves, capacity)
-                                     : arrayMovesFor<Mode, false>(position, enPassantToo, moves, capacity);
 }
 
 } // namespace
 
 int generateMovesInto(const Position& position, Move* moves, int capacity) {
-    return arrayMoves<ArrayAll>(position, false, moves, capacity);
-}
-
-int generateCapturesInto(const Position& position, Move* moves, int capacity) {
-    return arrayMoves<ArrayCaptures>(position, false, moves, capacity);
-}
-
-int generateTakingMovesInto(const Position& position, Move* moves, int capacity) {
-    return arrayMoves<ArrayCaptures>(position, true, moves, capacity);
+    return position.whiteToMove != 0 ? arrayMovesFor<true>(position, moves, capacity)
+                                     : arrayMovesFor<false>(position, moves, capacity);
 }
 
 MoveList generateMoves(const Position& position) {
@@ -507,5 +497,6 @@ template <bool White> int countLegalMovesFor(const Position& position) {
 } // namespace
 
 int countLegalMoves(const Position& position) {
-    return position.whiteToMove != 0 ? countLegalMovesFor<true>(position) : countLegalMovesFor<false>(position);
+    return position.whiteToMove != 0 ? countLegalMovesFor<true>(position)
+                                     : countLegalMovesFor<false>(position);
 }

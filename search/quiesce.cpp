@@ -106,11 +106,13 @@ MoveList orderedCaptures(const Position& position) {
     return list;
 }
 
-// A node's moves in an array and the order orderMoves would give their list:
+// The moves of a node in arrays, never in list nodes: the captures of the
+// board generator (which orders them by the groups below), and every move of
+// a leaf in production order with the order orderMoves would give their list:
 // the moves of every bucket from the highest, each bucket in list order, then
-// every other move in list order. Each bucket is a chain through the array,
-// filled in one pass: no list node and no relinking. The list path stays for
-// a position with more moves than the array holds.
+// every other move in list order, each bucket a chain through the array
+// filled in one pass. The list path stays for a position with more moves than
+// an array holds.
 constexpr int CaptureCapacity = 128;
 constexpr int MoveCapacity = 255; // an index is a byte, 255 ends a chain
 constexpr std::uint8_t ChainEnd = 255;
@@ -270,7 +272,8 @@ std::int16_t searchCaptureList(SearchState& search, const Position& position, in
     }
     for (const Move* m = list; m; m = m->next) {
         trackCapture(search.eval, *m);
-        const int v = -quiesceAfterList(search, position, *m, -beta, -(best > alpha ? best : alpha), depth - 1);
+        const int v =
+            -quiesceAfterList(search, position, *m, -beta, -(best > alpha ? best : alpha), depth - 1);
         untrackCapture(search.eval, *m);
         if (v > best) {
             best = v;
@@ -296,7 +299,8 @@ Position positionOfBoard(const CaptureBoard& board) {
 
 // The capture search proper, on a board that follows the line: made and taken
 // back in place, never copied.
-std::int16_t searchCaptures(SearchState& search, CaptureBoard& board, int stand, int alpha, int beta, int depth);
+std::int16_t searchCaptures(SearchState& search, CaptureBoard& board, int stand, int alpha, int beta,
+                            int depth);
 
 // quiesce of the position after move, once trackCapture has taken the move
 // in. The answers before the captures need only the material and the side to
@@ -392,8 +396,8 @@ std::int16_t quiesceRoot(SearchState& search, const Position& position) {
     // 1. A threatened side may not stand pat and tries every move, ordered;
     // otherwise only the leading captures and promotions of that order, from
     // the static material (opponentThreatensCapture, on the board).
-    const bool threatened =
-        boardCanCapture(board, position.whiteToMove == 0, search.eval.gamePhase == EndgamePhase, enPassantFile);
+    const bool threatened = boardCanCapture(board, position.whiteToMove == 0,
+                                            search.eval.gamePhase == EndgamePhase, enPassantFile);
     Move moves[MoveCapacity];
     int best = threatened ? -ScoreLimit : materialScore(search.eval, position);
     // 3. Every move against the best so far, with no cut-off at this ply. A
@@ -427,7 +431,8 @@ std::int16_t quiesceRoot(SearchState& search, const Position& position) {
         const int count = boardCaptures(board, Groups.bucket, moves, keys, CaptureCapacity, enPassantFile);
         if (count < 0) return quiesceRootList(search, position, threatened);
         sortCaptures(moves, keys, count);
-        if (count == 0 || Groups.bucket[moves[count - 1].captured][moves[count - 1].promotion] < BucketCount) {
+        if (count == 0 ||
+            Groups.bucket[moves[count - 1].captured][moves[count - 1].promotion] < BucketCount) {
             // 2. A king capture first means an illegal position.
             if (count > 0 && capturesKing(&moves[0])) return KingCapturable;
             for (int k = 0; k < count; ++k) searchMove(moves[k]);

@@ -91,7 +91,8 @@ void expectBoardAgreesBelow(const Position& p, int depth, int* checked) {
         for (bool pawnsCount : {false, true}) {
             Position other = q;
             other.whiteToMove = q.whiteToMove ? 0 : 1;
-            ASSERT_EQ(boardCanCapture(board, other.whiteToMove != 0, pawnsCount, ep), canCapture(other, pawnsCount) != 0);
+            ASSERT_EQ(boardCanCapture(board, other.whiteToMove != 0, pawnsCount, ep),
+                      canCapture(other, pawnsCount) != 0);
         }
         // The array generators hold the lists in production order.
         Move all[256];
@@ -99,9 +100,7 @@ void expectBoardAgreesBelow(const Position& p, int depth, int* checked) {
         std::vector<Move> reversed(all, all + (n > 0 ? n : 0));
         std::reverse(reversed.begin(), reversed.end());
         ASSERT_EQ(movesText(reversed.data(), n), listText(generateMoves(q)));
-        if (n > 1) {
-            EXPECT_EQ(generateMovesInto(q, all, n - 1), -1);
-        }
+        if (n > 1) { EXPECT_EQ(generateMovesInto(q, all, n - 1), -1); }
         // Every move made on the board is the board of the position after it,
         // and taken back is the board before it. (Not an en passant capture
         // onto a piece or of no pawn: the side turned round can have one, a
@@ -109,8 +108,8 @@ void expectBoardAgreesBelow(const Position& p, int depth, int* checked) {
         MoveList list = generateMoves(q);
         for (const Move* m = list; m; m = m->next) {
             if (m->captured == WhiteKing || m->captured == BlackKing) continue;
-            if (m->enPassant &&
-                (q.squares[m->toFile][m->toRank] != Empty || q.squares[m->toFile][m->fromRank] != m->captured))
+            if (m->enPassant && (q.squares[m->toFile][m->toRank] != Empty ||
+                                 q.squares[m->toFile][m->fromRank] != m->captured))
                 continue;
             CaptureBoard b = board;
             doMove(b, *m);
