@@ -53,15 +53,7 @@ struct Output {
     void add(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion, int sub,
              std::int16_t enPassant = 0) {
         if (count < capacity) {
-            Move& m = moves[count];
-            m.piece = piece;
-            m.fromFile = (std::int16_t)(from >> 3);
-            m.fromRank = (std::int16_t)(from & 7);
-            m.toFile = (std::int16_t)(to >> 3);
-            m.toRank = (std::int16_t)(to & 7);
-            m.captured = captured;
-            m.promotion = promotion;
-            m.enPassant = enPassant;
+            setMove(moves[count], piece, from, to, captured, promotion, enPassant);
             // The caller's group first, then the list's order (production
             // reversed).
             keys[count] = (std::uint16_t)(groups[captured][promotion] << 10 | (1023 - (from << 4 | sub)));

@@ -79,17 +79,8 @@ template <GenMode Mode, bool White> struct GenContext {
     void push(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion = Empty,
               std::int16_t enPassant = 0) {
         if constexpr (toArray) {
-            if (arrayCount < arrayCapacity) {
-                Move& m = array[arrayCount];
-                m.piece = piece;
-                m.fromFile = (std::int16_t)(from >> 3);
-                m.fromRank = (std::int16_t)(from & 7);
-                m.toFile = (std::int16_t)(to >> 3);
-                m.toRank = (std::int16_t)(to & 7);
-                m.captured = captured;
-                m.promotion = promotion;
-                m.enPassant = enPassant;
-            }
+            if (arrayCount < arrayCapacity)
+                setMove(array[arrayCount], piece, from, to, captured, promotion, enPassant);
             ++arrayCount;
             return;
         }
@@ -103,14 +94,7 @@ template <GenMode Mode, bool White> struct GenContext {
         }
         Move local;
         Move* m = Mode == CountLegal ? &local : acquireMove();
-        m->piece = piece;
-        m->fromFile = (std::int16_t)(from >> 3);
-        m->fromRank = (std::int16_t)(from & 7);
-        m->toFile = (std::int16_t)(to >> 3);
-        m->toRank = (std::int16_t)(to & 7);
-        m->captured = captured;
-        m->promotion = promotion;
-        m->enPassant = enPassant;
+        setMove(*m, piece, from, to, captured, promotion, enPassant);
         m->prev = nullptr;
         if constexpr (Mode == CountLegal) {
             m->next = nullptr;
@@ -209,42 +193,6 @@ template <GenMode Mode, bool White> struct GenContext {
     void promotions(int from, int to);
 };
 
-// attackedAt of legality on the run's occupied set: whether the side not to
-// move attacks square s, with the square vacated (or -1) read as empty. Each
-// line's first piece comes from the set instead of a walk along the line.
-bool attackedOn(const Position& p, const PieceCode* board, std::uint64_t occupied, int s, int vacated,
-                PieceCode theirKing) {
-    if (vacated >= 0) occupied &= ~(std::uint64_t{1} << vacated);
-    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3,
-                    knight = theirKing + 4, pawn = theirKing + 5;
-    auto slides = [&](int to, PieceCode slider) {
-        return to >= 0 && (board[to] == queen || board[to] == slider);
-    };
-    if (slides(firstAlong<0>(s, occupied), rook) || slides(firstAlong<1>(s, occupied), rook) ||
-        slides(firstAlong<2>(s, occupied), rook) || slides(firstAlong<3>(s, occupied), rook) ||
-        slides(firstAlong<4>(s, occupied), bishop) || slides(firstAlong<5>(s, occupied), bishop) ||
-        slides(firstAlong<6>(s, occupied), bishop) || slides(firstAlong<7>(s, occupied), bishop))
-        return true;
-    const int f = s >> 3, r = s & 7;
-    const bool white = theirKing == BlackKing;
-    const int dr = white ? 1 : -1;
-    if (white ? r < 6 : r > 1) {
-        if (f >= 1 && p.squares[f - 1][r + dr] == pawn) return true;
-        if (f <= 6 && p.squares[f + 1][r + dr] == pawn) return true;
-    }
-    for (int i = 0; i < Steps.knightCount[s]; ++i)
-        if (board[Steps.knight[s][i]] == knight) return true;
-    // The other king next to it: the first of its kings in scan order counts.
-    for (int i = 0; i < Steps.kingCount[s]; ++i) {
-        if (board[Steps.king[s][i]] == theirKing) {
-            const Square o = findKing(p, 0);
-            const int df = o.file - f, dk = o.rank - r;
-            return df >= -1 && df <= 1 && dk >= -1 && dk <= 1;
-        }
-    }
-    return false;
-}
-
 // A copy of the position with the king moved from (4, h) to (file, h) is not
 // attacked. With the mover's one king on (4, h) that is the attack test of
 // (file, h) with (4, h) read as empty, and no copy is made.
@@ -252,8 +200,7 @@ bool passageSafe(const Position& position, int h, int file, PieceCode kingCode, 
                  const LegalityContext* legality, std::uint64_t occupied) {
     if (oneKing && position.squares[4][h] == kingCode)
         return (legality ? attackedWith(position, *legality, file, h, 4, h)
-                         : attackedOn(position, &position.squares[0][0], occupied, indexOf(file, h),
-                                      indexOf(4, h), kingCode == WhiteKing ? BlackKing : WhiteKing)) == 0;
+                         : attackedOnSet(position, occupied, indexOf(file, h), indexOf(4, h))) == 0;
     Position copy = position;
     copy.squares[4][h] = Empty;
     copy.squares[file][h] = kingCode;
@@ -286,8 +233,7 @@ template <GenMode Mode, bool White> void GenContext<Mode, White>::king(int from)
     } else {
         // With the one king on from, the attack test of its square.
         oneKing = hasOneOf(p, k);
-        inCheck = oneKing ? attackedOn(p, board, squares.own | squares.enemy, from, -1, enemyLow)
-                          : kingAttacked(p) != 0;
+        inCheck = oneKing ? attackedOnSet(p, squares.own | squares.enemy, from, -1) : kingAttacked(p) != 0;
     }
     if (inCheck) return;
     const LegalityContext* sets = Mode == CountLegal ? legality : nullptr;

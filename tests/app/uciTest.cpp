@@ -114,6 +114,18 @@ TEST(UciMode, EveryListedOptionTakesItsDefaultAndRefusesWhatLiesOutside) {
     EXPECT_EQ(run.out, expected + "readyok\n") << input;
 }
 
+// The deepest "info depth" among lines.
+int deepestInfoDepth(const std::vector<std::string>& lines) {
+    int deepest = 0;
+    for (const std::string& l : lines) {
+        std::istringstream in(l);
+        std::string info, depth;
+        int d = 0;
+        if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
+    }
+    return deepest;
+}
+
 // The level caps the depth of a search that may go deeper; a bad level is
 // refused and keeps the one set.
 TEST(UciMode, LevelCapsTheDepth) {
@@ -125,14 +137,7 @@ TEST(UciMode, LevelCapsTheDepth) {
     e->send("position startpos");
     e->send("go depth 6");
     e->waitFor("bestmove");
-    int deepest = 0;
-    for (const std::string& l : e->seen) {
-        std::istringstream in(l);
-        std::string info, depth;
-        int d = 0;
-        if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
-    }
-    EXPECT_EQ(deepest, 3);
+    EXPECT_EQ(deepestInfoDepth(e->seen), 3);
 }
 
 // UCI_Elo picks the level of the nearest measured rating while
@@ -147,14 +152,7 @@ TEST(UciMode, LimitStrengthPlaysTheLevelNearestTheElo) {
         e->send("position startpos moves " + file + "2" + file + "4");
         e->send("go depth 5");
         e->waitFor("bestmove");
-        int deepest = 0;
-        for (const std::string& l : e->seen) {
-            std::istringstream in(l);
-            std::string info, depth;
-            int d = 0;
-            if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
-        }
-        return deepest;
+        return deepestInfoDepth(e->seen);
     };
     e->send("setoption name Level value 3");
     e->send("setoption name UCI_Elo value " + std::to_string(levelRow(2).rating + 10));
