@@ -28,11 +28,17 @@ extern std::int16_t thinkingDisplay; // 0 short information, 1 full
 // The beginner levels below 1 search to depth 2 and then choose, with a
 // seeded chance, among the moves near the best or a plausible mistake
 // (search/levelChoice.h), from the root's moves scored at a shallow depth.
-// Hints and auto-learn always search in full.
+// Expert, one above Full, is the expert search (the engine protocol's start
+// value): the level's one use elsewhere is isExpertLevel. Hints and
+// auto-learn always search in full.
 inline constexpr std::int16_t LowestLevel = -3;
 inline constexpr std::int16_t FullLevel = 6;
-inline constexpr std::int16_t HighestLevel = FullLevel;
+inline constexpr std::int16_t ExpertLevel = FullLevel + 1;
+inline constexpr std::int16_t HighestLevel = ExpertLevel;
 inline constexpr std::int16_t LevelCount = HighestLevel - LowestLevel + 1;
+inline constexpr bool isExpertLevel(std::int16_t level) {
+    return level == ExpertLevel;
+}
 extern std::int16_t playingLevel;
 
 // How a beginner level chooses its move from the root's moves, each scored by
@@ -71,6 +77,7 @@ inline constexpr LevelRow LevelTable[LevelCount] = {
     {5, {}, 1650},               // 4
     {6, {}, 1700},               // 5
     {0, {}, 1700},               // Full
+    {0, {}, 2050},               // Expert
 };
 
 inline constexpr bool isLevel(int level) {
@@ -95,6 +102,16 @@ inline constexpr std::int16_t levelNearestRating(int rating) {
     return nearest;
 }
 
+// The expert search's table in megabytes (the engine protocol's Hash); the
+// browser page starts smaller, for its memory.
+extern std::int16_t hashMegabytes;
+#ifdef __EMSCRIPTEN__
+inline constexpr std::int16_t StartHashMegabytes = 16;
+#else
+inline constexpr std::int16_t StartHashMegabytes = 64;
+#endif
+inline constexpr std::int16_t MaxHashMegabytes = 4096;
+
 // What the board shows beyond the pieces, from "SCREEN OPTIONS"; flags, 1 at
 // start: coordinates in its margin, dots on the squares a chosen piece can
 // move to, and Morvik's move sliding from its square to the new one.
@@ -111,8 +128,9 @@ inline constexpr std::int16_t StartMorvikPlaysWhite = 0;
 inline constexpr LearningMode StartLearningMode = LearningOff;
 inline constexpr std::int16_t StartThinkingDisplay = 1;
 inline constexpr std::int16_t StartPlayingLevel = FullLevel;
-// The engine protocol starts at full strength: its strongest level.
-inline constexpr std::int16_t UciStartLevel = HighestLevel;
+// An engine user expects full strength: the engine protocol starts at the
+// expert level, where the game starts at Full.
+inline constexpr std::int16_t UciStartLevel = ExpertLevel;
 inline constexpr std::int16_t StartBoardExtra = 1; // each of the three
 
 // Back to the values every run starts with.

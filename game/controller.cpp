@@ -3,7 +3,9 @@
 #include "core/settings.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/morvikView.h"
 #include "game/moveNow.h"
+#include "game/review.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
@@ -24,6 +26,21 @@ namespace {
 // The promotion window is open (the user interface's, through the hooks).
 bool promotionPending = false;
 
+// How the players ended the game, GoesOn while they have not.
+GameEnd agreedEnd = GameEnd::GoesOn;
+
+// The game changed under what the players agreed: the game goes on.
+void forgetAgreedEnd() {
+    agreedEnd = GameEnd::GoesOn;
+}
+
+void endByAgreement(GameEnd end) {
+    showGame();
+    agreedEnd = end;
+    displayHooks.redrawSideToMove();
+    displayHooks.setBoardRow(BoardGameOver);
+}
+
 void endWith(const char* text, std::int16_t width) {
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
@@ -33,9 +50,13 @@ void endWith(const char* text, std::int16_t width) {
 } // namespace
 
 void clearGame() {
+    forgetAgreedEnd();
+    forgetMorvikView();
     // 1. and 2. The initial position and its copy as the base, the record and
-    // the legal moves released; 4. no irreversible move, no quiet move.
+    // the legal moves released; 4. no irreversible move, no quiet move. An
+    // earlier position shown goes with the record.
     resetGameState();
+    showGame();
     freeMoveList(&legalMoveList);
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
@@ -58,6 +79,17 @@ void setUpGame(const Position& start, int halfmoveClock, int fullmoveNumber) {
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
+}
+
+void continueLoadedGame(bool showEnd) {
+    displayHooks.facePlayer();
+    remakeLegalMoveList();
+    const bool morvikToMove = gamePosition.whiteToMove == morvikPlaysWhite;
+    if (gameStanding() != GameStanding::Ongoing) {
+        if (!showEnd || !gameHasEnded(morvikToMove)) displayHooks.setBoardRow(BoardReady);
+        return;
+    }
+    if (!morvikToMove || morvikTurn()) displayHooks.setBoardRow(BoardReady);
 }
 
 bool hasLegalMoveFrom(Square square) {
@@ -101,6 +133,7 @@ HumanMoveResult humanPlays(Square from, Square to) {
 }
 
 void humanPlaysMove(const Move& move) {
+    showGame();
     humanMove = move;
     playMove(humanMove);
     if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
@@ -143,6 +176,7 @@ bool gameHasEnded(bool morvikToMove) {
 }
 
 GameEnd gameEnd() {
+    if (agreedEnd != GameEnd::GoesOn) return agreedEnd;
     switch (gameStanding()) {
     case GameStanding::Checkmate: return gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
     case GameStanding::Stalemate: return GameEnd::Stalemate;
@@ -155,16 +189,25 @@ GameEnd gameEnd() {
 }
 
 bool morvikTurn() {
+    showGame();
+    // A game the players ended takes no move.
+    if (agreedEnd != GameEnd::GoesOn) {
+        displayHooks.setBoardRow(BoardGameOver);
+        return false;
+    }
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true)) return false;
     // 2. The search, behind the thinking window; move now can end it.
     displayHooks.openWindow(GameWindow::Thinking);
-    // The playing level caps Morvik's own moves in the game, nothing else.
-    Move move = computeGameMove(gamePosition, levelSearchOptions(playingLevel));
+    // The playing level caps Morvik's own moves in the game, chooses the
+    // expert search for them, or has a beginner's choice made after the
+    // search; nothing else.
+    MoveScore score;
+    Move move = computeGameMove(gamePosition, levelSearchOptions(playingLevel), &score);
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     displayHooks.showMorvikMove(move);
-    playMove(move);
+    playMove(move, score);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
     if (gameHasEnded(false)) return false;
@@ -175,10 +218,12 @@ bool morvikTurn() {
 
 bool takeBack() {
     if (promotionPending || gameSearchRuns()) return false;
+    showGame();
     // With Morvik to move the game ended with the human's move: that move
     // alone. The first move of a game Morvik opens as White is not the human's.
     const int count = gamePosition.whiteToMove == morvikPlaysWhite ? 1 : 2;
     if (!takeBackMoves(count)) return false;
+    forgetAgreedEnd();
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
@@ -187,14 +232,70 @@ bool takeBack() {
 }
 
 bool findHint(Move* hint) {
-    if (promotionPending || gameSearchRuns() || !legalMoveList || gameStanding() != GameStanding::Ongoing)
-        return false;
+    if (promotionPending || gameSearchRuns() || !legalMoveList || gameEnd() != GameEnd::GoesOn) return false;
+    showGame();
     // The learning mode's reading rules, but no swap file: the player's
     // position is not Morvik's move.
     displayHooks.openWindow(GameWindow::Thinking);
     *hint = computeGameMove(gamePosition, {0, false});
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(*hint) && "the search suggested a move that is not legal in the game");
+    return true;
+}
+
+bool playerMayEndGame() {
+    return !promotionPending && !gameSearchRuns() && gameEnd() == GameEnd::GoesOn &&
+           gamePosition.whiteToMove != morvikPlaysWhite;
+}
+
+bool resignGame() {
+    if (!playerMayEndGame()) return false;
+    endByAgreement(morvikPlaysWhite ? GameEnd::BlackResigns : GameEnd::WhiteResigns);
+    return true;
+}
+
+bool isDeadDraw(const Position& position) {
+    int minors[2] = {0, 0};
+    for (const auto& file : position.squares)
+        for (const PieceCode code : file) {
+            if (code == WhitePawn || code == BlackPawn || code == WhiteQueen || code == BlackQueen ||
+                code == WhiteRook || code == BlackRook)
+                return false;
+            if (code == WhiteBishop || code == WhiteKnight) ++minors[0];
+            if (code == BlackBishop || code == BlackKnight) ++minors[1];
+        }
+    return minors[0] <= 1 && minors[1] <= 1;
+}
+
+DrawAnswer offerDraw() {
+    if (!playerMayEndGame()) return DrawAnswer::Refused;
+    // Morvik's score of the position is that of its move just played.
+    const MoveScore* last = recordScores.empty() ? nullptr : &recordScores.back();
+    const bool even = last && last->known && last->mateMoves == 0 && last->centipawns >= -DrawScoreMargin &&
+                      last->centipawns <= DrawScoreMargin;
+    if (!even && !isDeadDraw(gamePosition)) {
+        displayHooks.messageOk(DrawDeclinedText, 250, 20);
+        return DrawAnswer::Declined;
+    }
+    endByAgreement(GameEnd::DrawAgreed);
+    displayHooks.messageOk(DrawAcceptedText, 250, 20);
+    return DrawAnswer::Accepted;
+}
+
+bool continueFromShownPosition() {
+    if (!showsEarlierPosition() || promotionPending || gameSearchRuns()) return false;
+    // The later moves go first: the game then is the position shown, and
+    // showing it again draws nothing else.
+    if (!takeBackMoves(recordLength() - shownMoveCount())) return false;
+    forgetAgreedEnd();
+    showGame();
+    remakeLegalMoveList();
+    const bool morvikToMove = gamePosition.whiteToMove == morvikPlaysWhite;
+    if (gameStanding() != GameStanding::Ongoing) {
+        gameHasEnded(morvikToMove);
+        return true;
+    }
+    if (!morvikToMove || morvikTurn()) displayHooks.setBoardRow(BoardReady);
     return true;
 }
 
@@ -206,6 +307,7 @@ void remakeLegalMoveList() {
 void releaseGame() {
     // The promotion window went with the screen.
     promotionPending = false;
+    agreedEnd = GameEnd::GoesOn;
     freeMoveList(&legalMoveList);
     resetGameState();
 }

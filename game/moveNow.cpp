@@ -2,6 +2,7 @@
 
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/morvikView.h"
 #include "search/deepen.h"
 #include "search/hashKey.h"
 #include "search/levelChoice.h"
@@ -41,7 +42,7 @@ bool moveNowAsked(void*) {
 
 } // namespace
 
-Move computeGameMove(const Position& position, GameSearchOptions options) {
+Move computeGameMove(const Position& position, GameSearchOptions options, MoveScore* score) {
     state = {};
     state.running = true;
     displayHooks.watchSearchInput();
@@ -49,6 +50,10 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
     limits.interrupted = moveNowAsked;
     if (options.depthCap > 0 && options.depthCap < limits.depth) limits.depth = options.depthCap;
     limits.writesSwapFile = options.writesSwapFile;
+    limits.strategy = options.strategy;
+    limits.halfmoveClock = quietMoveCount;
+    limits.iterationDone = noteSearchIteration;
+    limits.context = const_cast<Position*>(&position);
     const SearchResult result = deepen(position, limits);
     Move move = result.move;
     // A beginner level chooses around the search, from the root's scored moves.
@@ -56,12 +61,16 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
         move = chooseLevelMove(position, options.choice, options.seed, limits.table);
     displayHooks.unwatchSearchInput();
     state.running = false;
-    return move;
+    if (score && result.iterationCount > 0)
+        *score = moveScoreOf(result.score, result.iterations[result.iterationCount - 1].depth,
+                             position.whiteToMove != 0);
+    return result.move;
 }
 
 GameSearchOptions levelSearchOptions(std::int16_t level) {
     GameSearchOptions options;
     options.depthCap = levelDepthLimit(level);
+    options.strategy = strategyOfLevel(level);
     options.choice = levelRow(level).choice;
     options.seed = gameChoiceSeed();
     return options;

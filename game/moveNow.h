@@ -7,17 +7,22 @@
 #pragma once
 
 #include "core/settings.h"
+#include "game/moveScore.h"
 #include "rules/position.h"
+#include "search/searchState.h"
 
 #include <cstdint>
 
 // What a game search does beyond the game's limits: a depth cap (0: none;
 // the playing level), whether it writes its swap file (not for a hint), and
-// how a beginner level chooses its move after the search (scoreDepth 0: the
+// the strategy (the expert search for Morvik's moves at the expert level;
+// hints and auto-learn search in full with the specified search), and how a
+// beginner level chooses its move after the search (scoreDepth 0: the
 // search's move), with the seed of its chance.
 struct GameSearchOptions {
     std::int16_t depthCap = 0;
     bool writesSwapFile = true;
+    SearchStrategy strategy = SearchStrategy::Specified;
     LevelChoice choice = {};
     std::uint64_t seed = 0;
 };
@@ -30,8 +35,11 @@ GameSearchOptions levelSearchOptions(std::int16_t level);
 // every move played, so that the same game gives the same choices.
 std::uint64_t gameChoiceSeed();
 
-// Morvik's move in position, searched with the game's limits and move now.
-Move computeGameMove(const Position& position, GameSearchOptions options = {});
+// Morvik's move in position, searched with the game's limits and move now;
+// *score, when given, gets the search's score of it (a beginner level's
+// choice keeps the search's score). Each completed iteration goes to
+// Morvik's view of the position (game/morvikView).
+Move computeGameMove(const Position& position, GameSearchOptions options = {}, MoveScore* score = nullptr);
 
 // About the last computeGameMove: whether move now ended it early, and
 // whether the close button was among what did (the close request itself is

@@ -5,6 +5,7 @@
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
 #include "game/pgn.h"
+#include "game/review.h"
 #include "rules/legality.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
@@ -14,6 +15,7 @@
 #include "toolkit/switchGroup.h"
 #include "toolkit/window.h"
 #include "ui/boardWindow.h"
+#include "ui/evaluationGraph.h"
 #include "ui/layout.h"
 #include "ui/moveEntry.h"
 #include "ui/playDialogLook.h"
@@ -41,6 +43,9 @@ constexpr std::int16_t TimeFieldId = 15;
 constexpr std::int16_t OkButtonId = 18;
 constexpr std::int16_t CancelButtonId = 19;
 constexpr std::int16_t FirstToggleId = 20;
+// The level dialog has no toggles: its switches, more than fit below OK's
+// identifier, take theirs from there.
+constexpr std::int16_t FirstLevelSwitchId = 20;
 constexpr std::int16_t SideIndicatorId = 40;
 
 // --- The menu bar ---
@@ -66,7 +71,15 @@ const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, {KeyBacksp
                               {"Flip board", flipCommand, nullptr, {'F'}},
                               {"Level...", levelCommand, nullptr},
                               {"Copy position", copyPositionCommand, nullptr, {KeyCtrlC}},
-                              {"Paste position", pastePositionCommand, nullptr, {KeyCtrlV}}};
+                              {"Paste position", pastePositionCommand, nullptr, {KeyCtrlV}},
+                              // Below the first seven, which keep their places.
+                              {"Previous move", previousMoveCommand, nullptr, {KeyLeft}},
+                              {"Next move", nextMoveCommand, nullptr, {KeyRight}},
+                              {"First position", firstPositionCommand, nullptr, {KeyHome}},
+                              {"Last position", lastPositionCommand, nullptr, {KeyEnd}},
+                              {"Evaluation graph...", evaluationGraphCommand, nullptr},
+                              {"Offer draw", offerDrawCommand, nullptr},
+                              {"Resign...", resignCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
     menuEntry("File", 14, FileItems),  menuEntry("Options", 10, OptionItems),
@@ -168,14 +181,13 @@ SwitchRecord boardSwitches[3] = {
     {SwitchTextFace, "Target dots", 0, boardOptionChosen, &showTargetSquares},
     {SwitchTextFace, "Slide Morvik's move", 0, boardOptionChosen, &slideMorvikMoves}};
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
-// One switch a level, from the weakest; the group's ids follow the toggles'.
-constexpr std::int16_t FirstLevelSwitchId = 21;
+// One switch a level, from the weakest.
 SwitchRecord levelSwitches[LevelCount] = {};
 SwitchGroupRecord levelGroup = {FirstLevelSwitchId, LevelCount, levelSwitches, 0, levelChosen, nullptr};
 
 // Each level by the rating measured for it on the scale of stockfish's
 // UCI_Elo at one second a move (core/settings.h, docs/benchmarks.md), then how
-// it plays: a beginner's choice, a depth cap, or Full.
+// it plays: a beginner's choice, a depth cap, Full or Expert.
 constexpr int LevelLabelSize = 40;
 char levelLabels[LevelCount][LevelLabelSize] = {};
 
@@ -186,6 +198,8 @@ void fillLevelLabel(std::int16_t level) {
         std::snprintf(text, LevelLabelSize, " : %4d   beginner", (int)row.rating);
     else if (row.depthLimit > 0)
         std::snprintf(text, LevelLabelSize, " : %4d   depth %d", (int)row.rating, (int)row.depthLimit);
+    else if (isExpertLevel(level))
+        std::snprintf(text, LevelLabelSize, " : %4d   Expert", (int)row.rating);
     else
         std::snprintf(text, LevelLabelSize, " : %4d   Full", (int)row.rating);
 }
@@ -408,6 +422,13 @@ void openOptionDialog(OptionDialog& dialog) {
 std::uint32_t exitQuestionSerial = 0;
 Object* exitQuestion = nullptr;
 
+// "MOVE 12 OF 40" while an earlier position is shown.
+char shownMoveText[32];
+
+void resignConfirmed() {
+    if (!resignGame()) beep();
+}
+
 } // namespace
 
 void openMenuBar() {
@@ -445,6 +466,10 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
 }
 
 const char* sideToMoveText() {
+    if (showsEarlierPosition()) {
+        std::snprintf(shownMoveText, sizeof shownMoveText, "MOVE %d OF %d", shownMoveCount(), recordLength());
+        return shownMoveText;
+    }
     switch (gameEnd()) {
     case GameEnd::WhiteWins: return "CHECKMATE - WHITE WINS";
     case GameEnd::BlackWins: return "CHECKMATE - BLACK WINS";
@@ -452,6 +477,9 @@ const char* sideToMoveText() {
     case GameEnd::FiftyMoves: return "FIFTY MOVES - DRAW";
     case GameEnd::Repetition: return "REPETITION - DRAW";
     case GameEnd::InsufficientMaterial: return "INSUFFICIENT MATERIAL - DRAW";
+    case GameEnd::WhiteResigns: return "WHITE RESIGNS - BLACK WINS";
+    case GameEnd::BlackResigns: return "BLACK RESIGNS - WHITE WINS";
+    case GameEnd::DrawAgreed: return "DRAW AGREED";
     case GameEnd::GoesOn: break;
     }
     if (kingAttacked(gamePosition))
@@ -554,6 +582,38 @@ void flipCommand(const MenuItem*, void*) {
 
 void levelCommand(const MenuItem*, void*) {
     openOptionDialog(levelDialog);
+}
+
+void previousMoveCommand(const MenuItem*, void*) {
+    if (!stepShownMoves(-1)) beep();
+}
+
+void nextMoveCommand(const MenuItem*, void*) {
+    if (!stepShownMoves(1)) beep();
+}
+
+void firstPositionCommand(const MenuItem*, void*) {
+    if (!showMoves(0)) beep();
+}
+
+void lastPositionCommand(const MenuItem*, void*) {
+    if (!showMoves(recordLength())) beep();
+}
+
+void evaluationGraphCommand(const MenuItem*, void*) {
+    openEvaluationGraph();
+}
+
+void offerDrawCommand(const MenuItem*, void*) {
+    if (offerDraw() == DrawAnswer::Refused) beep();
+}
+
+void resignCommand(const MenuItem*, void*) {
+    if (!playerMayEndGame()) {
+        beep();
+        return;
+    }
+    MessageYesNo(ResignQuestion, 250, 35, resignConfirmed, nullptr);
 }
 
 std::int16_t acceptTime(const char* text) {

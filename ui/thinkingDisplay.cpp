@@ -1,12 +1,14 @@
 #include "ui/thinkingDisplay.h"
 
 #include "core/settings.h"
+#include "game/morvikView.h"
 #include "toolkit/draw.h"
 #include "toolkit/window.h"
 #include "ui/gameWindows.h"
 #include "ui/progressFeed.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -23,6 +25,13 @@ void moveName(const Move& m, char out[6]) {
     out[3] = letter(m.toFile, 'a');
     out[4] = letter(m.toRank, '1');
     out[5] = '\0';
+}
+
+// The moves of the line that fit in so many characters, whole.
+std::string fittedLine(const std::string& line, std::size_t characters) {
+    if (line.size() <= characters) return line;
+    const std::size_t cut = line.rfind(' ', characters);
+    return cut == std::string::npos ? "" : line.substr(0, cut);
 }
 
 } // namespace
@@ -52,6 +61,17 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
             moveName(bestMoveShown(), text);
             drawText(120, 25, 170, 35, text);
         }
+        // Beyond the original display, in its free rows: Morvik's score of
+        // the last completed iteration and its best line.
+        if (morvikView.score.known) {
+            const std::string score = "Score : " + moveScoreText(morvikView.score);
+            drawText(ScoreRect.x0, ScoreRect.y0, ScoreRect.x1, ScoreRect.y1, score.c_str());
+        }
+        if (!morvikView.line.empty()) {
+            drawText(10, LineRect.y0, 120, LineRect.y1, "Best Line : ");
+            const std::size_t room = (std::size_t)(LineRect.x1 - 120 + 1) / 8;
+            drawText(120, LineRect.y0, LineRect.x1, LineRect.y1, fittedLine(morvikView.line, room).c_str());
+        }
         drawText(50, 55, 250, 65, "Current Variation : ");
         drawText(30, 80, 50, 90, "1.");
         drawText(165, 80, 185, 90, "2.");
@@ -62,6 +82,11 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
         }
     }
     return 1;
+}
+
+void repaintThinkingView() {
+    repaintThinking(ScoreRect.x0, ScoreRect.y0, ScoreRect.x1, ScoreRect.y1);
+    repaintThinking(LineRect.x0, LineRect.y0, LineRect.x1, LineRect.y1);
 }
 
 void repaintThinking(int x0, int y0, int x1, int y1) {

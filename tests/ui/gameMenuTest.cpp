@@ -59,18 +59,6 @@ class GameMenuTest : public GameScreenTest {
         headlessKey(key);
         run();
     }
-    // Moves in long algebraic notation played into the game as a load does.
-    static void playMoves(const std::string& line, int count = 1000) {
-        std::istringstream words(line);
-        std::string word;
-        for (int i = 0; i < count && words >> word; ++i) {
-            Move m;
-            std::string error;
-            ASSERT_TRUE(readLongAlgebraic(gamePosition, word.c_str(), &m, &error)) << word << ": " << error;
-            ASSERT_TRUE(playMove(m));
-        }
-        remakeLegalMoveList();
-    }
     static int pixelAt(const Rect& local) {
         return screen.pixels[boardWindow->rect.y0 + local.y0][boardWindow->rect.x0 + local.x0];
     }
@@ -196,14 +184,16 @@ TEST_F(GameMenuTest, TheLevelDialogSetsTheLevel) {
     choose(GameX, LevelItem);
     Object* dialog = modalWindow();
     ASSERT_EQ(dialog, levelOptions);
-    // The level switches are 21 on, the weakest first.
-    const Object* full = findChild(dialog, 21 + FullLevel - LowestLevel);
+    // The level switches are 20 on, the weakest first.
+    const Object* full = findChild(dialog, 20 + FullLevel - LowestLevel);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(static_cast<const SwitchRecord*>(full->record)->flag, 1) << "Full at start";
     expectGolden("level");
-    clickScreen(findChild(dialog, 21)->rect);
+    clickScreen(findChild(dialog, 20 + ExpertLevel - LowestLevel)->rect);
+    EXPECT_EQ(playingLevel, ExpertLevel);
+    clickScreen(findChild(dialog, 20)->rect);
     EXPECT_EQ(playingLevel, LowestLevel);
-    clickScreen(findChild(dialog, 21 + 1 - LowestLevel)->rect);
+    clickScreen(findChild(dialog, 20 + 1 - LowestLevel)->rect);
     EXPECT_EQ(playingLevel, 1) << "level 1 keeps its value";
     clickScreen(findChild(dialog, 18)->rect);
     EXPECT_EQ(levelOptions, nullptr);
