@@ -58,8 +58,10 @@ struct LevelChoice {
 // One row of the level table: the deepest iteration (0: none; 2 is the least,
 // the search always completes its depth-2 iteration), how the move is chosen,
 // and the rating measured for the level on the scale of stockfish's UCI_Elo
-// at one second a move (docs/benchmarks.md, scripts/bench levels), which the
-// level dialog names it by and UCI_Elo maps onto.
+// at one second a move, rounded to 50 (docs/benchmarks.md, scripts/bench
+// levels), which the level dialog names it by and UCI_Elo maps onto. Levels 1
+// to Full lie within one margin of each other, so their ratings need not rise
+// with the level.
 struct LevelRow {
     std::int16_t depthLimit;
     LevelChoice choice;
@@ -67,16 +69,16 @@ struct LevelRow {
 };
 
 inline constexpr LevelRow LevelTable[LevelCount] = {
-    {2, {1, 20, 10, 500}, 800},  // -3: the lowest may leave a rook
-    {2, {1, 10, 5, 200}, 950},   // -2
-    {2, {2, 20, 10, 200}, 1150}, // -1
-    {2, {2, 10, 5, 100}, 1300},  // 0
-    {2, {}, 1450},               // 1
-    {3, {}, 1500},               // 2
-    {4, {}, 1550},               // 3
+    {2, {1, 20, 10, 500}, 700},  // -3: the lowest may leave a rook
+    {2, {1, 10, 5, 200}, 850},   // -2
+    {2, {2, 20, 10, 200}, 1100}, // -1
+    {2, {2, 10, 5, 100}, 1200},  // 0
+    {2, {}, 1350},               // 1
+    {3, {}, 1450},               // 2
+    {4, {}, 1450},               // 3
     {5, {}, 1650},               // 4
-    {6, {}, 1700},               // 5
-    {0, {}, 1700},               // Full
+    {6, {}, 1600},               // 5
+    {0, {}, 1650},               // Full
     {0, {}, 2050},               // Expert
 };
 

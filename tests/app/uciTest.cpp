@@ -156,11 +156,21 @@ TEST(UciMode, LimitStrengthPlaysTheLevelNearestTheElo) {
         e->waitFor("bestmove");
         return deepestInfoDepth(e->seen);
     };
+    // A depth-capped level other than 3 whose measured rating no other level
+    // shares: UCI_Elo at that rating plays it.
+    std::int16_t rated = 0;
+    for (std::int16_t l = 1; l < FullLevel && !rated; ++l) {
+        bool unique = l != 3;
+        for (std::int16_t o = LowestLevel; o <= HighestLevel; ++o)
+            unique = unique && (o == l || levelRow(o).rating != levelRow(l).rating);
+        if (unique) rated = l;
+    }
+    ASSERT_NE(rated, 0);
     e->send("setoption name Level value 3");
-    e->send("setoption name UCI_Elo value " + std::to_string(levelRow(2).rating + 10));
+    e->send("setoption name UCI_Elo value " + std::to_string(levelRow(rated).rating));
     EXPECT_EQ(deepestOfGo(), 4) << "Level 3 while the strength is not limited";
     e->send("setoption name UCI_LimitStrength value true");
-    EXPECT_EQ(deepestOfGo(), 3) << "the level rated nearest the Elo: 2, depth 3";
+    EXPECT_EQ(deepestOfGo(), levelDepthLimit(rated)) << "the level rated at the Elo: " << rated;
     e->send("setoption name UCI_Elo value " + std::to_string(levelRow(LowestLevel).rating));
     EXPECT_EQ(deepestOfGo(), 2) << "a beginner level searches to depth 2";
     e->send("setoption name UCI_LimitStrength value false");
