@@ -23,23 +23,87 @@ extern std::int16_t morvikPlaysWhite; // 1 Morvik plays White, 0 Black
 extern LearningMode learningMode;
 extern std::int16_t thinkingDisplay; // 0 short information, 1 full
 
-// The playing level, 1 to LevelCount: each caps the iterative deepening of
-// Morvik's moves in the game (and in the engine protocol) at a depth; Full
-// caps nothing and is the game's start value. Hints and auto-learn always
-// search in full. Expert, one above Full, is the expert search (the engine
-// protocol's start value): the level's one use elsewhere is isExpertLevel.
-inline constexpr std::int16_t LevelCount = 7;
+// The playing levels, from LowestLevel to HighestLevel; each value keeps the
+// meaning it has in the engine protocol's Level. Levels 1 to 5 cap the
+// iterative deepening of Morvik's moves in the game (and in the engine
+// protocol) at depths 2 to 6; Full caps nothing and is the game's start value.
+// The beginner levels below 1 search to depth 2 and then choose, with a
+// seeded chance, among the moves near the best or a plausible mistake
+// (search/levelChoice.h), from the root's moves scored at a shallow depth.
+// Expert, one above Full, is the expert search (the engine protocol's start
+// value): the level's one use elsewhere is isExpertLevel. Hints and
+// auto-learn always search in full.
+inline constexpr std::int16_t LowestLevel = -3;
 inline constexpr std::int16_t FullLevel = 6;
 inline constexpr std::int16_t ExpertLevel = FullLevel + 1;
+inline constexpr std::int16_t HighestLevel = ExpertLevel;
+inline constexpr std::int16_t LevelCount = HighestLevel - LowestLevel + 1;
 inline constexpr bool isExpertLevel(std::int16_t level) {
     return level == ExpertLevel;
 }
 extern std::int16_t playingLevel;
-// The deepest iteration of the level; 0 for none. Depth 2 is the least: the
-// search always completes its depth-2 iteration.
+
+// How a beginner level chooses its move from the root's moves, each scored by
+// a search of scoreDepth plies (1: the move and the capture search behind it).
+// A seeded chance of mistakePercent plays a plausible mistake: the move that
+// looks best before the opponent's reply is seen, when it loses at most
+// mistakeLimit centipawns against the best; otherwise a move within
+// nearMargin of the best, the nearer the likelier. scoreDepth 0: the search's
+// own move is played.
+struct LevelChoice {
+    std::int16_t scoreDepth;
+    std::int16_t nearMargin;
+    std::int16_t mistakePercent;
+    std::int16_t mistakeLimit;
+};
+
+// One row of the level table: the deepest iteration (0: none; 2 is the least,
+// the search always completes its depth-2 iteration), how the move is chosen,
+// and the rating measured for the level on the scale of stockfish's UCI_Elo
+// at one second a move, rounded to 50 (docs/benchmarks.md, scripts/bench
+// levels), which the level dialog names it by and UCI_Elo maps onto. Levels 1
+// to Full lie within one margin of each other, so their ratings need not rise
+// with the level.
+struct LevelRow {
+    std::int16_t depthLimit;
+    LevelChoice choice;
+    std::int16_t rating;
+};
+
+inline constexpr LevelRow LevelTable[LevelCount] = {
+    {2, {1, 20, 10, 500}, 700},  // -3: the lowest may leave a rook
+    {2, {1, 10, 5, 200}, 850},   // -2
+    {2, {2, 20, 10, 200}, 1100}, // -1
+    {2, {2, 10, 5, 100}, 1200},  // 0
+    {2, {}, 1350},               // 1
+    {3, {}, 1450},               // 2
+    {4, {}, 1450},               // 3
+    {5, {}, 1650},               // 4
+    {6, {}, 1600},               // 5
+    {0, {}, 1650},               // Full
+    {0, {}, 2050},               // Expert
+};
+
+inline constexpr bool isLevel(int level) {
+    return level >= LowestLevel && level <= HighestLevel;
+}
+// The row of a level; a value outside the table reads as Full.
+inline constexpr const LevelRow& levelRow(std::int16_t level) {
+    return LevelTable[(isLevel(level) ? level : FullLevel) - LowestLevel];
+}
+// The deepest iteration of the level; 0 for none.
 inline constexpr std::int16_t levelDepthLimit(std::int16_t level) {
-    constexpr std::int16_t Depths[LevelCount] = {2, 3, 4, 5, 6, 0, 0};
-    return level >= 1 && level <= LevelCount ? Depths[level - 1] : 0;
+    return levelRow(level).depthLimit;
+}
+// The level whose measured rating is nearest to rating (the stronger one of
+// two as near): what UCI_Elo asks for.
+inline constexpr std::int16_t levelNearestRating(int rating) {
+    std::int16_t nearest = LowestLevel;
+    for (std::int16_t level = LowestLevel; level <= HighestLevel; ++level) {
+        const int d = levelRow(level).rating - rating, best = levelRow(nearest).rating - rating;
+        if ((d < 0 ? -d : d) <= (best < 0 ? -best : best)) nearest = level;
+    }
+    return nearest;
 }
 
 // The expert search's table in megabytes (the engine protocol's Hash); the
@@ -87,6 +151,9 @@ inline constexpr std::int16_t StartMorvikPlaysWhite = 0;
 inline constexpr LearningMode StartLearningMode = LearningOff;
 inline constexpr std::int16_t StartThinkingDisplay = 1;
 inline constexpr std::int16_t StartPlayingLevel = FullLevel;
+// An engine user expects full strength: the engine protocol starts at the
+// expert level, where the game starts at Full.
+inline constexpr std::int16_t UciStartLevel = ExpertLevel;
 inline constexpr std::int16_t StartBoardExtra = 1; // each of the three
 inline constexpr std::int16_t StartBoardFlipped = 0;
 inline constexpr std::int16_t StartGameClockOn = 0;

@@ -212,15 +212,15 @@ bool morvikTurn() {
     }
     // 1. The game may have ended with the human's move.
     if (gameHasEnded(true) || flagHasFallen()) return false;
-    // 2. The search, behind the thinking window; move now can end it. The
-    // playing level caps Morvik's own moves in the game, or chooses the
-    // expert search for them, nothing else; on the game clock the search
-    // takes its share of Morvik's time.
+    // 2. The search, behind the thinking window; move now can end it.
     displayHooks.openWindow(GameWindow::Thinking);
+    // The playing level caps Morvik's own moves in the game, chooses the
+    // expert search for them, or has a beginner's choice made after the
+    // search; a game clock gives the search its share of Morvik's time.
+    GameSearchOptions options = levelSearchOptions(playingLevel);
+    options.milliseconds = morvikClockShare();
     MoveScore score;
-    Move move = computeGameMove(
-        gamePosition,
-        {levelDepthLimit(playingLevel), true, strategyOfLevel(playingLevel), morvikClockShare()}, &score);
+    Move move = computeGameMove(gamePosition, options, &score);
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     // Morvik's time may have run out before it could move.

@@ -5,6 +5,8 @@
 #include "game/gameRecord.h"
 #include "game/morvikView.h"
 #include "search/deepen.h"
+#include "search/hashKey.h"
+#include "search/levelChoice.h"
 
 #include <cstdint>
 
@@ -60,12 +62,39 @@ Move computeGameMove(const Position& position, GameSearchOptions options, MoveSc
     limits.iterationDone = noteSearchIteration;
     limits.context = const_cast<Position*>(&position);
     const SearchResult result = deepen(position, limits);
+    Move move = result.move;
+    // A beginner level chooses around the search, from the root's scored moves.
+    if (options.choice.scoreDepth > 0 && result.end == RootPlayable)
+        move = chooseLevelMove(position, options.choice, options.seed, limits.table);
     displayHooks.unwatchSearchInput();
     state.running = false;
     if (score && result.iterationCount > 0)
         *score = moveScoreOf(result.score, result.iterations[result.iterationCount - 1].depth,
                              position.whiteToMove != 0);
     return result.move;
+}
+
+GameSearchOptions levelSearchOptions(std::int16_t level) {
+    GameSearchOptions options;
+    options.depthCap = levelDepthLimit(level);
+    options.strategy = strategyOfLevel(level);
+    options.choice = levelRow(level).choice;
+    options.seed = gameChoiceSeed();
+    return options;
+}
+
+std::uint64_t gameChoiceSeed() {
+    // FNV-1a over the start position's key and each move's squares and promotion.
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    auto mix = [&h](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 0x100000001B3ull;
+    };
+    mix(positionKey(gameStartPosition));
+    mix((std::uint64_t)gameStartPosition.whiteToMove);
+    for (const Move* m = gameRecord.head; m; m = m->next)
+        mix((std::uint64_t)(m->fromFile * 8 + m->fromRank) | (std::uint64_t)(m->toFile * 8 + m->toRank) << 8 |
+            (std::uint64_t)m->promotion << 16);
+    return h;
 }
 
 bool moveNowRequested() {

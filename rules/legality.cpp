@@ -24,31 +24,14 @@ Square firstOf(const Position& p, PieceCode code) {
     return {(std::int16_t)f, (std::int16_t)r};
 }
 
-// The attack test for a king of the side to move standing on the square; the
-// square vacated (a square index, or -1) is read as empty, so that a king
-// step can be tested on the board before it.
-bool attackedAt(const Position& p, Square king, int vacated = -1) {
-    const int f = king.file, r = king.rank;
+// Steps 4 to 6 of attackedAt: whether a pawn, a knight or the king of the
+// side not to move attacks square s.
+bool attackedByStepper(const Position& p, int s) {
     const bool white = p.whiteToMove != 0;
     const PieceCode theirKing = white ? BlackKing : WhiteKing;
-    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3,
-                    knight = theirKing + 4, pawn = theirKing + 5;
+    const PieceCode knight = theirKing + 4, pawn = theirKing + 5;
     const PieceCode* board = &p.squares[0][0];
-    const int s = indexOf(f, r);
-
-    // 2. Lines (queen or rook), then 3. diagonals (queen or bishop): the
-    // first piece along each direction.
-    for (int d = 0; d < 8; ++d) {
-        const std::int8_t* ray = Steps.ray[s][d];
-        const int n = Steps.rayLength[s][d];
-        const PieceCode slider = d < 4 ? rook : bishop;
-        for (int i = 0; i < n; ++i) {
-            const PieceCode c = board[ray[i]];
-            if (c == Empty || ray[i] == vacated) continue;
-            if (c == queen || c == slider) return true;
-            break;
-        }
-    }
+    const int f = s >> 3, r = s & 7;
     // 4. Pawns attack towards the king's side; none can stand beyond the
     // king's second-last rank.
     const int dr = white ? 1 : -1;
@@ -69,6 +52,33 @@ bool attackedAt(const Position& p, Square king, int vacated = -1) {
         }
     }
     return false;
+}
+
+// The attack test for a king of the side to move standing on the square; the
+// square vacated (a square index, or -1) is read as empty, so that a king
+// step can be tested on the board before it.
+bool attackedAt(const Position& p, Square king, int vacated = -1) {
+    const int f = king.file, r = king.rank;
+    const bool white = p.whiteToMove != 0;
+    const PieceCode theirKing = white ? BlackKing : WhiteKing;
+    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3;
+    const PieceCode* board = &p.squares[0][0];
+    const int s = indexOf(f, r);
+
+    // 2. Lines (queen or rook), then 3. diagonals (queen or bishop): the
+    // first piece along each direction.
+    for (int d = 0; d < 8; ++d) {
+        const std::int8_t* ray = Steps.ray[s][d];
+        const int n = Steps.rayLength[s][d];
+        const PieceCode slider = d < 4 ? rook : bishop;
+        for (int i = 0; i < n; ++i) {
+            const PieceCode c = board[ray[i]];
+            if (c == Empty || ray[i] == vacated) continue;
+            if (c == queen || c == slider) return true;
+            break;
+        }
+    }
+    return attackedByStepper(p, s);
 }
 
 BoardSets boardSets(const Position& p, PieceCode king, PieceCode theirQueen, PieceCode theirRook,
@@ -190,6 +200,24 @@ bool leavesPinLine(const LegalityContext& c, int from, int to) {
 
 bool hasOneOf(const Position& p, PieceCode code) {
     return std::has_single_bit(squaresOf(p, code));
+}
+
+bool attackedOnSet(const Position& p, std::uint64_t occupied, int square, int vacated) {
+    if (vacated >= 0) occupied &= ~(std::uint64_t{1} << vacated);
+    const PieceCode theirKing = p.whiteToMove != 0 ? BlackKing : WhiteKing;
+    const PieceCode queen = theirKing + 1, rook = theirKing + 2, bishop = theirKing + 3;
+    const PieceCode* board = &p.squares[0][0];
+    // Lines, then diagonals: the first piece along each, from the set.
+    auto slides = [&](int to, PieceCode slider) {
+        return to >= 0 && (board[to] == queen || board[to] == slider);
+    };
+    const int s = square;
+    if (slides(firstAlong<0>(s, occupied), rook) || slides(firstAlong<1>(s, occupied), rook) ||
+        slides(firstAlong<2>(s, occupied), rook) || slides(firstAlong<3>(s, occupied), rook) ||
+        slides(firstAlong<4>(s, occupied), bishop) || slides(firstAlong<5>(s, occupied), bishop) ||
+        slides(firstAlong<6>(s, occupied), bishop) || slides(firstAlong<7>(s, occupied), bishop))
+        return true;
+    return attackedByStepper(p, s);
 }
 
 bool attackedWith(const Position& position, int file, int rank, int vacatedFile, int vacatedRank) {

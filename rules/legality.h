@@ -24,6 +24,11 @@ bool attackedWith(const Position& position, int file, int rank, int vacatedFile,
 // Whether exactly one square holds code.
 bool hasOneOf(const Position& position, PieceCode code);
 
+// attackedWith for the square (storage order) with the first piece along each
+// line found from occupied, the squares that hold a piece (vacated, a square
+// or -1, read as empty): for a caller that has the set already.
+bool attackedOnSet(const Position& position, std::uint64_t occupied, int square, int vacated);
+
 // The board as sets of squares (bits file * 8 + rank) for the tests of a
 // whole move list: the occupied squares, the mover's pieces and kings, and
 // the opponent's pieces that attack along lines (queen, rook), along

@@ -49,27 +49,41 @@ std::uint64_t pawnsWithCaptures(const SideSquares& set, bool white, bool enPassa
 }
 
 // What a generation run makes of the moves it produces: a list of all, a
-// list of the captures and promotions, or the number of the legal ones.
-enum GenMode { ListAll, ListCaptures, CountLegal };
+// list of the captures and promotions, the number of the legal ones, or all
+// written into an array in production order.
+enum GenMode { ListAll, ListCaptures, CountLegal, ArrayAll };
 
 // The state of one generation run; each mode is a generator of its own, with
 // what it does not need compiled out.
-template <GenMode Mode> struct GenContext {
+// The side to move is a parameter of the run: its codes are constants.
+template <GenMode Mode, bool White> struct GenContext {
     static constexpr bool capturesOnly = Mode == ListCaptures;
-    PieceCode ownLow, enemyLow; // own codes are ownLow..ownLow+5, enemy enemyLow..enemyLow+5
-    bool enPassantToo;          // a captures-only run that keeps the en passant captures
+    static constexpr bool toArray = Mode == ArrayAll;
+    // Own codes are ownLow..ownLow+5, enemy enemyLow..enemyLow+5.
+    static constexpr PieceCode ownLow = White ? WhiteKing : BlackKing;
+    static constexpr PieceCode enemyLow = White ? BlackKing : WhiteKing;
+    bool enPassantToo; // a captures-only run that keeps the en passant captures
     MoveList listHead;
     int legalCount;                  // CountLegal: the legal moves so far
     const LegalityContext* legality; // CountLegal: the test of each move
+    Move* array;                     // array modes: the moves so far, arrayCount of them
+    int arrayCount, arrayCapacity;   // a count past the capacity: the array overflowed
     const Position* position;
     const PieceCode* board; // the squares in storage order
     SideSquares squares;
 
     bool isEnemy(PieceCode c) const { return (unsigned)(c - enemyLow) < 6u; }
 
-    // A new move in front of the list, or counted when it is legal.
+    // A new move in front of the list, or counted when it is legal, or next
+    // in the array.
     void push(PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion = Empty,
               std::int16_t enPassant = 0) {
+        if constexpr (toArray) {
+            if (arrayCount < arrayCapacity)
+                setMove(array[arrayCount], piece, from, to, captured, promotion, enPassant);
+            ++arrayCount;
+            return;
+        }
         if constexpr (Mode == CountLegal) {
             // isIllegalMove's own first answers, before a move record is made.
             const QuickVerdict v = quickVerdict(*legality, piece, from, to, captured, enPassant != 0);
@@ -80,14 +94,7 @@ template <GenMode Mode> struct GenContext {
         }
         Move local;
         Move* m = Mode == CountLegal ? &local : acquireMove();
-        m->piece = piece;
-        m->fromFile = (std::int16_t)(from >> 3);
-        m->fromRank = (std::int16_t)(from & 7);
-        m->toFile = (std::int16_t)(to >> 3);
-        m->toRank = (std::int16_t)(to & 7);
-        m->captured = captured;
-        m->promotion = promotion;
-        m->enPassant = enPassant;
+        setMove(*m, piece, from, to, captured, promotion, enPassant);
         m->prev = nullptr;
         if constexpr (Mode == CountLegal) {
             m->next = nullptr;
@@ -190,17 +197,17 @@ template <GenMode Mode> struct GenContext {
 // attacked. With the mover's one king on (4, h) that is the attack test of
 // (file, h) with (4, h) read as empty, and no copy is made.
 bool passageSafe(const Position& position, int h, int file, PieceCode kingCode, bool oneKing,
-                 const LegalityContext* legality) {
+                 const LegalityContext* legality, std::uint64_t occupied) {
     if (oneKing && position.squares[4][h] == kingCode)
         return (legality ? attackedWith(position, *legality, file, h, 4, h)
-                         : attackedWith(position, file, h, 4, h)) == 0;
+                         : attackedOnSet(position, occupied, indexOf(file, h), indexOf(4, h))) == 0;
     Position copy = position;
     copy.squares[4][h] = Empty;
     copy.squares[file][h] = kingCode;
     return kingAttacked(copy) == 0;
 }
 
-template <GenMode Mode> void GenContext<Mode>::king(int from) {
+template <GenMode Mode, bool White> void GenContext<Mode, White>::king(int from) {
     const PieceCode k = ownLow;
     if (capturesOnly && !(Steps.kingMask[from] & squares.enemy)) return;
     for (int i = 0; i < Steps.kingCount[from]; ++i) step(k, from, Steps.king[from][i]);
@@ -209,7 +216,7 @@ template <GenMode Mode> void GenContext<Mode>::king(int from) {
     // destination to the legality filter.
     if (capturesOnly) return;
     const Position& p = *position;
-    const bool white = p.whiteToMove != 0;
+    constexpr bool white = White;
     const int h = white ? 0 : 7;
     const std::int16_t kingside = white ? p.whiteCastleKingside : p.blackCastleKingside;
     const std::int16_t queenside = white ? p.whiteCastleQueenside : p.blackCastleQueenside;
@@ -224,24 +231,27 @@ template <GenMode Mode> void GenContext<Mode>::king(int from) {
         inCheck = legality->inCheck;
         oneKing = legality->singleKing;
     } else {
-        inCheck = kingAttacked(p) != 0;
+        // With the one king on from, the attack test of its square.
         oneKing = hasOneOf(p, k);
+        inCheck = oneKing ? attackedOnSet(p, squares.own | squares.enemy, from, -1) : kingAttacked(p) != 0;
     }
     if (inCheck) return;
     const LegalityContext* sets = Mode == CountLegal ? legality : nullptr;
-    if (kingsideOpen && passageSafe(p, h, 5, k, oneKing, sets)) push(k, from, indexOf(6, h), Empty);
-    if (queensideOpen && passageSafe(p, h, 3, k, oneKing, sets)) push(k, from, indexOf(2, h), Empty);
+    const std::uint64_t occupied = squares.own | squares.enemy;
+    if (kingsideOpen && passageSafe(p, h, 5, k, oneKing, sets, occupied)) push(k, from, indexOf(6, h), Empty);
+    if (queensideOpen && passageSafe(p, h, 3, k, oneKing, sets, occupied))
+        push(k, from, indexOf(2, h), Empty);
 }
 
-template <GenMode Mode> void GenContext<Mode>::promotions(int from, int to) {
+template <GenMode Mode, bool White> void GenContext<Mode, White>::promotions(int from, int to) {
     const PieceCode target = board[to];
     for (PieceCode promo = (PieceCode)(ownLow + 1); promo <= ownLow + 4; ++promo)
         push((PieceCode)(ownLow + 5), from, to, target, promo);
 }
 
-template <GenMode Mode> void GenContext<Mode>::pawn(int from) {
+template <GenMode Mode, bool White> void GenContext<Mode, White>::pawn(int from) {
     const PieceCode pawn = (PieceCode)(ownLow + 5);
-    const bool white = pawn == WhitePawn;
+    constexpr bool white = White;
     const int f = from >> 3, r = from & 7;
     const int rel = white ? r : 7 - r; // rank seen from the pawn's own side
     if (rel == 0 || rel == 7) return;
@@ -275,11 +285,10 @@ template <GenMode Mode> void GenContext<Mode>::pawn(int from) {
     }
 }
 
-template <GenMode Mode> void generate(GenContext<Mode>& g, const Position& position, bool enPassantToo) {
+template <GenMode Mode, bool White>
+void generate(GenContext<Mode, White>& g, const Position& position, bool enPassantToo) {
     constexpr bool capturesOnly = Mode == ListCaptures;
-    const bool white = position.whiteToMove != 0;
-    g.ownLow = white ? WhiteKing : BlackKing;
-    g.enemyLow = white ? BlackKing : WhiteKing;
+    constexpr bool white = White;
     g.enPassantToo = enPassantToo;
     g.listHead = nullptr;
     g.position = &position;
@@ -324,10 +333,15 @@ template <GenMode Mode> void generate(GenContext<Mode>& g, const Position& posit
     }
 }
 
-template <GenMode Mode> MoveList listMoves(const Position& position, bool enPassantToo) {
-    GenContext<Mode> g;
+template <GenMode Mode, bool White> MoveList listMovesFor(const Position& position, bool enPassantToo) {
+    GenContext<Mode, White> g;
     generate(g, position, enPassantToo);
     return g.listHead;
+}
+
+template <GenMode Mode> MoveList listMoves(const Position& position, bool enPassantToo) {
+    return position.whiteToMove != 0 ? listMovesFor<Mode, true>(position, enPassantToo)
+                                     : listMovesFor<Mode, false>(position, enPassantToo);
 }
 
 } // namespace
@@ -385,6 +399,24 @@ std::int16_t canCapture(const Position& position, bool pawnsCount) {
     return 0;
 }
 
+namespace {
+
+template <bool White> int arrayMovesFor(const Position& position, Move* moves, int capacity) {
+    GenContext<ArrayAll, White> g;
+    g.array = moves;
+    g.arrayCount = 0;
+    g.arrayCapacity = capacity;
+    generate(g, position, false);
+    return g.arrayCount <= capacity ? g.arrayCount : -1;
+}
+
+} // namespace
+
+int generateMovesInto(const Position& position, Move* moves, int capacity) {
+    return position.whiteToMove != 0 ? arrayMovesFor<true>(position, moves, capacity)
+                                     : arrayMovesFor<false>(position, moves, capacity);
+}
+
 MoveList generateMoves(const Position& position) {
     return listMoves<ListAll>(position, false);
 }
@@ -397,11 +429,20 @@ MoveList generateTakingMoves(const Position& position) {
     return listMoves<ListCaptures>(position, true);
 }
 
-int countLegalMoves(const Position& position) {
+namespace {
+
+template <bool White> int countLegalMovesFor(const Position& position) {
     const LegalityContext legality = legalityContext(position);
-    GenContext<CountLegal> g;
+    GenContext<CountLegal, White> g;
     g.legalCount = 0;
     g.legality = &legality;
     generate(g, position, false);
     return g.legalCount;
+}
+
+} // namespace
+
+int countLegalMoves(const Position& position) {
+    return position.whiteToMove != 0 ? countLegalMovesFor<true>(position)
+                                     : countLegalMovesFor<false>(position);
 }

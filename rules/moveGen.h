@@ -17,6 +17,13 @@ MoveList generateCaptures(const Position& position);
 // generateMoves that take something or promote, in their order there.
 MoveList generateTakingMoves(const Position& position);
 
+// The moves of generateMoves written into moves[0..capacity) in production
+// order (the reverse of the list's), with no list node taken and prev and
+// next left as they were; returns their number, or -1 when there are more
+// than capacity (moves then holds the first capacity of them). For the
+// capture search, which orders them itself.
+int generateMovesInto(const Position& position, Move* moves, int capacity);
+
 // The number of moves legalMoves would list, without building the list.
 int countLegalMoves(const Position& position);
 

@@ -82,6 +82,19 @@ constexpr StepTables buildStepTables() {
 
 constexpr StepTables Steps = buildStepTables();
 
+// A move's fields from squares in storage order; its links are left alone.
+inline void setMove(Move& m, PieceCode piece, int from, int to, PieceCode captured, PieceCode promotion,
+                    std::int16_t enPassant) {
+    m.piece = piece;
+    m.fromFile = (std::int16_t)(from >> 3);
+    m.fromRank = (std::int16_t)(from & 7);
+    m.toFile = (std::int16_t)(to >> 3);
+    m.toRank = (std::int16_t)(to & 7);
+    m.captured = captured;
+    m.promotion = promotion;
+    m.enPassant = enPassant;
+}
+
 // The square of a non-empty set nearest to the start of ray d.
 inline int nearest(std::uint64_t set, int d) {
     return runsUp(d) ? __builtin_ctzll(set) : 63 - __builtin_clzll(set);

@@ -3,7 +3,10 @@
 // It plays captures and promotions only (every move at its first ply when a
 // piece of the side to move is threatened), scores by material alone, lets
 // the side to move stand pat, and stops after seven plies. Scores are for the
-// side to move.
+// side to move. Below its first ply it works on a board of square sets made
+// from the evaluation state's piece lists and changed in place along the line
+// (rules/captureBoard.h), with its moves in arrays; it visits the positions
+// and orders the moves exactly as the list operations below describe.
 #pragma once
 
 #include "eval/evalState.h"

@@ -132,7 +132,7 @@ void clockChosen(std::int16_t now, std::int16_t, void*) {
     gameClockOn = now;
 }
 void levelChosen(std::int16_t now, std::int16_t, void*) {
-    playingLevel = (std::int16_t)(now + 1);
+    playingLevel = (std::int16_t)(LowestLevel + now);
 }
 void learningChosen(std::int16_t now, std::int16_t, void*) {
     learningMode = now;
@@ -163,19 +163,28 @@ SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayC
 SwitchRecord clockSwitches[2] = {{SwitchTextFace, "Time per move ( PLAY OPTIONS )", 0},
                                  {SwitchTextFace, "Game clock", 0}};
 SwitchGroupRecord clockGroup = {FirstSwitchId, 2, clockSwitches, 0, clockChosen, nullptr};
-SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
-                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
-                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
-                                          {SwitchBoxFace, nullptr, 0}};
+// One switch a level, from the weakest.
+SwitchRecord levelSwitches[LevelCount] = {};
 SwitchGroupRecord levelGroup = {FirstLevelSwitchId, LevelCount, levelSwitches, 0, levelChosen, nullptr};
 
-// Each level by its depth and its rough rating on the scale of Stockfish's
-// UCI_Elo at one second a move (docs/benchmarks.md); the margins overlap.
-constexpr const char* LevelLabels[LevelCount] = {
-    " : 1  depth 2    about 1350", " : 2  depth 3    about 1500", " : 3  depth 4    about 1550",
-    " : 4  depth 5    about 1650", " : 5  depth 6    about 1700", " : Full          about 1650",
-    " : Expert        about 2050",
-};
+// Each level by the rating measured for it on the scale of stockfish's
+// UCI_Elo at one second a move (core/settings.h, docs/benchmarks.md), then how
+// it plays: a beginner's choice, a depth cap, Full or Expert.
+constexpr int LevelLabelSize = 40;
+char levelLabels[LevelCount][LevelLabelSize] = {};
+
+void fillLevelLabel(std::int16_t level) {
+    const LevelRow& row = levelRow(level);
+    char* text = levelLabels[level - LowestLevel];
+    if (row.choice.scoreDepth > 0)
+        std::snprintf(text, LevelLabelSize, " : %4d   beginner", (int)row.rating);
+    else if (row.depthLimit > 0)
+        std::snprintf(text, LevelLabelSize, " : %4d   depth %d", (int)row.rating, (int)row.depthLimit);
+    else if (isExpertLevel(level))
+        std::snprintf(text, LevelLabelSize, " : %4d   Expert", (int)row.rating);
+    else
+        std::snprintf(text, LevelLabelSize, " : %4d   Full", (int)row.rating);
+}
 
 std::int16_t sideOn() {
     return morvikPlaysWhite == 1 ? 0 : 1;
@@ -187,7 +196,7 @@ std::int16_t displayOn() {
     return thinkingDisplay;
 }
 std::int16_t levelOn() {
-    return (std::int16_t)(playingLevel - 1);
+    return (std::int16_t)(playingLevel - LowestLevel);
 }
 std::int16_t clockOn() {
     return gameClockOn;
@@ -371,23 +380,39 @@ OptionDialog screenDialog = {
     .toggleCount = 3,
     .ok = {"OK", closeDialog, &screenOptions, ButtonDefault},
     .cancel = {"Cancel", cancelDialog, &screenDialog, ButtonCancel}};
-const DialogLabel LevelDialogLabels[LevelCount] = {
-    {{60, 36, 300, 52}, LevelLabels[0]},   {{60, 61, 300, 77}, LevelLabels[1]},
-    {{60, 86, 300, 102}, LevelLabels[2]},  {{60, 111, 300, 127}, LevelLabels[3]},
-    {{60, 136, 300, 152}, LevelLabels[4]}, {{60, 161, 300, 177}, LevelLabels[5]},
-    {{60, 186, 300, 202}, LevelLabels[6]}};
-OptionDialog levelDialog = {.window = {{200, 83, 510, 308}, "LEVEL", optionDialogProc, &levelDialog},
-                            .handle = &levelOptions,
-                            .group = &levelGroup,
-                            .switchOn = levelOn,
-                            .firstSwitch = {35, 10, 55, 30},
-                            .switchStep = 25,
-                            .okX0 = 120,
-                            .okX1 = 190,
-                            .labels = LevelDialogLabels,
-                            .labelCount = LevelCount,
-                            .ok = {"OK", closeDialog, &levelOptions, ButtonDefault},
-                            .cancel = {"Cancel", cancelDialog, &levelDialog, ButtonCancel}};
+// The level dialog: a row of 22 pixels a level, switch and label level with
+// each other, OK and Cancel below the last; it grows downwards with the table.
+constexpr int LevelRowStep = 22;
+constexpr std::int16_t LevelDialogTop = 40;
+constexpr std::int16_t LevelDialogBottom = LevelDialogTop + 4 + LevelCount * LevelRowStep + 40;
+static_assert(LevelDialogBottom < 350, "the level dialog fits on the screen");
+DialogLabel levelDialogLabels[LevelCount] = {};
+
+// The switches and labels of every level, from the table.
+void fillLevelRows() {
+    for (std::int16_t level = LowestLevel; level <= HighestLevel; ++level) {
+        const int k = level - LowestLevel;
+        fillLevelLabel(level);
+        levelSwitches[k] = {SwitchBoxFace, nullptr, 0};
+        const std::int16_t y = (std::int16_t)(21 + 4 + 5 + k * LevelRowStep);
+        levelDialogLabels[k] = {{60, y, 300, (std::int16_t)(y + 16)}, levelLabels[k]};
+    }
+}
+
+OptionDialog levelDialog = {
+    .window = {{200, LevelDialogTop, 510, LevelDialogBottom}, "LEVEL", optionDialogProc, &levelDialog},
+    .handle = &levelOptions,
+    .group = &levelGroup,
+    .switchOn = levelOn,
+    .firstSwitch = {35, 4, 55, 24},
+    .switchStep = LevelRowStep,
+    .okX0 = 120,
+    .okX1 = 190,
+    .opening = fillLevelRows,
+    .labels = levelDialogLabels,
+    .labelCount = LevelCount,
+    .ok = {"OK", closeDialog, &levelOptions, ButtonDefault},
+    .cancel = {"Cancel", cancelDialog, &levelDialog, ButtonCancel}};
 
 // Exactly one switch on: the group's index and its flag.
 void selectSwitch(SwitchGroupRecord& group, std::int16_t index) {
@@ -720,5 +745,7 @@ std::int16_t acceptPlayerName(const char* text) {
 }
 
 const char* levelLabel(std::int16_t level) {
-    return level >= 1 && level <= LevelCount ? LevelLabels[level - 1] : "";
+    if (!isLevel(level)) return "";
+    fillLevelLabel(level);
+    return levelLabels[level - LowestLevel];
 }

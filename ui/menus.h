@@ -97,5 +97,5 @@ std::int16_t acceptClockMinutes(const char* text);
 std::int16_t acceptClockIncrement(const char* text);
 std::int16_t acceptPlayerName(const char* text);
 
-// The level dialog's label of each level, 1 to LevelCount.
+// The level dialog's label of each level, LowestLevel to HighestLevel.
 const char* levelLabel(std::int16_t level);

@@ -45,7 +45,9 @@ SearchResult analysePosition(const Position& position, int depth, LearningMode m
     }
     prepareEngine();
     clearCacheTables();
-    clearExpertTable();
+    // The expert table only for the search that uses it: clearing its
+    // megabytes costs the specified search's bench more than some positions.
+    if (strategy == SearchStrategy::Expert) clearExpertTable();
     SearchLimits limits; // remembered moves of its own: none at the start
     limits.depth = (std::int16_t)depth;
     limits.strategy = strategy;

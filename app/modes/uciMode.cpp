@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "game/gameRecord.h"
+#include "game/moveNow.h"
 #include "learn/ltmFiles.h"
 #include "learn/merge.h"
 #include "platform/clock.h"
@@ -23,6 +24,7 @@
 #include "search/cacheTable.h"
 #include "search/deepen.h"
 #include "search/expertTable.h"
+#include "search/levelChoice.h"
 #include "search/quiesce.h"
 #include "search/timeShare.h"
 
@@ -104,6 +106,15 @@ bool driveInstalled = false; // the learning files are installed on driveSetting
 bool driveRefused = false;   // the last Drive set was refused: no learning
 constexpr bool AutoMergeStart = true;
 bool autoMerge = AutoMergeStart; // the AutoMerge option
+// UCI_LimitStrength and UCI_Elo: when limited, the level whose measured
+// rating is nearest to the Elo asked for plays, in place of the Level option.
+// The Elo starts at the strongest level's rating.
+bool limitStrength = false;
+std::int16_t uciElo = levelRow(UciStartLevel).rating;
+
+std::int16_t uciPlayingLevel() {
+    return limitStrength ? levelNearestRating(uciElo) : playingLevel;
+}
 
 // AutoMerge: the swap files of this drive folded in at ucinewgame and at the
 // end, when the learning mode writes them.
@@ -352,9 +363,11 @@ void goCommand(const std::vector<std::string>& w) {
     const bool white = gamePosition.whiteToMove != 0;
     const long long remaining = white ? wtime : btime;
     SearchLimits limits;
-    // The level's strategy; the expert search's depth goes beyond 15 when
-    // no depth (or 15 or more) is asked for.
-    limits.strategy = strategyOfLevel(playingLevel);
+    // The level: the Level option's, or the one UCI_Elo asks for. Its
+    // strategy; the expert search's depth goes beyond 15 when no depth (or 15
+    // or more) is asked for.
+    const std::int16_t level = uciPlayingLevel();
+    limits.strategy = strategyOfLevel(level);
     limits.depth = (std::int16_t)(depth <= 0               ? MaxSearchDepth
                                   : depth < 2              ? 2
                                   : depth > MaxSearchDepth ? MaxSearchDepth
@@ -364,7 +377,7 @@ void goCommand(const std::vector<std::string>& w) {
     if (mate != Unset && 2 * mate < limits.depth) limits.depth = (std::int16_t)(2 * mate < 2 ? 2 : 2 * mate);
     limits.mateMoves = mate == Unset ? 0 : (int)(mate < MaxSearchDepth ? mate : MaxSearchDepth);
     // The playing level caps the depth as in the game.
-    const std::int16_t levelCap = levelDepthLimit(playingLevel);
+    const std::int16_t levelCap = levelDepthLimit(level);
     if (levelCap > 0 && levelCap < limits.depth) limits.depth = levelCap;
     limits.learningMode = learningMode;
     // A clock given for the other side only leaves this side none: it answers
@@ -395,7 +408,12 @@ void goCommand(const std::vector<std::string>& w) {
     control = SearchControl{};
     control.infinite = infinite;
     control.started = clockMilliseconds();
-    const SearchResult r = deepen(gamePosition, limits);
+    SearchResult r = deepen(gamePosition, limits);
+    // A beginner level chooses around the search, from the root's scored
+    // moves, with a seed derived from the game; not among restricted moves.
+    const LevelChoice& choice = levelRow(level).choice;
+    if (choice.scoreDepth > 0 && r.end == RootPlayable && searchMoves.empty())
+        r.move = chooseLevelMove(gamePosition, choice, gameChoiceSeed(), limits.table);
     // An infinite search waits for its stop before it answers.
     while (control.infinite && !control.stopRequested) takeInput(true);
 
@@ -451,10 +469,6 @@ struct UciOption {
     void (*changed)() = nullptr; // Spin: called after a new value is set
 };
 
-// An engine user expects full strength: the engine starts at the expert
-// level, where the game starts at Full.
-constexpr std::int16_t UciStartLevel = ExpertLevel;
-
 // The expert table takes the Hash size at once, emptied.
 void resizeHash() {
     resizeExpertTable(hashMegabytes);
@@ -471,8 +485,15 @@ const UciOption Options[] = {
      .type = OptionType::Spin,
      .spin = &playingLevel,
      .start = UciStartLevel,
-     .min = 1,
-     .max = LevelCount},
+     .min = LowestLevel,
+     .max = HighestLevel},
+    {.name = "UCI_LimitStrength", .type = OptionType::Check, .start = 0, .check = &limitStrength},
+    {.name = "UCI_Elo",
+     .type = OptionType::Spin,
+     .spin = &uciElo,
+     .start = levelRow(UciStartLevel).rating,
+     .min = levelRow(LowestLevel).rating,
+     .max = levelRow(HighestLevel).rating},
     {.name = "Hash",
      .type = OptionType::Spin,
      .spin = &hashMegabytes,

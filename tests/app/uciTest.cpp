@@ -109,9 +109,21 @@ TEST(UciMode, EveryListedOptionTakesItsDefaultAndRefusesWhatLiesOutside) {
             expected += "info string " + name + " must be true or false\n";
         }
     }
-    EXPECT_EQ(options, 5) << listing.out;
+    EXPECT_EQ(options, 7) << listing.out;
     const ProgramRun run = runProgram(MORVIK_BINARY, {"uci"}, input + "isready\nquit\n");
     EXPECT_EQ(run.out, expected + "readyok\n") << input;
+}
+
+// The deepest "info depth" among lines.
+int deepestInfoDepth(const std::vector<std::string>& lines) {
+    int deepest = 0;
+    for (const std::string& l : lines) {
+        std::istringstream in(l);
+        std::string info, depth;
+        int d = 0;
+        if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
+    }
+    return deepest;
 }
 
 // The engine starts at the strongest level, the expert search, and the
@@ -119,22 +131,50 @@ TEST(UciMode, EveryListedOptionTakesItsDefaultAndRefusesWhatLiesOutside) {
 // go deeper; a bad level is refused and keeps the one set.
 TEST(UciMode, LevelCapsTheDepth) {
     std::unique_ptr<Engine> e(startMorvik());
-    EXPECT_TRUE(e->anySeenStartsWith("option name Level type spin default 7 min 1 max 7"));
+    EXPECT_TRUE(e->anySeenStartsWith("option name Level type spin default 7 min -3 max 7"));
     EXPECT_TRUE(e->anySeenStartsWith("option name Hash type spin default 64 min 1 max 4096"));
     e->send("setoption name Level value 2");
     e->send("setoption name Level value 8");
-    e->waitFor("info string Level must be 1 to 7");
+    e->waitFor("info string Level must be -3 to 7");
     e->send("position startpos");
     e->send("go depth 6");
     e->waitFor("bestmove");
-    int deepest = 0;
-    for (const std::string& l : e->seen) {
-        std::istringstream in(l);
-        std::string info, depth;
-        int d = 0;
-        if (in >> info >> depth >> d && info == "info" && depth == "depth" && d > deepest) deepest = d;
+    EXPECT_EQ(deepestInfoDepth(e->seen), 3);
+}
+
+// UCI_Elo picks the level of the nearest measured rating while
+// UCI_LimitStrength is on, and the Level option again once it is off.
+TEST(UciMode, LimitStrengthPlaysTheLevelNearestTheElo) {
+    std::unique_ptr<Engine> e(startMorvik());
+    // A new position each time: a table record of the same one would answer
+    // with its own depth.
+    auto deepestOfGo = [&, games = 0]() mutable {
+        e->seen.clear();
+        const std::string file(1, "abcd"[games++]);
+        e->send("position startpos moves " + file + "2" + file + "4");
+        e->send("go depth 5");
+        e->waitFor("bestmove");
+        return deepestInfoDepth(e->seen);
+    };
+    // A depth-capped level other than 3 whose measured rating no other level
+    // shares: UCI_Elo at that rating plays it.
+    std::int16_t rated = 0;
+    for (std::int16_t l = 1; l < FullLevel && !rated; ++l) {
+        bool unique = l != 3;
+        for (std::int16_t o = LowestLevel; o <= HighestLevel; ++o)
+            unique = unique && (o == l || levelRow(o).rating != levelRow(l).rating);
+        if (unique) rated = l;
     }
-    EXPECT_EQ(deepest, 3);
+    ASSERT_NE(rated, 0);
+    e->send("setoption name Level value 3");
+    e->send("setoption name UCI_Elo value " + std::to_string(levelRow(rated).rating));
+    EXPECT_EQ(deepestOfGo(), 4) << "Level 3 while the strength is not limited";
+    e->send("setoption name UCI_LimitStrength value true");
+    EXPECT_EQ(deepestOfGo(), levelDepthLimit(rated)) << "the level rated at the Elo: " << rated;
+    e->send("setoption name UCI_Elo value " + std::to_string(levelRow(LowestLevel).rating));
+    EXPECT_EQ(deepestOfGo(), 2) << "a beginner level searches to depth 2";
+    e->send("setoption name UCI_LimitStrength value false");
+    EXPECT_EQ(deepestOfGo(), 4);
 }
 
 TEST(UciMode, MalformedCommandsAreAnsweredAndLeaveTheGameAlone) {

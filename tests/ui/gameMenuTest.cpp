@@ -184,14 +184,17 @@ TEST_F(GameMenuTest, TheLevelDialogSetsTheLevel) {
     choose(GameX, LevelItem);
     Object* dialog = modalWindow();
     ASSERT_EQ(dialog, levelOptions);
-    const Object* full = findChild(dialog, 20 + FullLevel - 1);
+    // The level switches are 20 on, the weakest first.
+    const Object* full = findChild(dialog, 20 + FullLevel - LowestLevel);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(static_cast<const SwitchRecord*>(full->record)->flag, 1) << "Full at start";
     expectGolden("level");
-    clickScreen(findChild(dialog, 20 + ExpertLevel - 1)->rect);
+    clickScreen(findChild(dialog, 20 + ExpertLevel - LowestLevel)->rect);
     EXPECT_EQ(playingLevel, ExpertLevel);
     clickScreen(findChild(dialog, 20)->rect);
-    EXPECT_EQ(playingLevel, 1);
+    EXPECT_EQ(playingLevel, LowestLevel);
+    clickScreen(findChild(dialog, 20 + 1 - LowestLevel)->rect);
+    EXPECT_EQ(playingLevel, 1) << "level 1 keeps its value";
     clickScreen(findChild(dialog, 18)->rect);
     EXPECT_EQ(levelOptions, nullptr);
 }
