@@ -336,6 +336,8 @@ int searchExpertNode(Worker& w, int alpha, int beta, int depth, int ply) {
                 continue;
         }
         if (reportMoves) s.limits.moveReporter(ply, programMove(b, m));
+        // A pruned move is not made: only whether it gives check is asked.
+        if (prunable && moveKind(m) != Castling && !givesQuietCheck(b, m)) continue;
         if (!makeLegalMove(w, m, ply)) continue;
         const bool givesCheck = kingInCheck(b, b.side);
         if (prunable && !givesCheck) {
