@@ -10,6 +10,7 @@
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
+#include "search/expertTable.h"
 
 #include <cassert>
 
@@ -58,8 +59,10 @@ void clearGame() {
     resetGameState();
     showGame();
     freeMoveList(&legalMoveList);
-    // 3. The SystemCache and the learning memory lose every entry.
+    // 3. The SystemCache and the learning memory lose every entry, and so
+    // does the expert search's table.
     clearCacheTables();
+    clearExpertTable();
     // 5. The board and the indicator, when they exist.
     displayHooks.redrawBoard();
     displayHooks.setBoardRow(BoardReady);

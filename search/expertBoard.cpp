@@ -523,8 +523,7 @@ bool givesQuietCheck(const ExpertBoard& b, BoardMove move) {
     case Queen:
         if ((bishopAttacks(to, occupied) | rookAttacks(to, occupied)) & theirKing) return true;
         break;
-    default:
-        break;
+    default: break;
     }
     // The lines through the square left: the moved piece itself no longer stands there.
     const Bitboard queens = b.pieces[us * 6 + Queen], left = ~(1ULL << from);

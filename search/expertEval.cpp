@@ -148,7 +148,9 @@ const PawnEntry& pawnEntry(const ExpertBoard& b) {
     PawnEntry& e = pawnEntries[mix >> (64 - PawnEntryBits)];
     if (e.white == white && e.black == black) return e;
     const Score w = pawnStructure(white, black, White), k = pawnStructure(black, white, Black);
-    e = {white, black, passedPawns(white, black, White) | passedPawns(black, white, Black),
+    e = {white,
+         black,
+         passedPawns(white, black, White) | passedPawns(black, white, Black),
          {w.mg - k.mg, w.eg - k.eg}};
     return e;
 }
@@ -225,8 +227,9 @@ int shelter(const ExpertBoard& b, int colour) {
 constexpr PieceSquareTerms pieceSquareTerms(int piece, int sq) {
     const int kind = kindOf(piece), colour = colourOf(piece), sign = colour == White ? 1 : -1;
     const Score place = Places.score[kind][colour == White ? sq : sq ^ 56];
-    return {(std::int16_t)(sign * (Material[kind].mg + place.mg)), (std::int16_t)(sign * (Material[kind].eg + place.eg)),
-            (std::int16_t)PhaseWeight[kind], (std::int16_t)(kind != Pawn && kind != King ? Material[kind].mg : 0)};
+    return {(std::int16_t)(sign * (Material[kind].mg + place.mg)),
+            (std::int16_t)(sign * (Material[kind].eg + place.eg)), (std::int16_t)PhaseWeight[kind],
+            (std::int16_t)(kind != Pawn && kind != King ? Material[kind].mg : 0)};
 }
 
 constexpr PieceSquareTable makePieceSquareTable() {
@@ -235,9 +238,10 @@ constexpr PieceSquareTable makePieceSquareTable() {
         for (int sq = 0; sq < 64; ++sq) t.terms[piece][sq] = pieceSquareTerms(piece, sq);
     return t;
 }
-static_assert(ExpertPieceValues[Knight] == Material[Knight].mg && ExpertPieceValues[Bishop] == Material[Bishop].mg &&
-              ExpertPieceValues[Rook] == Material[Rook].mg && ExpertPieceValues[Queen] == Material[Queen].mg &&
-              ExpertPieceValues[Pawn] == Material[Pawn].mg);
+static_assert(ExpertPieceValues[Knight] == Material[Knight].mg &&
+              ExpertPieceValues[Bishop] == Material[Bishop].mg &&
+              ExpertPieceValues[Rook] == Material[Rook].mg &&
+              ExpertPieceValues[Queen] == Material[Queen].mg && ExpertPieceValues[Pawn] == Material[Pawn].mg);
 
 } // namespace
 

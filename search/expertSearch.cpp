@@ -37,7 +37,8 @@ struct Worker {
     BoardMove played[MaxPly + 1]; // the move into each ply; 0 for a null move
     std::int16_t history[2][64][64];
     int rootRule50;
-    bool learns; // the learning mode records node results
+    bool learns;                 // the learning mode records node results
+    std::uint64_t timeCheckMask; // the clock is read when the node count has none of these bits
     // The root's moves, kept in order from one iteration to the next.
     BoardMove rootMoves[MaxBoardMoves];
     int rootCount;
@@ -77,10 +78,12 @@ bool tableAnswers(const ExpertEntry& e, int ply, int alpha, int beta, int* score
            (bound == UpperBound && *score <= alpha);
 }
 
+// The clock is read once in 256 nodes (a read costs more than a node), and
+// at every node on a test's clock, whose time advances by reads.
 bool timeIsUp(Worker& w) {
     SearchState& s = *w.search;
     if (s.timeUp) return true;
-    if (s.timeLimited && ((s.searchNodeCalls + s.quiesceCalls) & 255) == 0 && searchTimeIsOver(s))
+    if (s.timeLimited && ((s.searchNodeCalls + s.quiesceCalls) & w.timeCheckMask) == 0 && searchTimeIsOver(s))
         s.timeUp = 1;
     return s.timeUp != 0;
 }
@@ -534,6 +537,7 @@ int expertIterations(SearchState& search, const Position& position) {
     w.keys[0] = w.board.key;
     w.played[0] = 1; // the root may try a null move below it
     w.learns = learningRecords(search.limits.learningMode);
+    w.timeCheckMask = clockIsSystem() ? 255 : 0;
     if (!expertTable.buckets) resizeExpertTable(hashMegabytes);
     ageExpertTable();
     if (search.timeLimited) search.searchStart = clockSeconds();
