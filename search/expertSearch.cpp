@@ -155,19 +155,36 @@ void scoreMoves(Worker& w, const BoardMoveList& list, int* order, BoardMove tabl
     }
 }
 
-// The best remaining move to the front of the rest (selection: most nodes
-// cut off after a move or two, so sorting the whole list would waste work).
+// The best remaining move to the front of the rest. Most nodes cut off after
+// the first move or two, so the first is chosen by a scan; after it the rest
+// are sorted once (insertion, best first, ties in their order).
 BoardMove pickMove(BoardMoveList& list, int* order, int index) {
-    int best = index;
-    for (int i = index + 1; i < list.count; ++i)
-        if (order[i] > order[best]) best = i;
-    const BoardMove m = list.moves[best];
-    const int o = order[best];
-    list.moves[best] = list.moves[index];
-    order[best] = order[index];
-    list.moves[index] = m;
-    order[index] = o;
-    return m;
+    if (index == 0) {
+        int best = 0;
+        for (int i = 1; i < list.count; ++i)
+            if (order[i] > order[best]) best = i;
+        const BoardMove m = list.moves[best];
+        const int o = order[best];
+        for (int i = best; i > 0; --i) {
+            list.moves[i] = list.moves[i - 1];
+            order[i] = order[i - 1];
+        }
+        list.moves[0] = m;
+        order[0] = o;
+    } else if (index == 1) {
+        for (int i = 2; i < list.count; ++i) {
+            const BoardMove m = list.moves[i];
+            const int o = order[i];
+            int j = i;
+            for (; j > 1 && order[j - 1] < o; --j) {
+                list.moves[j] = list.moves[j - 1];
+                order[j] = order[j - 1];
+            }
+            list.moves[j] = m;
+            order[j] = o;
+        }
+    }
+    return list.moves[index];
 }
 
 void updateHistory(Worker& w, BoardMove m, int bonus) {
