@@ -12,6 +12,7 @@
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
+#include "search/expertTable.h"
 
 #include <cassert>
 
@@ -61,8 +62,10 @@ void clearGame() {
     showGame();
     freeMoveList(&legalMoveList);
     forgetImportedTags();
-    // 3. The SystemCache and the learning memory lose every entry.
+    // 3. The SystemCache and the learning memory lose every entry, and so
+    // does the expert search's table.
     clearCacheTables();
+    clearExpertTable();
     // 5. The board and the indicator, when they exist.
     displayHooks.redrawBoard();
     displayHooks.setBoardRow(BoardReady);

@@ -71,6 +71,10 @@ void useSystemClock() {
     setClockSource(nullptr, nullptr);
 }
 
+bool clockIsSystem() {
+    return clockRead == systemSeconds;
+}
+
 void useSteppingClock(SteppingClock* clock) {
     clockRead = steppingSeconds;
     clockReadMs = steppingMilliseconds;

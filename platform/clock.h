@@ -17,6 +17,9 @@ std::int64_t clockMilliseconds();
 void setClockSource(std::int32_t (*read)(void* context), void* context);
 // Back to the system clock.
 void useSystemClock();
+// Whether the system clock is the source (a test's clock advances by reads,
+// which a search that reads it now and then must read at every node).
+bool clockIsSystem();
 
 // A deterministic clock for tests: starts at start and advances one second
 // after every readsPerSecond reads. A millisecond reading counts as a read and

@@ -1,6 +1,7 @@
 #include "search/expertBoard.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace {
 
@@ -100,24 +101,139 @@ Bitboard rayAttacks(int dir, int square, Bitboard occupied) {
     return attacks;
 }
 
-void putPiece(ExpertBoard& b, int piece, int square) {
+// The multipliers of the slider lookups, rooks then bishops by square: found
+// by trial (sparse random numbers from a fixed seed, each kept once it
+// mapped every blocker set of its square without a harmful collision).
+constexpr Bitboard RookMagics[64] = {
+    0x0080003980400220ULL, 0x4280200080400010ULL, 0x2080088020001000ULL, 0x0100090020041000ULL,
+    0x4600040200083020ULL, 0x2300010008021400ULL, 0x8880110000802A00ULL, 0x4300010000244482ULL,
+    0x0000800040008030ULL, 0x8022002112008042ULL, 0x0008801000200082ULL, 0x0002002012000840ULL,
+    0x0120800400080080ULL, 0x2009002900224400ULL, 0x0009000100020044ULL, 0x0286000080420104ULL,
+    0x0000410021008008ULL, 0x0000404000201000ULL, 0x2420808010002000ULL, 0x0948090020100300ULL,
+    0x1488010004D10900ULL, 0x03AA008002040080ULL, 0x00A8040010028108ULL, 0x000002000049008CULL,
+    0x0404400480008020ULL, 0x0000200480400080ULL, 0x0003001900200040ULL, 0x0108200900100100ULL,
+    0xA000040080800800ULL, 0x0806008080020400ULL, 0x8324012400785210ULL, 0x0602008600030264ULL,
+    0x0000804000800020ULL, 0x0082110082002040ULL, 0x0000200011004500ULL, 0x0420100084800800ULL,
+    0x0804040080800800ULL, 0x0003000401000208ULL, 0x0814800200800100ULL, 0x080C801848800100ULL,
+    0x05C0304000808001ULL, 0x0020002050004000ULL, 0x0040120080220040ULL, 0x8402000840220012ULL,
+    0x0480080004008080ULL, 0x6012000810020004ULL, 0x0000820128040010ULL, 0x0010004081020004ULL,
+    0x0001610880044100ULL, 0x08020822410D8200ULL, 0xC000100020008080ULL, 0x0060082010420200ULL,
+    0x0044000480080080ULL, 0x2011204004100801ULL, 0x0181110210882400ULL, 0x0000190440A40200ULL,
+    0x0005009045208001ULL, 0x000D001022004482ULL, 0x8808410008102001ULL, 0x8005001000040821ULL,
+    0x0041006800021005ULL, 0x00C1000804000203ULL, 0x000A480102009004ULL, 0x0161002400984102ULL,
+};
+constexpr Bitboard BishopMagics[64] = {
+    0x1004011009010500ULL, 0xA202080801044880ULL, 0x0022022042000410ULL, 0x0044440080100100ULL,
+    0x0004242000000000ULL, 0x6202111008804445ULL, 0xAA40A4010841018AULL, 0xE183840048020801ULL,
+    0x80400848014C0420ULL, 0x2810022841140080ULL, 0x0280D00C00802400ULL, 0x03400C1420802104ULL,
+    0x0000011040008001ULL, 0x0000020802790002ULL, 0x00208A0082201040ULL, 0x0410220114010500ULL,
+    0xC020434744100200ULL, 0x001000A062020040ULL, 0x0010102304008290ULL, 0x0200850802004000ULL,
+    0xC202000412022004ULL, 0x0001001882600A00ULL, 0x00A0820844102908ULL, 0x1082008220940401ULL,
+    0x3464C00020889114ULL, 0x0010100002848100ULL, 0x8A84020130002442ULL, 0x0940041082020008ULL,
+    0x0201001201004004ULL, 0x0210104006080200ULL, 0x0008010040510800ULL, 0x0000803088840404ULL,
+    0x2042234000204800ULL, 0x0008611000042400ULL, 0x1801203000180080ULL, 0x00228420080C0100ULL,
+    0x0000410041040040ULL, 0x040C180180103000ULL, 0x0222AE0400A60C80ULL, 0x0000841102804112ULL,
+    0x0420842008292100ULL, 0x904082109020021CULL, 0x6424928401105000ULL, 0x2900001414000804ULL,
+    0x008C010202000420ULL, 0x0040120482084101ULL, 0x0002440102001404ULL, 0x0010040080803024ULL,
+    0x10C04104A0204812ULL, 0x8706440208420050ULL, 0x0011044208040210ULL, 0x0000022084040000ULL,
+    0x08400221D244000AULL, 0x1000105022082480ULL, 0x3890501000908080ULL, 0x0108017404004000ULL,
+    0x0000120804020880ULL, 0xE000010042100401ULL, 0x0088000110511001ULL, 0x2840004000840400ULL,
+    0x0422000020142422ULL, 0x0801001010900D20ULL, 0x1000400318010110ULL, 0x0008200082020C20ULL,
+};
+
+// Every square's lookup entries, one after another: 2 ** (bits of the mask) each.
+constexpr int RookEntries = 102400, BishopEntries = 5248;
+Bitboard sliderEntries[RookEntries + BishopEntries];
+
+void fillSlider(SliderMagic& m, int square, Bitboard magic, const int* dirs, Bitboard*& next) {
+    // The blockers that matter: each line without its last square.
+    m.mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Bitboard ray = T.rays[dirs[i]][square];
+        if (!ray) continue;
+        const int last = DirUp[dirs[i]] ? 63 - __builtin_clzll(ray) : __builtin_ctzll(ray);
+        m.mask |= ray & ~(1ULL << last);
+    }
+    m.magic = magic;
+    m.shift = 64 - popCount(m.mask);
+    m.attacks = next;
+    Bitboard subset = 0;
+    do {
+        Bitboard attacks = 0;
+        for (int i = 0; i < 4; ++i) attacks |= rayAttacks(dirs[i], square, subset);
+        Bitboard& entry = next[(subset * magic) >> m.shift];
+        assert(entry == 0 || entry == attacks);
+        entry = attacks;
+        subset = (subset - m.mask) & m.mask;
+    } while (subset);
+    next += 1ULL << (64 - m.shift);
+}
+
+AttackTables makeAttackTables() {
+    AttackTables a{};
+    for (int sq = 0; sq < 64; ++sq) {
+        a.knight[sq] = T.knight[sq];
+        a.king[sq] = T.king[sq];
+        a.pawn[White][sq] = T.pawn[White][sq];
+        a.pawn[Black][sq] = T.pawn[Black][sq];
+    }
+    constexpr int Straight[4] = {0, 1, 2, 3}, Diagonal[4] = {4, 5, 6, 7};
+    Bitboard* next = sliderEntries;
+    for (int sq = 0; sq < 64; ++sq) fillSlider(a.rook[sq], sq, RookMagics[sq], Straight, next);
+    for (int sq = 0; sq < 64; ++sq) fillSlider(a.bishop[sq], sq, BishopMagics[sq], Diagonal, next);
+    assert(next == sliderEntries + RookEntries + BishopEntries);
+    return a;
+}
+
+void addTerms(BoardTerms& t, int piece, int square) {
+    const PieceSquareTerms& e = expertPieceSquares.terms[piece][square];
+    t.mg += e.mg;
+    t.eg += e.eg;
+    t.phase = (std::int16_t)(t.phase + e.phase);
+    t.pieceMaterial[colourOf(piece)] = (std::int16_t)(t.pieceMaterial[colourOf(piece)] + e.pieceMaterial);
+}
+
+void subtractTerms(BoardTerms& t, int piece, int square) {
+    const PieceSquareTerms& e = expertPieceSquares.terms[piece][square];
+    t.mg -= e.mg;
+    t.eg -= e.eg;
+    t.phase = (std::int16_t)(t.phase - e.phase);
+    t.pieceMaterial[colourOf(piece)] = (std::int16_t)(t.pieceMaterial[colourOf(piece)] - e.pieceMaterial);
+}
+
+[[maybe_unused]] bool sameTerms(const BoardTerms& a, const BoardTerms& t) {
+    return std::memcmp(&a, &t, sizeof a) == 0;
+}
+
+// The bitboards and squares alone (unmake restores keys and terms whole).
+void placeBits(ExpertBoard& b, int piece, int square) {
     const Bitboard bit = 1ULL << square;
     b.pieces[piece] |= bit;
     b.sides[colourOf(piece)] |= bit;
     b.occupied |= bit;
     b.squares[square] = (std::int8_t)piece;
-    b.key ^= T.pieceKeys[piece][square];
-    b.placementKey ^= P.placement[piece][square];
 }
 
-void takePiece(ExpertBoard& b, int piece, int square) {
+void clearBits(ExpertBoard& b, int piece, int square) {
     const Bitboard bit = 1ULL << square;
     b.pieces[piece] ^= bit;
     b.sides[colourOf(piece)] ^= bit;
     b.occupied ^= bit;
     b.squares[square] = NoPiece;
+}
+
+void putPiece(ExpertBoard& b, int piece, int square) {
+    placeBits(b, piece, square);
     b.key ^= T.pieceKeys[piece][square];
     b.placementKey ^= P.placement[piece][square];
+    addTerms(b.terms, piece, square);
+}
+
+void takePiece(ExpertBoard& b, int piece, int square) {
+    clearBits(b, piece, square);
+    b.key ^= T.pieceKeys[piece][square];
+    b.placementKey ^= P.placement[piece][square];
+    subtractTerms(b.terms, piece, square);
 }
 
 void addMove(BoardMoveList& list, int from, int to, int kind = QuietMove) {
@@ -157,14 +273,14 @@ void generate(const ExpertBoard& b, BoardMoveList& list, bool capturesOnly) {
             if (home && !capturesOnly && !(b.occupied >> (to + forward) & 1))
                 addMove(list, from, to + forward, DoublePush);
         }
-        for (Bitboard hits = T.pawn[us][from] & enemy; hits; hits &= hits - 1)
+        for (Bitboard hits = pawnAttacks(us, from) & enemy; hits; hits &= hits - 1)
             addPawnMove(list, from, lowestSquare(hits), capturesOnly);
-        if (b.enPassant >= 0 && (T.pawn[us][from] >> b.enPassant & 1))
+        if (b.enPassant >= 0 && (pawnAttacks(us, from) >> b.enPassant & 1))
             addMove(list, from, b.enPassant, EnPassantCapture);
     }
     for (Bitboard n = b.pieces[us * 6 + Knight]; n; n &= n - 1) {
         const int from = lowestSquare(n);
-        addTargets(list, from, T.knight[from] & targets);
+        addTargets(list, from, knightAttacks(from) & targets);
     }
     for (Bitboard s = b.pieces[us * 6 + Bishop] | b.pieces[us * 6 + Queen]; s; s &= s - 1) {
         const int from = lowestSquare(s);
@@ -176,7 +292,7 @@ void generate(const ExpertBoard& b, BoardMoveList& list, bool capturesOnly) {
     }
     for (Bitboard k = b.pieces[us * 6 + King]; k; k &= k - 1) {
         const int from = lowestSquare(k);
-        addTargets(list, from, T.king[from] & targets);
+        addTargets(list, from, kingAttacks(from) & targets);
     }
     if (capturesOnly) return;
     // Castling: rights, empty squares between, and a king that neither
@@ -201,45 +317,15 @@ constexpr int ExchangeValues[6] = {100, 320, 330, 500, 950, 20000};
 
 } // namespace
 
-Bitboard knightAttacks(int square) {
-    return T.knight[square];
-}
-Bitboard kingAttacks(int square) {
-    return T.king[square];
-}
-Bitboard pawnAttacks(int colour, int square) {
-    return T.pawn[colour][square];
-}
-Bitboard bishopAttacks(int square, Bitboard occupied) {
-    return rayAttacks(4, square, occupied) | rayAttacks(5, square, occupied) |
-           rayAttacks(6, square, occupied) | rayAttacks(7, square, occupied);
-}
-Bitboard rookAttacks(int square, Bitboard occupied) {
-    return rayAttacks(0, square, occupied) | rayAttacks(1, square, occupied) |
-           rayAttacks(2, square, occupied) | rayAttacks(3, square, occupied);
-}
+const AttackTables attackTables = makeAttackTables();
 
 Bitboard attackersOf(const ExpertBoard& b, int square, Bitboard occupied) {
     const Bitboard diagonal = b.pieces[Bishop] | b.pieces[Queen] | b.pieces[6 + Bishop] | b.pieces[6 + Queen];
     const Bitboard straight = b.pieces[Rook] | b.pieces[Queen] | b.pieces[6 + Rook] | b.pieces[6 + Queen];
-    return (T.pawn[Black][square] & b.pieces[Pawn]) | (T.pawn[White][square] & b.pieces[6 + Pawn]) |
-           (T.knight[square] & (b.pieces[Knight] | b.pieces[6 + Knight])) |
-           (T.king[square] & (b.pieces[King] | b.pieces[6 + King])) |
+    return (pawnAttacks(Black, square) & b.pieces[Pawn]) | (pawnAttacks(White, square) & b.pieces[6 + Pawn]) |
+           (knightAttacks(square) & (b.pieces[Knight] | b.pieces[6 + Knight])) |
+           (kingAttacks(square) & (b.pieces[King] | b.pieces[6 + King])) |
            (bishopAttacks(square, occupied) & diagonal) | (rookAttacks(square, occupied) & straight);
-}
-
-bool squareAttacked(const ExpertBoard& b, int square, int by) {
-    const int base = by * 6;
-    if (T.pawn[by ^ 1][square] & b.pieces[base + Pawn]) return true;
-    if (T.knight[square] & b.pieces[base + Knight]) return true;
-    if (T.king[square] & b.pieces[base + King]) return true;
-    if (bishopAttacks(square, b.occupied) & (b.pieces[base + Bishop] | b.pieces[base + Queen])) return true;
-    return (rookAttacks(square, b.occupied) & (b.pieces[base + Rook] | b.pieces[base + Queen])) != 0;
-}
-
-bool kingInCheck(const ExpertBoard& b, int colour) {
-    const Bitboard king = b.pieces[colour * 6 + King];
-    return king && squareAttacked(b, lowestSquare(king), colour ^ 1);
 }
 
 void boardFromPosition(ExpertBoard& b, const Position& p, int rule50) {
@@ -269,6 +355,13 @@ std::uint64_t boardKey(const ExpertBoard& b) {
     if (b.enPassant >= 0) key ^= T.enPassantKeys[b.enPassant % 8];
     if (b.side == Black) key ^= T.sideKey;
     return key;
+}
+
+BoardTerms boardTerms(const ExpertBoard& b) {
+    BoardTerms t{};
+    for (int sq = 0; sq < 64; ++sq)
+        if (b.squares[sq] != NoPiece) addTerms(t, b.squares[sq], sq);
+    return t;
 }
 
 HashKey boardPlacementKey(const ExpertBoard& b) {
@@ -309,6 +402,7 @@ void makeBoardMove(ExpertBoard& b, BoardMove move, BoardUndo& undo) {
     const int piece = b.squares[from], us = b.side;
     undo = {b.key,
             b.placementKey,
+            b.terms,
             (std::int16_t)b.squares[to],
             (std::int16_t)b.castling,
             (std::int16_t)b.enPassant,
@@ -345,6 +439,7 @@ void makeBoardMove(ExpertBoard& b, BoardMove move, BoardUndo& undo) {
     b.key ^= T.castleKeys[b.castling] ^ T.sideKey;
     b.side ^= 1;
     assert(b.key == boardKey(b) && b.placementKey == boardPlacementKey(b));
+    assert(sameTerms(b.terms, boardTerms(b)));
 }
 
 void unmakeBoardMove(ExpertBoard& b, BoardMove move, const BoardUndo& undo) {
@@ -352,19 +447,19 @@ void unmakeBoardMove(ExpertBoard& b, BoardMove move, const BoardUndo& undo) {
     b.side ^= 1;
     const int us = b.side;
     const int arrived = b.squares[to];
-    takePiece(b, arrived, to);
-    putPiece(b, isPromotion(move) ? us * 6 + Pawn : arrived, from);
-    if (undo.captured != NoPiece) putPiece(b, undo.captured, to);
+    clearBits(b, arrived, to);
+    placeBits(b, isPromotion(move) ? us * 6 + Pawn : arrived, from);
+    if (undo.captured != NoPiece) placeBits(b, undo.captured, to);
     if (kind == EnPassantCapture) {
-        putPiece(b, (us ^ 1) * 6 + Pawn, to + (us == White ? -8 : 8));
+        placeBits(b, (us ^ 1) * 6 + Pawn, to + (us == White ? -8 : 8));
     } else if (kind == Castling) {
         const int rook = us * 6 + Rook;
         if (to > from) {
-            takePiece(b, rook, from + 1);
-            putPiece(b, rook, from + 3);
+            clearBits(b, rook, from + 1);
+            placeBits(b, rook, from + 3);
         } else {
-            takePiece(b, rook, from - 1);
-            putPiece(b, rook, from - 4);
+            clearBits(b, rook, from - 1);
+            placeBits(b, rook, from - 4);
         }
     }
     b.castling = undo.castling;
@@ -372,11 +467,13 @@ void unmakeBoardMove(ExpertBoard& b, BoardMove move, const BoardUndo& undo) {
     b.rule50 = undo.rule50;
     b.key = undo.key;
     b.placementKey = undo.placementKey;
+    b.terms = undo.terms;
 }
 
 void makeNullMove(ExpertBoard& b, BoardUndo& undo) {
     undo = {b.key,
             b.placementKey,
+            b.terms,
             NoPiece,
             (std::int16_t)b.castling,
             (std::int16_t)b.enPassant,
@@ -401,6 +498,37 @@ void generateBoardMoves(const ExpertBoard& board, BoardMoveList& list) {
 
 void generateBoardCaptures(const ExpertBoard& board, BoardMoveList& list) {
     generate(board, list, true);
+}
+
+bool givesQuietCheck(const ExpertBoard& b, BoardMove move) {
+    assert(isQuietMove(b, move) && moveKind(move) != Castling);
+    const int us = b.side, them = us ^ 1;
+    const Bitboard theirKing = b.pieces[them * 6 + King];
+    if (!theirKing) return false;
+    const int king = lowestSquare(theirKing), from = moveFrom(move), to = moveTo(move);
+    const Bitboard occupied = b.occupied ^ (1ULL << from) ^ (1ULL << to);
+    switch (kindOf(b.squares[from])) {
+    case Pawn:
+        if (pawnAttacks(us, to) & theirKing) return true;
+        break;
+    case Knight:
+        if (knightAttacks(to) & theirKing) return true;
+        break;
+    case Bishop:
+        if (bishopAttacks(to, occupied) & theirKing) return true;
+        break;
+    case Rook:
+        if (rookAttacks(to, occupied) & theirKing) return true;
+        break;
+    case Queen:
+        if ((bishopAttacks(to, occupied) | rookAttacks(to, occupied)) & theirKing) return true;
+        break;
+    default: break;
+    }
+    // The lines through the square left: the moved piece itself no longer stands there.
+    const Bitboard queens = b.pieces[us * 6 + Queen], left = ~(1ULL << from);
+    return ((bishopAttacks(king, occupied) & (b.pieces[us * 6 + Bishop] | queens) & left) |
+            (rookAttacks(king, occupied) & (b.pieces[us * 6 + Rook] | queens) & left)) != 0;
 }
 
 bool exchangeAtLeast(const ExpertBoard& b, BoardMove move, int threshold) {

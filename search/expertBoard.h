@@ -62,10 +62,30 @@ struct BoardMoveList {
     int count;
 };
 
+// The evaluation's sums that make and unmake keep: material and placement
+// of every piece (white-positive middlegame and endgame parts), the game
+// phase by the pieces left, and each side's pieces besides pawns and king.
+struct BoardTerms {
+    std::int32_t mg, eg;
+    std::int16_t phase;
+    std::int16_t pieceMaterial[2];
+    std::int16_t unused;
+};
+
+// One piece on one square, as the terms count it (the evaluation's table).
+struct PieceSquareTerms {
+    std::int16_t mg, eg, phase, pieceMaterial;
+};
+struct PieceSquareTable {
+    PieceSquareTerms terms[12][64];
+};
+extern const PieceSquareTable expertPieceSquares;
+
 // What unmake needs to restore; one per ply of the line.
 struct BoardUndo {
     std::uint64_t key;
     HashKey placementKey;
+    BoardTerms terms;
     std::int16_t captured;
     std::int16_t castling;
     std::int16_t enPassant;
@@ -83,6 +103,7 @@ struct ExpertBoard {
     int rule50;           // plies since the last capture or pawn move
     std::uint64_t key;    // side, rights and en passant included
     HashKey placementKey; // the program's key (placement only): game positions, learning records
+    BoardTerms terms;
 };
 
 // The board of position, with the fifty-move count given.
@@ -105,17 +126,78 @@ void unmakeNullMove(ExpertBoard& board, const BoardUndo& undo);
 void generateBoardMoves(const ExpertBoard& board, BoardMoveList& list);
 void generateBoardCaptures(const ExpertBoard& board, BoardMoveList& list);
 
+inline int popCount(Bitboard b) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#else
+    // Without the instruction the builtin is a library call; this stays inline.
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return (int)((b * 0x0101010101010101ULL) >> 56);
+#endif
+}
+inline int lowestSquare(Bitboard b) {
+    return __builtin_ctzll(b);
+}
+
+// The attack tables, filled at start-up and then only read. A slider's
+// attacks are looked up by multiplying the blockers on its lines (the edge
+// squares left out) by a number that maps every set of them to its own
+// index, or to one shared only with sets of the same attacks.
+struct SliderMagic {
+    Bitboard mask;
+    Bitboard magic;
+    const Bitboard* attacks;
+    int shift;
+};
+struct AttackTables {
+    Bitboard knight[64], king[64], pawn[2][64];
+    SliderMagic bishop[64], rook[64];
+};
+extern const AttackTables attackTables;
+
 // Attacks of a piece kind from a square over the occupancy.
-Bitboard knightAttacks(int square);
-Bitboard kingAttacks(int square);
-Bitboard pawnAttacks(int colour, int square);
-Bitboard bishopAttacks(int square, Bitboard occupied);
-Bitboard rookAttacks(int square, Bitboard occupied);
+inline Bitboard knightAttacks(int square) {
+    return attackTables.knight[square];
+}
+inline Bitboard kingAttacks(int square) {
+    return attackTables.king[square];
+}
+inline Bitboard pawnAttacks(int colour, int square) {
+    return attackTables.pawn[colour][square];
+}
+inline Bitboard sliderAttacks(const SliderMagic& m, Bitboard occupied) {
+    return m.attacks[((occupied & m.mask) * m.magic) >> m.shift];
+}
+inline Bitboard bishopAttacks(int square, Bitboard occupied) {
+    return sliderAttacks(attackTables.bishop[square], occupied);
+}
+inline Bitboard rookAttacks(int square, Bitboard occupied) {
+    return sliderAttacks(attackTables.rook[square], occupied);
+}
 // Every piece of either colour that attacks square over occupied.
 Bitboard attackersOf(const ExpertBoard& board, int square, Bitboard occupied);
-bool squareAttacked(const ExpertBoard& board, int square, int byColour);
+inline bool squareAttacked(const ExpertBoard& b, int square, int by) {
+    const int base = by * 6;
+    if (pawnAttacks(by ^ 1, square) & b.pieces[base + Pawn]) return true;
+    if (knightAttacks(square) & b.pieces[base + Knight]) return true;
+    if (kingAttacks(square) & b.pieces[base + King]) return true;
+    const Bitboard queens = b.pieces[base + Queen];
+    if (bishopAttacks(square, b.occupied) & (b.pieces[base + Bishop] | queens)) return true;
+    return (rookAttacks(square, b.occupied) & (b.pieces[base + Rook] | queens)) != 0;
+}
 // Whether the king of colour is attacked (a missing king never is).
-bool kingInCheck(const ExpertBoard& board, int colour);
+inline bool kingInCheck(const ExpertBoard& b, int colour) {
+    const Bitboard king = b.pieces[colour * 6 + King];
+    return king && squareAttacked(b, lowestSquare(king), colour ^ 1);
+}
+
+// Whether a move that takes nothing and promotes nothing (castling aside)
+// gives check, without making it: the moved piece's own attack on the other
+// king, or a line of the mover's sliders that it opens. Exact for legal
+// moves; an illegal one is never made, so its answer does not matter.
+bool givesQuietCheck(const ExpertBoard& board, BoardMove move);
 
 // Whether the move gains at least threshold by the exchange on its square
 // (static exchange evaluation with the usual piece values).
@@ -130,13 +212,7 @@ inline bool isQuietMove(const ExpertBoard& board, BoardMove move) {
     return board.squares[moveTo(move)] == NoPiece && moveKind(move) != EnPassantCapture && !isPromotion(move);
 }
 
-// The from-scratch twins of the incremental keys (debug checks).
+// The from-scratch twins of the incremental keys and terms (debug checks).
 std::uint64_t boardKey(const ExpertBoard& board);
 HashKey boardPlacementKey(const ExpertBoard& board);
-
-inline int popCount(Bitboard b) {
-    return __builtin_popcountll(b);
-}
-inline int lowestSquare(Bitboard b) {
-    return __builtin_ctzll(b);
-}
+BoardTerms boardTerms(const ExpertBoard& board);

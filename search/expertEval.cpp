@@ -107,12 +107,10 @@ void add(Score& s, Score t, int sign = 1) {
     s.eg += sign * t.eg;
 }
 
-// The pawn structure and passed pawns of colour, white-positive sign applied by the caller.
-Score pawnTerms(const ExpertBoard& b, int colour) {
+// The pawn structure of colour: doubled, isolated and passed pawns by the
+// pawns alone (the kings' part of the passers is the caller's).
+Score pawnStructure(Bitboard own, Bitboard their, int colour) {
     Score s{0, 0};
-    const Bitboard own = b.pieces[colour * 6 + Pawn], their = b.pieces[(colour ^ 1) * 6 + Pawn];
-    const int ownKing = kingSquare(b, colour * 6 + King);
-    const int theirKing = kingSquare(b, (colour ^ 1) * 6 + King);
     for (int f = 0; f < 8; ++f) {
         const int count = popCount(own & fileMask(f));
         if (count > 1) add(s, Doubled, count - 1);
@@ -121,13 +119,55 @@ Score pawnTerms(const ExpertBoard& b, int colour) {
     for (Bitboard p = own; p; p &= p - 1) {
         const int sq = lowestSquare(p);
         if (their & frontSpan(colour, sq)) continue;
-        const int rel = colour == White ? rankOf(sq) : 7 - rankOf(sq);
-        add(s, PassedBonus[rel]);
-        // In the endgame the kings' distances to the square in front count.
-        const int front = sq + (colour == White ? 8 : -8);
-        if (rel >= 3) s.eg += (distance(theirKing, front) * 5 - distance(ownKing, front) * 2) * (rel - 2);
+        add(s, PassedBonus[colour == White ? rankOf(sq) : 7 - rankOf(sq)]);
     }
     return s;
+}
+
+Bitboard passedPawns(Bitboard own, Bitboard their, int colour) {
+    Bitboard passed = 0;
+    for (Bitboard p = own; p; p &= p - 1)
+        if (!(their & frontSpan(colour, lowestSquare(p)))) passed |= p & -p;
+    return passed;
+}
+
+// The pawn terms of both sides by the two pawn sets, kept for the next
+// position with the same pawns: a memo of a pure result, keyed by the sets
+// themselves, so it never changes an evaluation and needs no reset.
+struct PawnEntry {
+    Bitboard white, black;
+    Bitboard passed;
+    Score structure; // white-positive
+};
+constexpr int PawnEntryBits = 13;
+PawnEntry pawnEntries[1 << PawnEntryBits];
+
+const PawnEntry& pawnEntry(const ExpertBoard& b) {
+    const Bitboard white = b.pieces[Pawn], black = b.pieces[6 + Pawn];
+    const std::uint64_t mix = white * 0x9E3779B97F4A7C15ULL ^ black * 0xC2B2AE3D27D4EB4FULL;
+    PawnEntry& e = pawnEntries[mix >> (64 - PawnEntryBits)];
+    if (e.white == white && e.black == black) return e;
+    const Score w = pawnStructure(white, black, White), k = pawnStructure(black, white, Black);
+    e = {white,
+         black,
+         passedPawns(white, black, White) | passedPawns(black, white, Black),
+         {w.mg - k.mg, w.eg - k.eg}};
+    return e;
+}
+
+// In the endgame the kings' distances to the square in front of colour's
+// passers from the fourth rank on.
+int passerKingTerms(const ExpertBoard& b, Bitboard passed, int colour) {
+    int eg = 0;
+    const int ownKing = kingSquare(b, colour * 6 + King);
+    const int theirKing = kingSquare(b, (colour ^ 1) * 6 + King);
+    for (Bitboard p = passed & b.pieces[colour * 6 + Pawn]; p; p &= p - 1) {
+        const int sq = lowestSquare(p);
+        const int rel = colour == White ? rankOf(sq) : 7 - rankOf(sq);
+        const int front = sq + (colour == White ? 8 : -8);
+        if (rel >= 3) eg += (distance(theirKing, front) * 5 - distance(ownKing, front) * 2) * (rel - 2);
+    }
+    return eg;
 }
 
 // Mobility, rooks on files and the attacks on the other king of colour's pieces.
@@ -182,11 +222,30 @@ int shelter(const ExpertBoard& b, int colour) {
     return total;
 }
 
+// Material and placement of every piece on every square, signed for its
+// colour, with its phase weight and its count among the pieces.
+constexpr PieceSquareTerms pieceSquareTerms(int piece, int sq) {
+    const int kind = kindOf(piece), colour = colourOf(piece), sign = colour == White ? 1 : -1;
+    const Score place = Places.score[kind][colour == White ? sq : sq ^ 56];
+    return {(std::int16_t)(sign * (Material[kind].mg + place.mg)),
+            (std::int16_t)(sign * (Material[kind].eg + place.eg)), (std::int16_t)PhaseWeight[kind],
+            (std::int16_t)(kind != Pawn && kind != King ? Material[kind].mg : 0)};
+}
+
+constexpr PieceSquareTable makePieceSquareTable() {
+    PieceSquareTable t{};
+    for (int piece = 0; piece < 12; ++piece)
+        for (int sq = 0; sq < 64; ++sq) t.terms[piece][sq] = pieceSquareTerms(piece, sq);
+    return t;
+}
+static_assert(ExpertPieceValues[Knight] == Material[Knight].mg &&
+              ExpertPieceValues[Bishop] == Material[Bishop].mg &&
+              ExpertPieceValues[Rook] == Material[Rook].mg &&
+              ExpertPieceValues[Queen] == Material[Queen].mg && ExpertPieceValues[Pawn] == Material[Pawn].mg);
+
 } // namespace
 
-int expertPieceValue(int kind) {
-    return kind == King ? 20000 : Material[kind].mg;
-}
+constexpr PieceSquareTable expertPieceSquares = makePieceSquareTable();
 
 bool hasNonPawnMaterial(const ExpertBoard& b, int colour) {
     const int base = colour * 6;
@@ -195,28 +254,17 @@ bool hasNonPawnMaterial(const ExpertBoard& b, int colour) {
 }
 
 int expertEvaluate(const ExpertBoard& b) {
-    Score s{0, 0};
-    int phase = 0;
-    int pieceMaterial[2] = {0, 0}; // the pieces besides pawns, by middlegame value
-    int minors[2] = {0, 0};
-    // 1. Material and placement of every piece.
-    for (int piece = 0; piece < 12; ++piece) {
-        const int kind = kindOf(piece), colour = colourOf(piece), sign = colour == White ? 1 : -1;
-        for (Bitboard p = b.pieces[piece]; p; p &= p - 1) {
-            const int sq = lowestSquare(p);
-            add(s, Material[kind], sign);
-            add(s, Places.score[kind][colour == White ? sq : sq ^ 56], sign);
-            phase += PhaseWeight[kind];
-            if (kind != Pawn && kind != King) pieceMaterial[colour] += Material[kind].mg;
-            if (kind == Knight || kind == Bishop) ++minors[colour];
-        }
-    }
-    if (phase > FullPhase) phase = FullPhase;
+    // 1. Material and placement of every piece, kept by make and unmake.
+    Score s{b.terms.mg, b.terms.eg};
+    const int phase = b.terms.phase > FullPhase ? FullPhase : b.terms.phase;
+    const int pieceMaterial[2] = {b.terms.pieceMaterial[White], b.terms.pieceMaterial[Black]};
     // 2. The bishop pair, pawns, mobility and files.
+    const PawnEntry& pawns = pawnEntry(b);
+    add(s, pawns.structure);
     for (int colour = White; colour <= Black; ++colour) {
         const int sign = colour == White ? 1 : -1;
         if (popCount(b.pieces[colour * 6 + Bishop]) >= 2) add(s, BishopPair, sign);
-        add(s, pawnTerms(b, colour), sign);
+        s.eg += sign * passerKingTerms(b, pawns.passed, colour);
         int units = 0, attackers = 0;
         add(s, pieceTerms(b, colour, &units, &attackers), sign);
         // 3. King safety of the other side: several attackers on its zone
@@ -236,7 +284,8 @@ int expertEvaluate(const ExpertBoard& b) {
     const int strong = score > 0 ? White : Black, weak = strong ^ 1;
     if (!b.pieces[strong * 6 + Pawn]) {
         const int lead = pieceMaterial[strong] - pieceMaterial[weak];
-        const bool twoKnights = popCount(b.pieces[strong * 6 + Knight]) == 2 && minors[strong] == 2 &&
+        const bool twoKnights = popCount(b.pieces[strong * 6 + Knight]) == 2 &&
+                                popCount(b.pieces[strong * 6 + Bishop]) == 0 &&
                                 pieceMaterial[strong] == 2 * Material[Knight].mg;
         if (lead <= Material[Bishop].mg || twoKnights) score /= 8;
         if (!(b.sides[weak] & ~b.pieces[weak * 6 + King]) && lead > Material[Bishop].mg && !twoKnights) {

@@ -12,7 +12,10 @@
 int expertEvaluate(const ExpertBoard& board);
 
 // The middlegame value of a piece kind (move ordering, pruning margins).
-int expertPieceValue(int kind);
+inline constexpr int ExpertPieceValues[6] = {85, 330, 350, 470, 980, 20000};
+inline constexpr int expertPieceValue(int kind) {
+    return ExpertPieceValues[kind];
+}
 
 // Whether the side to move has a piece besides its king and pawns (null-move
 // pruning is unsafe in pawn endings, where zugzwang is common).

@@ -37,7 +37,8 @@ struct Worker {
     BoardMove played[MaxPly + 1]; // the move into each ply; 0 for a null move
     std::int16_t history[2][64][64];
     int rootRule50;
-    bool learns; // the learning mode records node results
+    bool learns;                 // the learning mode records node results
+    std::uint64_t timeCheckMask; // the clock is read when the node count has none of these bits
     // The root's moves, kept in order from one iteration to the next.
     BoardMove rootMoves[MaxBoardMoves];
     int rootCount;
@@ -77,10 +78,12 @@ bool tableAnswers(const ExpertEntry& e, int ply, int alpha, int beta, int* score
            (bound == UpperBound && *score <= alpha);
 }
 
+// The clock is read once in 256 nodes (a read costs more than a node), and
+// at every node on a test's clock, whose time advances by reads.
 bool timeIsUp(Worker& w) {
     SearchState& s = *w.search;
     if (s.timeUp) return true;
-    if (s.timeLimited && ((s.searchNodeCalls + s.quiesceCalls) & 255) == 0 && searchTimeIsOver(s))
+    if (s.timeLimited && ((s.searchNodeCalls + s.quiesceCalls) & w.timeCheckMask) == 0 && searchTimeIsOver(s))
         s.timeUp = 1;
     return s.timeUp != 0;
 }
@@ -152,19 +155,36 @@ void scoreMoves(Worker& w, const BoardMoveList& list, int* order, BoardMove tabl
     }
 }
 
-// The best remaining move to the front of the rest (selection: most nodes
-// cut off after a move or two, so sorting the whole list would waste work).
+// The best remaining move to the front of the rest. Most nodes cut off after
+// the first move or two, so the first is chosen by a scan; after it the rest
+// are sorted once (insertion, best first, ties in their order).
 BoardMove pickMove(BoardMoveList& list, int* order, int index) {
-    int best = index;
-    for (int i = index + 1; i < list.count; ++i)
-        if (order[i] > order[best]) best = i;
-    const BoardMove m = list.moves[best];
-    const int o = order[best];
-    list.moves[best] = list.moves[index];
-    order[best] = order[index];
-    list.moves[index] = m;
-    order[index] = o;
-    return m;
+    if (index == 0) {
+        int best = 0;
+        for (int i = 1; i < list.count; ++i)
+            if (order[i] > order[best]) best = i;
+        const BoardMove m = list.moves[best];
+        const int o = order[best];
+        for (int i = best; i > 0; --i) {
+            list.moves[i] = list.moves[i - 1];
+            order[i] = order[i - 1];
+        }
+        list.moves[0] = m;
+        order[0] = o;
+    } else if (index == 1) {
+        for (int i = 2; i < list.count; ++i) {
+            const BoardMove m = list.moves[i];
+            const int o = order[i];
+            int j = i;
+            for (; j > 1 && order[j - 1] < o; --j) {
+                list.moves[j] = list.moves[j - 1];
+                order[j] = order[j - 1];
+            }
+            list.moves[j] = m;
+            order[j] = o;
+        }
+    }
+    return list.moves[index];
 }
 
 void updateHistory(Worker& w, BoardMove m, int bonus) {
@@ -336,6 +356,8 @@ int searchExpertNode(Worker& w, int alpha, int beta, int depth, int ply) {
                 continue;
         }
         if (reportMoves) s.limits.moveReporter(ply, programMove(b, m));
+        // A pruned move is not made: only whether it gives check is asked.
+        if (prunable && moveKind(m) != Castling && !givesQuietCheck(b, m)) continue;
         if (!makeLegalMove(w, m, ply)) continue;
         const bool givesCheck = kingInCheck(b, b.side);
         if (prunable && !givesCheck) {
@@ -532,6 +554,7 @@ int expertIterations(SearchState& search, const Position& position) {
     w.keys[0] = w.board.key;
     w.played[0] = 1; // the root may try a null move below it
     w.learns = learningRecords(search.limits.learningMode);
+    w.timeCheckMask = clockIsSystem() ? 255 : 0;
     if (!expertTable.buckets) resizeExpertTable(hashMegabytes);
     ageExpertTable();
     if (search.timeLimited) search.searchStart = clockSeconds();

@@ -292,9 +292,6 @@ TEST(UciMode, TimeIsKeptInMilliseconds) {
     std::unique_ptr<Engine> e(startMorvik(10000));
     for (const Case& c : cases)
         for (const int level : {FullLevel, ExpertLevel}) {
-            // The expert search reads this clock once in 256 nodes: its time
-            // passes too slowly here for the timed cases, which Full checks.
-            if (level == ExpertLevel && c.deepest == 0) continue;
             SCOPED_TRACE(std::string(c.go) + " at level " + std::to_string(level));
             e->send("setoption name Level value " + std::to_string(level));
             // A fresh table each time: no answer from an earlier search.

@@ -12,6 +12,7 @@
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
+#include "search/expertTable.h"
 #include "search/learningFiles.h"
 #include "tests/support/boardText.h"
 
@@ -105,6 +106,15 @@ TEST_F(ControllerTest, NewGameWithMorvikWhiteReturnsAfterItsFirstMove) {
     newGame();
     EXPECT_EQ(gameRecord.head, gameRecord.tail);
     EXPECT_EQ(asked, (std::vector<std::string>{"row 1", "row 1"}));
+}
+
+TEST_F(ControllerTest, ANewGameEmptiesTheExpertTable) {
+    resizeExpertTable(1);
+    storeExpertTable(0x1234, 0, 10, 0, 3, ExactScore);
+    ASSERT_NE(probeExpertTable(0x1234), nullptr);
+    newGame();
+    EXPECT_EQ(probeExpertTable(0x1234), nullptr);
+    freeExpertTable();
 }
 
 TEST_F(ControllerTest, FirstClickSquaresAndMatchedMoves) {

@@ -26,7 +26,8 @@ Position fenPosition(const char* text) {
     return fen.position;
 }
 
-// Legal move counts of the board, every make checked against unmake and the keys.
+// Legal move counts of the board, every make checked against unmake, the
+// keys and terms, and the check test of quiet moves.
 std::uint64_t boardPerft(ExpertBoard& b, int depth) {
     if (depth == 0) return 1;
     BoardMoveList list;
@@ -40,6 +41,11 @@ std::uint64_t boardPerft(ExpertBoard& b, int depth) {
         if (!kingInCheck(b, b.side ^ 1)) {
             EXPECT_EQ(b.key, boardKey(b));
             EXPECT_EQ(b.placementKey, boardPlacementKey(b));
+            const BoardTerms terms = boardTerms(b);
+            EXPECT_EQ(std::memcmp(&b.terms, &terms, sizeof terms), 0);
+            if (isQuietMove(before, list.moves[i]) && moveKind(list.moves[i]) != Castling) {
+                EXPECT_EQ(givesQuietCheck(before, list.moves[i]), kingInCheck(b, b.side));
+            }
             total += boardPerft(b, depth - 1);
         }
         unmakeBoardMove(b, list.moves[i], undo);
