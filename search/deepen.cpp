@@ -51,8 +51,22 @@ void collectIteration(SearchState& search, int depth, int score, std::int16_t bo
     if (search.limits.iterationDone) search.limits.iterationDone(r, search.limits.context);
 }
 
-// A completed iteration: into the result, then to the iteration reporter.
+// The root's record of a completed iteration, held apart (SearchState::rootRecord).
+void keepRootRecord(SearchState& search, int depth, int score, std::int16_t bound) {
+    if (rootMovesRestricted(search)) return;
+    CacheEntry record{};
+    const std::int16_t clamped = (std::int16_t)(depth > MaxEntryDepth ? MaxEntryDepth : depth);
+    if (!writeEntry(record, search.rootKey, clamped, scoreForTable(score, 0), bound, search.chosenMove))
+        return;
+    record.flags = LearnFlag;
+    search.rootRecord = record;
+    search.rootRecordKept = true;
+}
+
+// A completed iteration: held apart as the root's record, into the result,
+// then to the iteration reporter.
 void reportIteration(SearchState& search, int depth, int score, std::int16_t bound = ExactScore) {
+    keepRootRecord(search, depth, score, bound);
     if (search.result) collectIteration(search, depth, score, bound);
     if (search.limits.iterationReporter) search.limits.iterationReporter(depth, score, search.chosenMove);
 }
@@ -85,7 +99,7 @@ SearchState::SearchState(const SearchLimits& given, SearchResult* filled)
                      : given.depth > MaxSearchDepth ? MaxSearchDepth
                                                     : given.depth),
       searchStart(0), startMilliseconds(given.milliseconds >= 0 ? clockMilliseconds() : 0),
-      files(learningFiles), result(filled), ownRemembered{} {
+      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false) {
     if (!remembered) remembered = &ownRemembered;
     // What others read of the search starts afresh with it.
     setRootDepth(*this, 0);
@@ -180,6 +194,8 @@ int computeMove(SearchState& search, const Position& position) {
 void beginSearch(SearchState& search, const Position& position) {
     // 1. Learning before the search: the long-term memory of the position
     // into a cleared short-term memory, by the learning mode.
+    search.rootKey = positionKey(position);
+    search.rootRecordKept = false;
     const LearningMode mode = search.limits.learningMode;
     if (mode == LearningOn || mode == OnlyLtmToStm) {
         learnClear(search.table);
@@ -199,7 +215,8 @@ void endSearch(SearchState& search, const Position& position) {
     const LearningMode mode = search.limits.learningMode;
     if (learningRecords(mode)) {
         if (search.limits.writesSwapFile)
-            writeLearntRecords(search.table, search.files, positionKey(position));
+            writeLearntRecords(search.table, search.files, positionKey(position),
+                               search.rootRecordKept ? &search.rootRecord : nullptr);
         learnClear(search.table);
     } else if (mode == OnlyLtmToStm) {
         learnClear(search.table);
@@ -211,6 +228,7 @@ int iterativeSearch(SearchState& search, const Position& position) {
     if (search.timeLimited) search.searchStart = clockSeconds();
     search.timeUp = 0;
     const HashKey key = positionKey(position);
+    search.rootKey = key;
 
     // 2. A usable record of the root starts deeper, with its move. The move
     // must be legal here (another position with the same placement, other

@@ -35,8 +35,11 @@ bool learnStore(const CacheTableView& table, HashKey key, std::int16_t depth, st
     return true;
 }
 
-void learnForgetChildren(const CacheTableView& table, HashKey key, MoveList list) {
-    for (const Move* m = list; m; m = m->next) learnRemove(table, keyAfterMove(key, *m));
+void learnForgetChildren(const CacheTableView& table, HashKey key, MoveList list, HashKey rootKey) {
+    for (const Move* m = list; m; m = m->next) {
+        const HashKey child = keyAfterMove(key, *m);
+        if (child != rootKey) learnRemove(table, child);
+    }
 }
 
 void learnRemove(const CacheTableView& table, HashKey key) {
@@ -98,14 +101,17 @@ bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files,
     return read;
 }
 
-void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey) {
-    if (files.writeSwapFile) files.writeSwapFile(learntRecords(table, rootKey));
+void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey,
+                        const CacheEntry* rootRecord) {
+    if (files.writeSwapFile) files.writeSwapFile(learntRecords(table, rootKey, rootRecord));
 }
 
-LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey) {
+LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey, const CacheEntry* rootRecord) {
     LearntRecords records{true, nullptr, table.slots, table.slotMask + 1, rootKey};
     const CacheEntry& slot = cacheSlot(table, rootKey);
-    if (entryKey(slot) == rootKey && !hasSystemFlag(slot)) {
+    if (rootRecord) {
+        records.root = rootRecord;
+    } else if (entryKey(slot) == rootKey && !hasSystemFlag(slot)) {
         records.root = &slot;
     } else if (hasLearnFlag(slot) || hasSystemFlag(slot)) {
         const OverflowList& list = table.learn;
@@ -126,8 +132,8 @@ bool learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std
                         const Move& move) {
     return learnOverflowStore(programCacheTable(), key, depth, score, bound, move);
 }
-void learnForgetChildren(HashKey key, MoveList list) {
-    learnForgetChildren(programCacheTable(), key, list);
+void learnForgetChildren(HashKey key, MoveList list, HashKey rootKey) {
+    learnForgetChildren(programCacheTable(), key, list, rootKey);
 }
 void learnRemove(HashKey key) {
     learnRemove(programCacheTable(), key);

@@ -162,6 +162,15 @@ struct SearchState {
     LearningFiles files;            // the learning files installed when it was made
     SearchResult* result;           // filled as iterations complete; may be null
     RememberedMoveLists ownRemembered;
+
+    // The root and its result, held apart from the table, whose slot the
+    // root shares with every position of the same low key bits: the record
+    // of the last completed iteration, or the root's record the search
+    // started from (learnFlag set, as a learning slot holds it). It is what
+    // the swap file holds first. None for a restricted root.
+    HashKey rootKey;
+    CacheEntry rootRecord;
+    bool rootRecordKept;
 };
 
 // What the search keeps for others to see: its depth and its chosen move, in
