@@ -8,6 +8,7 @@ std::int16_t playingLevel = StartPlayingLevel;
 std::int16_t showCoordinates = StartBoardExtra;
 std::int16_t showTargetSquares = StartBoardExtra;
 std::int16_t slideMorvikMoves = StartBoardExtra;
+std::int32_t studyTime = StartStudyTime;
 
 void hideBoardExtras() {
     showCoordinates = showTargetSquares = slideMorvikMoves = 0;
@@ -20,4 +21,5 @@ void resetSettings() {
     thinkingDisplay = StartThinkingDisplay;
     playingLevel = StartPlayingLevel;
     showCoordinates = showTargetSquares = slideMorvikMoves = StartBoardExtra;
+    studyTime = StartStudyTime;
 }

@@ -1,6 +1,7 @@
 // The user settings: five that steer play, learning and the thinking display
 // (the time per move, Morvik's side, the learning mode, the thinking display,
-// the playing level) and the board's three display options beside them. They
+// the playing level), the board's three display options beside them, and the
+// time of the study after a game. They
 // live in memory only and start with the same values at every run. They sit
 // in core because every layer from the search up to the screen reads them;
 // the option dialogs, auto-learn and the engine protocol's options write them.
@@ -44,6 +45,15 @@ extern std::int16_t slideMorvikMoves;
 // All three off: the board exactly as the original screen shows it.
 void hideBoardExtras();
 
+// Seconds each position of a finished game is studied (after the game, and
+// by "Learn from this game"); 0, the start value: StudyTimeFactor times the
+// time per move, so that the study looks farther than the game did.
+extern std::int32_t studyTime;
+inline constexpr std::int32_t StudyTimeFactor = 4;
+inline std::int32_t studySeconds() {
+    return studyTime > 0 ? studyTime : StudyTimeFactor * timePerMove;
+}
+
 // The values every run starts with, which resetSettings gives back; the
 // engine protocol offers them as its options' defaults.
 inline constexpr std::int32_t StartTimePerMove = 1;
@@ -52,6 +62,7 @@ inline constexpr LearningMode StartLearningMode = LearningOff;
 inline constexpr std::int16_t StartThinkingDisplay = 1;
 inline constexpr std::int16_t StartPlayingLevel = FullLevel;
 inline constexpr std::int16_t StartBoardExtra = 1; // each of the three
+inline constexpr std::int32_t StartStudyTime = 0;
 
 // Back to the values every run starts with.
 void resetSettings();

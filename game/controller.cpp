@@ -4,6 +4,7 @@
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
 #include "game/moveNow.h"
+#include "game/study.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
@@ -155,8 +156,12 @@ GameEnd gameEnd() {
 }
 
 bool morvikTurn() {
-    // 1. The game may have ended with the human's move.
-    if (gameHasEnded(true)) return false;
+    // 1. The game may have ended with the human's move. A game that ended
+    // is studied when learning writes the long-term memory.
+    if (gameHasEnded(true)) {
+        studyAfterGameEnded();
+        return false;
+    }
     // 2. The search, behind the thinking window; move now can end it.
     displayHooks.openWindow(GameWindow::Thinking);
     // The playing level caps Morvik's own moves in the game, nothing else.
@@ -167,7 +172,10 @@ bool morvikTurn() {
     playMove(move);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
-    if (gameHasEnded(false)) return false;
+    if (gameHasEnded(false)) {
+        studyAfterGameEnded();
+        return false;
+    }
     // 4. The human is to move.
     remakeLegalMoveList();
     return true;

@@ -1,6 +1,7 @@
 #include "ui/thinkingDisplay.h"
 
 #include "core/settings.h"
+#include "game/study.h"
 #include "toolkit/draw.h"
 #include "toolkit/window.h"
 #include "ui/gameWindows.h"
@@ -36,8 +37,27 @@ std::int16_t thinkingSlotX(int slot, bool morvikWhite) {
 std::int16_t drawThinking(Object*, std::int16_t type, void*) {
     // 1. White under whatever is being drawn, black SMALL.FNT on it.
     if (!beginWindowDrawing(type, "SMALL.FNT", GroundWhole)) return 1;
-    char text[16];
-    if (thinkingDisplay == 0) {
+    char text[40];
+    if (studyStatus.running) {
+        // The study of a game: the search's depth and best move where the
+        // full information has them, then the move studied and what is left.
+        const std::int16_t depth = searchDepthShown();
+        drawText(10, 10, 120, 20, "Depth     : ");
+        std::snprintf(text, sizeof text, "%d", depth);
+        drawText(120, 10, 130, 20, text);
+        drawText(10, 25, 120, 35, "Best Move : ");
+        if (depth > 2) {
+            moveName(bestMoveShown(), text);
+            drawText(120, 25, 170, 35, text);
+        }
+        std::snprintf(text, sizeof text, "Studying %d%s %s", studyStatus.moveNumber,
+                      studyStatus.whiteMove ? "." : "...", studyStatus.played);
+        drawText(10, 55, 270, 65, text);
+        std::snprintf(text, sizeof text, "%d %s left", studyStatus.left,
+                      studyStatus.left == 1 ? "move" : "moves");
+        drawText(10, 80, 270, 90, text);
+        drawText(10, 100, 270, 110, studyStatus.stopping ? "Stopping.." : "Space or a click stops.");
+    } else if (thinkingDisplay == 0) {
         // 2. Short information: only that Morvik is thinking.
         drawText(20, 20, 220, 30, "Morvik is thinking..");
         drawText(45, 50, 220, 60, "Please wait..");

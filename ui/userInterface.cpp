@@ -46,6 +46,7 @@ void installUserInterface() {
                      .pollSearchInput = pollSearchInput,
                      .showMovingNow = showMovingNow,
                      .unwatchSearchInput = unwatchSearchInput,
+                     .showStudyProgress = showStudyProgress,
                      .openScreen = openScreen,
                      .runScreen = runScreen,
                      .closeScreen = closeScreen});
