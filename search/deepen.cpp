@@ -99,7 +99,7 @@ SearchState::SearchState(const SearchLimits& given, SearchResult* filled)
                      : given.depth > MaxSearchDepth ? MaxSearchDepth
                                                     : given.depth),
       searchStart(0), startMilliseconds(given.milliseconds >= 0 ? clockMilliseconds() : 0),
-      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false) {
+      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false), learntRecords(0) {
     if (!remembered) remembered = &ownRemembered;
     // What others read of the search starts afresh with it.
     setRootDepth(*this, 0);
@@ -130,6 +130,7 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     result.move.prev = result.move.next = nullptr;
     assert(isLegalMove(position, result.move) && "the search chose a move that is not legal");
     takeCounts(search, &result);
+    result.learntRecords = search.learntRecords;
     return result;
 }
 
@@ -199,7 +200,7 @@ void beginSearch(SearchState& search, const Position& position) {
     const LearningMode mode = search.limits.learningMode;
     if (mode == LearningOn || mode == OnlyLtmToStm) {
         learnClear(search.table);
-        loadLongTermMemory(search.table, search.files, positionKey(position));
+        loadLongTermMemory(search.table, search.files, positionKey(position), &search.learntRecords);
     } else if (mode == OnlyStmToLtm) {
         learnClear(search.table);
     }

@@ -92,12 +92,14 @@ void learnClear(const CacheTableView& table) {
     assert(cacheTableIsOk(table));
 }
 
-bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key) {
+bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key, int* loaded) {
+    if (loaded) *loaded = 0;
     if (!files.readLongTermMemory) return false;
     LongTermList list;
     list.count = 0;
     const bool read = files.readLongTermMemory(key, &list);
     for (int i = 0; i < list.count; ++i) learnLoadRecord(table, list.records[i]);
+    if (loaded) *loaded = list.count;
     return read;
 }
 

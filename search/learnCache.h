@@ -61,7 +61,9 @@ void learnClear();
 // there was a list), and the records it learnt handed over for a swap file.
 // Missing operations do nothing (false). rootRecord, when given, is the
 // root's record the search kept apart (see learntRecords).
-bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key);
+// *loaded, when given, gets the number of records loaded.
+bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key,
+                        int* loaded = nullptr);
 void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey,
                         const CacheEntry* rootRecord = nullptr);
 

@@ -128,6 +128,10 @@ struct SearchResult {
     std::uint64_t nodes;   // searchNode calls (the signature's count)
     std::uint64_t qnodes;  // quiesceRoot and quiesce calls (the signature's count)
     std::uint64_t visited; // positions visited, each leaf once (for rates)
+    // Records the learning memory took from the long-term memory before the
+    // search (the root's list, and the lists along its principal line); 0
+    // when none was found or the mode reads none.
+    int learntRecords;
 };
 
 // One search. Made from its limits, which it copies, and the result it fills
@@ -171,6 +175,7 @@ struct SearchState {
     HashKey rootKey;
     CacheEntry rootRecord;
     bool rootRecordKept;
+    int learntRecords; // loaded from the long-term memory before the search
 };
 
 // What the search keeps for others to see: its depth and its chosen move, in
