@@ -99,7 +99,7 @@ SearchState::SearchState(const SearchLimits& given, SearchResult* filled)
                      : given.depth > MaxSearchDepth ? MaxSearchDepth
                                                     : given.depth),
       searchStart(0), startMilliseconds(given.milliseconds >= 0 ? clockMilliseconds() : 0),
-      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false), learntRecords(0) {
+      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false), learntRecords(0), line{}, lineCount(0) {
     if (!remembered) remembered = &ownRemembered;
     // What others read of the search starts afresh with it.
     setRootDepth(*this, 0);
@@ -147,6 +147,42 @@ SearchLimits gameSearchLimits() {
 
 void setSearchMoveReporter(void (*report)(int ply, const Move& move)) {
     gameSearch.moveReporter = report;
+}
+
+namespace {
+
+// The record of key in the table: its slot when that holds the key and is no
+// game position, else its learning overflow record; null when neither.
+const CacheEntry* tableRecord(const CacheTableView& table, HashKey key) {
+    const CacheEntry& slot = cacheSlot(table, key);
+    if (entryKey(slot) == key && !hasSystemFlag(slot)) return &slot;
+    const std::int16_t index = findOverflowRecord(table.learn.records, *table.learn.last, key);
+    return index >= 0 ? &table.learn.records[index] : nullptr;
+}
+
+} // namespace
+
+int principalLine(const SearchState& search, const Position& root, CacheEntry* line) {
+    int count = 0;
+    Move move{};
+    unpackMove(search.rootRecord, move);
+    Position p = root;
+    HashKey key = search.rootKey;
+    while (count < MaxLineRecords && isLegalMove(p, move)) {
+        Position* child = makeMove(p, move);
+        p = *child;
+        releasePosition(child);
+        key = keyAfterMove(key, move);
+        const CacheEntry* record = tableRecord(search.table, key);
+        const std::int16_t bound = record ? entryBound(*record) : 0;
+        if (!record || (bound != ExactScore && bound != LowerBound)) break;
+        line[count] = *record;
+        line[count].flags = LearnFlag;
+        ++count;
+        move = Move{};
+        unpackMove(*record, move);
+    }
+    return count;
 }
 
 bool searchTimeIsOver(SearchState& search) {
@@ -215,9 +251,11 @@ void endSearch(SearchState& search, const Position& position) {
     // 6. Learning after the search.
     const LearningMode mode = search.limits.learningMode;
     if (learningRecords(mode)) {
-        if (search.limits.writesSwapFile)
+        if (search.limits.writesSwapFile) {
+            if (search.rootRecordKept) search.lineCount = principalLine(search, position, search.line);
             writeLearntRecords(search.table, search.files, positionKey(position),
-                               search.rootRecordKept ? &search.rootRecord : nullptr);
+                               search.rootRecordKept ? &search.rootRecord : nullptr, search.line, search.lineCount);
+        }
         learnClear(search.table);
     } else if (mode == OnlyLtmToStm) {
         learnClear(search.table);

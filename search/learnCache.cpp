@@ -104,8 +104,14 @@ bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files,
 }
 
 void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey,
-                        const CacheEntry* rootRecord) {
-    if (files.writeSwapFile) files.writeSwapFile(learntRecords(table, rootKey, rootRecord));
+                        const CacheEntry* rootRecord, const CacheEntry* line, int lineCount) {
+    if (!files.writeSwapFile) return;
+    LearntRecords records = learntRecords(table, rootKey, rootRecord);
+    if (records.root) {
+        records.line = line;
+        records.lineCount = lineCount;
+    }
+    files.writeSwapFile(records);
 }
 
 LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey, const CacheEntry* rootRecord) {

@@ -65,7 +65,8 @@ void learnClear();
 bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key,
                         int* loaded = nullptr);
 void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey,
-                        const CacheEntry* rootRecord = nullptr);
+                        const CacheEntry* rootRecord = nullptr, const CacheEntry* line = nullptr,
+                        int lineCount = 0);
 
 // What the table's learning memory holds for the swap file of the search of
 // rootKey. The root's record is rootRecord when the search kept one apart

@@ -176,6 +176,10 @@ struct SearchState {
     CacheEntry rootRecord;
     bool rootRecordKept;
     int learntRecords; // loaded from the long-term memory before the search
+    // The principal line below the root as the table holds it at the end
+    // (principalLine), for the swap file.
+    CacheEntry line[MaxLineRecords];
+    int lineCount;
 };
 
 // What the search keeps for others to see: its depth and its chosen move, in

@@ -72,9 +72,8 @@ TEST_F(LearnMode, StudiesEveryGameOfAFileAndMergesWhatItLearnt) {
         EXPECT_EQ(s.bad, 0);
         EXPECT_FALSE(s.stopped);
         EXPECT_GE(s.merged, s.done) << "one swap file a position at least";
-        // Every position has its list (keys may coincide, so at most that many).
+        // The positions' lists, and their lines'.
         EXPECT_GT(ltmLists(), 0u);
-        EXPECT_LE(ltmLists(), (std::size_t)s.positions);
         EXPECT_EQ(check().rfind("sound: ", 0), 0u) << check();
         EXPECT_EQ(lowestSwapNumber(), -1);
     }

@@ -673,6 +673,7 @@ struct Handed {
     HashKey rootKey, rootRecordKey;
     int depth;
     std::string move;
+    std::vector<CacheEntry> line;
 };
 std::vector<Handed> handedRecords;
 void noteHanded(const LearntRecords& r) {
@@ -681,7 +682,8 @@ void noteHanded(const LearntRecords& r) {
              r.rootKey,
              r.root ? entryKey(*r.root) : 0,
              r.root ? entryDepth(*r.root) : 0,
-             ""};
+             "",
+             std::vector<CacheEntry>(r.line, r.line + r.lineCount)};
     if (r.root) {
         Move m{};
         unpackMove(*r.root, m);
@@ -739,5 +741,34 @@ TEST_F(Search, EveryLearningSearchHandsItsRootRecordFirst) {
             EXPECT_EQ(h.move, moveText(r.move));
             EXPECT_EQ(h.depth, r.iterations[r.iterationCount - 1].depth);
         }
+    installLearningFiles({nullptr, nullptr});
+}
+
+// After the root's record the swap file holds its principal line, each
+// record that of the position the move before it leads to, so that the merge
+// can give the positions Morvik moves at next the line from there on.
+TEST_F(Search, TheRootsPrincipalLineFollowsItsRecord) {
+    installLearningFiles({nullptr, noteHanded});
+    handedRecords.clear();
+    limits.learningMode = LearningOn;
+    limits.depth = 6;
+    const Position start = initialPosition();
+    deepen(start, limits);
+    ASSERT_EQ(handedRecords.size(), 1u);
+    const Handed& h = handedRecords[0];
+    ASSERT_GE(h.line.size(), 3u);
+    EXPECT_LE(h.line.size(), (std::size_t)MaxLineRecords);
+    Position p = start;
+    Move m = legalMoveNamed(start, h.move.c_str());
+    for (const CacheEntry& e : h.line) {
+        Position* next = makeMove(p, m);
+        p = *next;
+        releasePosition(next);
+        EXPECT_EQ(entryKey(e), positionKey(p));
+        EXPECT_EQ(e.flags, LearnFlag);
+        m = Move{};
+        unpackMove(e, m);
+        EXPECT_TRUE(isLegalMove(p, m)) << moveText(m);
+    }
     installLearningFiles({nullptr, nullptr});
 }
