@@ -541,7 +541,8 @@ bool mergeRecords(MergeSession& s, const std::vector<CacheEntry>& records, bool 
             return s.fail("ltm.dat/" + ltmFileName(merge.ltmKey) + ": cannot be written (" + lastFileError +
                           ")");
     }
-    if (withList) s.unwrittenLines.insert(s.unwrittenLines.end(), merge.lineLists.begin(), merge.lineLists.end());
+    if (withList)
+        s.unwrittenLines.insert(s.unwrittenLines.end(), merge.lineLists.begin(), merge.lineLists.end());
     s.records += (std::int64_t)merge.newKeys.size();
     for (const KeyIndexEntry& e : merge.newKeys) {
         s.added[e.key] = e.record;

@@ -159,6 +159,7 @@ int searchNode(SearchState& search, const Position& position, HashKey key, int a
         if (v > best) {
             best = v;
             bestMove = m;
+            if (search.tracksLine) trackLine(search, rootDepth - depth, key, *m);
             if (best >= beta) break;
         }
     }
@@ -247,6 +248,13 @@ int finishNode(SearchState& search, const Position& position, HashKey key, int a
     if (isMateScore(best) && best == alpha) bound = UpperBound;
     if (isMateScore(best) && best == beta) bound = LowerBound;
     const std::int16_t stored = scoreForTable(best, ply);
+    // The result of a node near the root, for its parent's line.
+    if (search.tracksLine && ply <= MaxLineRecords) {
+        CacheEntry& record = search.nodeRecord[ply];
+        record = CacheEntry{};
+        writeEntry(record, key, (std::int16_t)depth, stored, bound, bestMove);
+        record.flags = LearnFlag;
+    }
     // 4. Into the table, or in the learning modes that record into the
     // short-term memory, which forgets the node's children first.
     storeNodeResult(search, key, (std::int16_t)depth, stored, bound, bestMove, depth > 1 ? *list : nullptr);

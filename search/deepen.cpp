@@ -61,6 +61,15 @@ void keepRootRecord(SearchState& search, int depth, int score, std::int16_t boun
     record.flags = LearnFlag;
     search.rootRecord = record;
     search.rootRecordKept = true;
+    // The line of this iteration, when the root was searched in it (not
+    // answered by a record, whose line the search has not seen).
+    const CacheEntry& searched = search.nodeRecord[0];
+    if (search.tracksLine && entryKey(searched) == search.rootKey && entryDepth(searched) == clamped) {
+        search.lineCount = search.nodeLineCount[0];
+        for (int i = 0; i < search.lineCount; ++i) search.line[i] = search.nodeLine[0][i];
+    } else {
+        search.lineCount = 0;
+    }
 }
 
 // A completed iteration: held apart as the root's record, into the result,
@@ -99,7 +108,8 @@ SearchState::SearchState(const SearchLimits& given, SearchResult* filled)
                      : given.depth > MaxSearchDepth ? MaxSearchDepth
                                                     : given.depth),
       searchStart(0), startMilliseconds(given.milliseconds >= 0 ? clockMilliseconds() : 0),
-      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false), learntRecords(0), line{}, lineCount(0) {
+      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false),
+      learntRecords(0), tracksLine(false), nodeRecord{}, nodeLine{}, nodeLineCount{}, line{}, lineCount(0) {
     if (!remembered) remembered = &ownRemembered;
     // What others read of the search starts afresh with it.
     setRootDepth(*this, 0);
@@ -149,40 +159,19 @@ void setSearchMoveReporter(void (*report)(int ply, const Move& move)) {
     gameSearch.moveReporter = report;
 }
 
-namespace {
-
-// The record of key in the table: its slot when that holds the key and is no
-// game position, else its learning overflow record; null when neither.
-const CacheEntry* tableRecord(const CacheTableView& table, HashKey key) {
-    const CacheEntry& slot = cacheSlot(table, key);
-    if (entryKey(slot) == key && !hasSystemFlag(slot)) return &slot;
-    const std::int16_t index = findOverflowRecord(table.learn.records, *table.learn.last, key);
-    return index >= 0 ? &table.learn.records[index] : nullptr;
-}
-
-} // namespace
-
-int principalLine(const SearchState& search, const Position& root, CacheEntry* line) {
-    int count = 0;
-    Move move{};
-    unpackMove(search.rootRecord, move);
-    Position p = root;
-    HashKey key = search.rootKey;
-    while (count < MaxLineRecords && isLegalMove(p, move)) {
-        Position* child = makeMove(p, move);
-        p = *child;
-        releasePosition(child);
-        key = keyAfterMove(key, move);
-        const CacheEntry* record = tableRecord(search.table, key);
-        const std::int16_t bound = record ? entryBound(*record) : 0;
-        if (!record || (bound != ExactScore && bound != LowerBound)) break;
-        line[count] = *record;
-        line[count].flags = LearnFlag;
-        ++count;
-        move = Move{};
-        unpackMove(*record, move);
-    }
-    return count;
+void trackLine(SearchState& search, int ply, HashKey key, const Move& move) {
+    if (ply >= MaxLineRecords) return;
+    // The child's result, when the child was searched (not answered by the
+    // table or a leaf) and its move is the best it found.
+    const CacheEntry& child = search.nodeRecord[ply + 1];
+    const std::int16_t bound = entryBound(child);
+    std::int16_t& count = search.nodeLineCount[ply];
+    count = 0;
+    if (entryKey(child) != keyAfterMove(key, move) || (bound != ExactScore && bound != LowerBound)) return;
+    CacheEntry* line = search.nodeLine[ply];
+    line[count++] = child;
+    const std::int16_t below = ply + 1 < MaxLineRecords ? search.nodeLineCount[ply + 1] : 0;
+    for (int i = 0; i < below && count < MaxLineRecords; ++i) line[count++] = search.nodeLine[ply + 1][i];
 }
 
 bool searchTimeIsOver(SearchState& search) {
@@ -233,6 +222,8 @@ void beginSearch(SearchState& search, const Position& position) {
     // into a cleared short-term memory, by the learning mode.
     search.rootKey = positionKey(position);
     search.rootRecordKept = false;
+    search.tracksLine = learningRecords(search.limits.learningMode) && search.limits.writesSwapFile;
+    search.lineCount = 0;
     const LearningMode mode = search.limits.learningMode;
     if (mode == LearningOn || mode == OnlyLtmToStm) {
         learnClear(search.table);
@@ -252,9 +243,9 @@ void endSearch(SearchState& search, const Position& position) {
     const LearningMode mode = search.limits.learningMode;
     if (learningRecords(mode)) {
         if (search.limits.writesSwapFile) {
-            if (search.rootRecordKept) search.lineCount = principalLine(search, position, search.line);
             writeLearntRecords(search.table, search.files, positionKey(position),
-                               search.rootRecordKept ? &search.rootRecord : nullptr, search.line, search.lineCount);
+                               search.rootRecordKept ? &search.rootRecord : nullptr, search.line,
+                               search.lineCount);
         }
         learnClear(search.table);
     } else if (mode == OnlyLtmToStm) {

@@ -56,11 +56,10 @@ void endSearch(SearchState& search, const Position& position);
 int iterativeSearch(SearchState& search, const Position& position);
 int aspirationSearch(SearchState& search, const Position& position, HashKey key, int guess, int depth);
 
-// The principal line below the root as the search's table holds it, from the
-// root's record held apart: each position's record while the move before it
-// is legal (an exact score or a lower bound, whose move is the best found),
-// at most MaxLineRecords, copied into line with learnFlag. Its count.
-int principalLine(const SearchState& search, const Position& root, CacheEntry* line);
+// The line below a node of ply when move improves its best: the child's
+// result (when it was searched, and its move is the best it found: an exact
+// score or a lower bound), then the child's own line (SearchState::nodeLine).
+void trackLine(SearchState& search, int ply, HashKey key, const Move& move);
 
 // The time test of every node: whether the time for the move is over. Reads
 // the clock once (seconds, or milliseconds under a millisecond limit); a node

@@ -176,8 +176,17 @@ struct SearchState {
     CacheEntry rootRecord;
     bool rootRecordKept;
     int learntRecords; // loaded from the long-term memory before the search
-    // The principal line below the root as the table holds it at the end
-    // (principalLine), for the swap file.
+    // The principal line below the root, for the swap file, kept while the
+    // search runs in the learning modes that record: the table forgets it
+    // (each node forgets its children's records). nodeRecord[p] is the
+    // result of the last node finished at ply p, nodeLine[p] the line below
+    // the best move found so far at a node of ply p (taken from its child's
+    // when that child's move improves it); line is the root's at the last
+    // completed iteration.
+    bool tracksLine;
+    CacheEntry nodeRecord[MaxLineRecords + 1];
+    CacheEntry nodeLine[MaxLineRecords][MaxLineRecords];
+    std::int16_t nodeLineCount[MaxLineRecords + 1];
     CacheEntry line[MaxLineRecords];
     int lineCount;
 };

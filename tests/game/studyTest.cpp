@@ -143,7 +143,9 @@ TEST_F(GameStudy, StudiesMorviksPositionsLastFirstAndMergesThem) {
     // Each position's search left its swap file, merged into one list each;
     // the game is as it was.
     EXPECT_EQ(highestSwapNumber(), -1);
-    for (const StudyPosition& p : studyPositions(gameStartPosition, 1, movesOf(gameStartPosition, "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6"), StudySide::Black))
+    for (const StudyPosition& p :
+         studyPositions(gameStartPosition, 1, movesOf(gameStartPosition, "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6"),
+                        StudySide::Black))
         EXPECT_TRUE(fileExists(ltmFilePath(positionKey(p.position)))) << p.played;
     EXPECT_EQ(writeFen(gamePosition), writeFen(before));
     EXPECT_FALSE(studyStatus.running);
@@ -160,7 +162,8 @@ TEST_F(GameStudy, SpaceOrAClickStopsItAndWhatIsDoneIsKept) {
     EXPECT_EQ(shown.size(), 2u) << "no position after the stop";
     // The search that was stopped kept its result: its position's list.
     FenPosition last;
-    ASSERT_TRUE(readFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", &last, nullptr));
+    ASSERT_TRUE(
+        readFen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", &last, nullptr));
     EXPECT_TRUE(fileExists(ltmFilePath(positionKey(last.position))));
     EXPECT_EQ(highestSwapNumber(), -1);
 }

@@ -261,7 +261,8 @@ std::vector<CacheEntry> lineRecords(const std::vector<std::string>& moves) {
 TEST_F(Merge, TheLinesPositionsWhereTheRootsSideMovesNextGetTheLineFromThere) {
     const std::vector<CacheEntry> line = lineRecords({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"});
     // The root, a stray learning record, then the line out of order.
-    std::vector<CacheEntry> file = {line[0], record(0x777, 3, ExactScore), line[3], line[1], line[2], line[4]};
+    std::vector<CacheEntry> file = {line[0], record(0x777, 3, ExactScore), line[3], line[1], line[2],
+                                    line[4]};
     const std::vector<std::size_t> chain = principalLineOf(file);
     EXPECT_EQ(chain, (std::vector<std::size_t>{0, 3, 4, 2, 5}));
     const SwapMerge m = mergeSwapFile(file, std::vector<StoreLookup>(file.size(), StoreLookup{-1, {}}), 0);
@@ -278,7 +279,8 @@ TEST_F(Merge, TheLinesPositionsWhereTheRootsSideMovesNextGetTheLineFromThere) {
     EXPECT_EQ(mergeSwapFiles(), 2);
     const std::map<HashKey, CacheEntry> stored = storedByKey();
     std::vector<HashKey> listed;
-    for (std::int32_t r : readList(entryKey(line[2]))) listed.push_back(entryKey(readStore()[(std::size_t)r]));
+    for (std::int32_t r : readList(entryKey(line[2])))
+        listed.push_back(entryKey(readStore()[(std::size_t)r]));
     std::sort(listed.begin(), listed.end());
     std::vector<HashKey> expected = {entryKey(line[2]), 0x888, entryKey(line[3]), entryKey(line[4])};
     std::sort(expected.begin(), expected.end());
