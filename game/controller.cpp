@@ -25,10 +25,24 @@ namespace {
 // The promotion window is open (the user interface's, through the hooks).
 bool promotionPending = false;
 
+// Whether the end of the game being shown is studied before its message
+// (Morvik's turn: the game was played on).
+bool studyAtTheEnd = false;
+
 void endWith(const char* text, std::int16_t width) {
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
+    // The study runs before the message, whose window would cover its own.
+    if (studyAtTheEnd) studyAfterGameEnded();
     displayHooks.messageOk(text, width, 20);
+}
+
+// The end tests with the study of a game that ended.
+bool gameHasEndedStudied(bool morvikToMove) {
+    studyAtTheEnd = true;
+    const bool ended = gameHasEnded(morvikToMove);
+    studyAtTheEnd = false;
+    return ended;
 }
 
 } // namespace
@@ -157,11 +171,9 @@ GameEnd gameEnd() {
 
 bool morvikTurn() {
     // 1. The game may have ended with the human's move. A game that ended
-    // is studied when learning writes the long-term memory.
-    if (gameHasEnded(true)) {
-        studyAfterGameEnded();
-        return false;
-    }
+    // is studied when learning writes the long-term memory, before its
+    // message.
+    if (gameHasEndedStudied(true)) return false;
     // 2. The search, behind the thinking window; move now can end it.
     displayHooks.openWindow(GameWindow::Thinking);
     // The playing level caps Morvik's own moves in the game, nothing else.
@@ -172,10 +184,7 @@ bool morvikTurn() {
     playMove(move);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
-    if (gameHasEnded(false)) {
-        studyAfterGameEnded();
-        return false;
-    }
+    if (gameHasEndedStudied(false)) return false;
     // 4. The human is to move.
     remakeLegalMoveList();
     return true;

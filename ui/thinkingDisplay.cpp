@@ -52,11 +52,11 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
         }
         std::snprintf(text, sizeof text, "Studying %d%s %s", studyStatus.moveNumber,
                       studyStatus.whiteMove ? "." : "...", studyStatus.played);
-        drawText(10, 55, 270, 65, text);
+        drawText(10, 45, 270, 55, text);
         std::snprintf(text, sizeof text, "%d %s left", studyStatus.left,
                       studyStatus.left == 1 ? "move" : "moves");
-        drawText(10, 80, 270, 90, text);
-        drawText(10, 100, 270, 110, studyStatus.stopping ? "Stopping.." : "Space or a click stops.");
+        drawText(10, 60, 270, 70, text);
+        drawText(10, 80, 270, 90, studyStatus.stopping ? "Stopping.." : "Space or a click stops.");
     } else if (thinkingDisplay == 0) {
         // 2. Short information: only that Morvik is thinking.
         drawText(20, 20, 220, 30, "Morvik is thinking..");
