@@ -14,25 +14,6 @@
 
 StudyStatus studyStatus = {};
 
-namespace {
-
-// A table of the study's own: the game's table keeps its game positions,
-// which are the future of a position studied, and its searches' records.
-struct StudyTable {
-    std::vector<CacheEntry> slots = std::vector<CacheEntry>(CacheTableSize);
-    CacheEntry system[SystemOverflowSize] = {};
-    CacheEntry learn[LearnOverflowSize] = {};
-    std::int16_t systemLast = -1, learnLast = -1;
-    CacheTableView view() {
-        return {slots.data(),
-                CacheTableSize - 1,
-                {system, &systemLast, SystemOverflowSize, SystemCacheOverflowText},
-                {learn, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
-    }
-};
-
-} // namespace
-
 std::vector<StudyPosition> studyPositions(const Position& start, int fullmoveNumber,
                                           const std::vector<Move>& moves, StudySide side) {
     std::vector<StudyPosition> out;
@@ -51,7 +32,9 @@ std::vector<StudyPosition> studyPositions(const Position& start, int fullmoveNum
 }
 
 int studyGamePositions(const std::vector<StudyPosition>& positions, const StudyLimits& given) {
-    StudyTable table;
+    // A table of the study's own: the game's keeps its game positions, which
+    // are the future of a position studied, and its searches' records.
+    OwnCacheTable table;
     const CacheTableView view = table.view();
     SearchLimits limits;
     limits.learningMode = LearningOn;

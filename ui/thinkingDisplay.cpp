@@ -26,6 +26,20 @@ void moveName(const Move& m, char out[6]) {
     out[5] = '\0';
 }
 
+// The depth of the iteration and, past depth 2, the best move so far.
+void drawDepthAndBestMove() {
+    char text[16];
+    const std::int16_t depth = searchDepthShown();
+    drawText(10, 10, 120, 20, "Depth     : ");
+    std::snprintf(text, sizeof text, "%d", depth);
+    drawText(120, 10, 130, 20, text);
+    drawText(10, 25, 120, 35, "Best Move : ");
+    if (depth > 2) {
+        moveName(bestMoveShown(), text);
+        drawText(120, 25, 170, 35, text);
+    }
+}
+
 } // namespace
 
 std::int16_t thinkingSlotX(int slot, bool morvikWhite) {
@@ -41,15 +55,7 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
     if (studyStatus.running) {
         // The study of a game: the search's depth and best move where the
         // full information has them, then the move studied and what is left.
-        const std::int16_t depth = searchDepthShown();
-        drawText(10, 10, 120, 20, "Depth     : ");
-        std::snprintf(text, sizeof text, "%d", depth);
-        drawText(120, 10, 130, 20, text);
-        drawText(10, 25, 120, 35, "Best Move : ");
-        if (depth > 2) {
-            moveName(bestMoveShown(), text);
-            drawText(120, 25, 170, 35, text);
-        }
+        drawDepthAndBestMove();
         std::snprintf(text, sizeof text, "Studying %d%s %s", studyStatus.moveNumber,
                       studyStatus.whiteMove ? "." : "...", studyStatus.played);
         drawText(10, 45, 270, 55, text);
@@ -63,15 +69,7 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
         drawText(45, 50, 220, 60, "Please wait..");
     } else if (thinkingDisplay == 1) {
         // 3. Full information: depth, best move so far and the line searched.
-        const std::int16_t depth = searchDepthShown();
-        drawText(10, 10, 120, 20, "Depth     : ");
-        std::snprintf(text, sizeof text, "%d", depth);
-        drawText(120, 10, 130, 20, text);
-        drawText(10, 25, 120, 35, "Best Move : ");
-        if (depth > 2) {
-            moveName(bestMoveShown(), text);
-            drawText(120, 25, 170, 35, text);
-        }
+        drawDepthAndBestMove();
         drawText(50, 55, 250, 65, "Current Variation : ");
         drawText(30, 80, 50, 90, "1.");
         drawText(165, 80, 185, 90, "2.");

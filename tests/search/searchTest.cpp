@@ -562,20 +562,6 @@ TEST_F(Search, GamePhases) {
     }
 }
 
-// A table of a search's own beside the program's: slots and both overflow lists.
-struct OwnTable {
-    std::vector<CacheEntry> slots = std::vector<CacheEntry>(CacheTableSize);
-    CacheEntry system[SystemOverflowSize] = {};
-    CacheEntry learn[LearnOverflowSize] = {};
-    std::int16_t systemLast = -1, learnLast = -1;
-    CacheTableView view() {
-        return {slots.data(),
-                CacheTableSize - 1,
-                {system, &systemLast, SystemOverflowSize, SystemCacheOverflowText},
-                {learn, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
-    }
-};
-
 // The second search, stepped one iteration at a time as iterativeSearch runs
 // them on a fresh table (no root record, no mate to stop at), from inside
 // the first one's progress reports.
@@ -620,7 +606,7 @@ bool operator==(const Row& a, const Row& b) {
 TEST(TwoSearches, InterleavedSearchesGetWhatEachGetsAlone) {
     const Position first = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
     const Position second = fromFen("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
-    OwnTable firstTable, secondTable;
+    OwnCacheTable firstTable, secondTable;
     const CacheTableView firstView = firstTable.view(), secondView = secondTable.view();
     SearchLimits firstLimits, secondLimits;
     firstLimits.depth = 5;
