@@ -39,9 +39,9 @@ struct ModeEntry {
 };
 
 constexpr ModeEntry Modes[] = {
-    {"perft", perftMode},     {"moves", movesMode}, {"eval", evalMode}, {"db", dbMode},
-    {"analyse", analyseMode}, {"bench", benchMode}, {"uci", uciMode},   {"pgn", pgnMode},
-    {"learn", learnMode},
+    {"perft", perftMode}, {"moves", movesMode},     {"eval", evalMode},
+    {"db", dbMode},       {"analyse", analyseMode}, {"bench", benchMode},
+    {"uci", uciMode},     {"pgn", pgnMode},         {"learn", learnMode},
 };
 
 void traceLine(const std::string& line) {
