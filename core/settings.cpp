@@ -5,6 +5,7 @@ std::int16_t morvikPlaysWhite = StartMorvikPlaysWhite;
 LearningMode learningMode = StartLearningMode;
 std::int16_t thinkingDisplay = StartThinkingDisplay;
 std::int16_t playingLevel = StartPlayingLevel;
+std::int16_t hashMegabytes = StartHashMegabytes;
 std::int16_t showCoordinates = StartBoardExtra;
 std::int16_t showTargetSquares = StartBoardExtra;
 std::int16_t slideMorvikMoves = StartBoardExtra;
@@ -20,6 +21,7 @@ void resetSettings() {
     learningMode = StartLearningMode;
     thinkingDisplay = StartThinkingDisplay;
     playingLevel = StartPlayingLevel;
+    hashMegabytes = StartHashMegabytes;
     showCoordinates = showTargetSquares = slideMorvikMoves = StartBoardExtra;
     studyTime = StartStudyTime;
 }

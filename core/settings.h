@@ -23,18 +23,33 @@ extern LearningMode learningMode;
 extern std::int16_t thinkingDisplay; // 0 short information, 1 full
 
 // The playing level, 1 to LevelCount: each caps the iterative deepening of
-// Morvik's moves in the game (and in the engine protocol) at a depth; the
-// last, Full, caps nothing and is the start value. Hints and auto-learn
-// always search in full.
-inline constexpr std::int16_t LevelCount = 6;
-inline constexpr std::int16_t FullLevel = LevelCount;
+// Morvik's moves in the game (and in the engine protocol) at a depth; Full
+// caps nothing and is the game's start value. Hints and auto-learn always
+// search in full. Expert, one above Full, is the expert search (the engine
+// protocol's start value): the level's one use elsewhere is isExpertLevel.
+inline constexpr std::int16_t LevelCount = 7;
+inline constexpr std::int16_t FullLevel = 6;
+inline constexpr std::int16_t ExpertLevel = FullLevel + 1;
+inline constexpr bool isExpertLevel(std::int16_t level) {
+    return level == ExpertLevel;
+}
 extern std::int16_t playingLevel;
 // The deepest iteration of the level; 0 for none. Depth 2 is the least: the
 // search always completes its depth-2 iteration.
 inline constexpr std::int16_t levelDepthLimit(std::int16_t level) {
-    constexpr std::int16_t Depths[LevelCount] = {2, 3, 4, 5, 6, 0};
+    constexpr std::int16_t Depths[LevelCount] = {2, 3, 4, 5, 6, 0, 0};
     return level >= 1 && level <= LevelCount ? Depths[level - 1] : 0;
 }
+
+// The expert search's table in megabytes (the engine protocol's Hash); the
+// browser page starts smaller, for its memory.
+extern std::int16_t hashMegabytes;
+#ifdef __EMSCRIPTEN__
+inline constexpr std::int16_t StartHashMegabytes = 16;
+#else
+inline constexpr std::int16_t StartHashMegabytes = 64;
+#endif
+inline constexpr std::int16_t MaxHashMegabytes = 4096;
 
 // What the board shows beyond the pieces, from "SCREEN OPTIONS"; flags, 1 at
 // start: coordinates in its margin, dots on the squares a chosen piece can

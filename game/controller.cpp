@@ -176,8 +176,10 @@ bool morvikTurn() {
     if (gameHasEndedStudied(true)) return false;
     // 2. The search, behind the thinking window; move now can end it.
     displayHooks.openWindow(GameWindow::Thinking);
-    // The playing level caps Morvik's own moves in the game, nothing else.
-    Move move = computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true});
+    // The playing level caps Morvik's own moves in the game, or chooses the
+    // expert search for them; nothing else.
+    Move move =
+        computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true, strategyOfLevel(playingLevel)});
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     displayHooks.showMorvikMove(move);

@@ -1,6 +1,7 @@
 #include "game/moveNow.h"
 
 #include "game/displayHooks.h"
+#include "game/gameRecord.h"
 #include "search/deepen.h"
 
 #include <cstdint>
@@ -46,6 +47,8 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
     limits.interrupted = moveNowAsked;
     if (options.depthCap > 0 && options.depthCap < limits.depth) limits.depth = options.depthCap;
     limits.writesSwapFile = options.writesSwapFile;
+    limits.strategy = options.strategy;
+    limits.halfmoveClock = quietMoveCount;
     const Move move = deepen(position, limits).move;
     displayHooks.unwatchSearchInput();
     state.running = false;

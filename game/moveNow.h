@@ -7,14 +7,18 @@
 #pragma once
 
 #include "rules/position.h"
+#include "search/searchState.h"
 
 #include <cstdint>
 
 // What a game search does beyond the game's limits: a depth cap (0: none;
-// the playing level), and whether it writes its swap file (not for a hint).
+// the playing level), whether it writes its swap file (not for a hint), and
+// the strategy (the expert search for Morvik's moves at the expert level;
+// hints and auto-learn search in full with the specified search).
 struct GameSearchOptions {
     std::int16_t depthCap = 0;
     bool writesSwapFile = true;
+    SearchStrategy strategy = SearchStrategy::Specified;
 };
 
 // Morvik's move in position, searched with the game's limits and move now.

@@ -8,6 +8,7 @@
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
+#include "search/expertSearch.h"
 #include "search/learnCache.h"
 #include "search/learningFiles.h"
 #include "search/quiesce.h"
@@ -72,14 +73,6 @@ void keepRootRecord(SearchState& search, int depth, int score, std::int16_t boun
     }
 }
 
-// A completed iteration: held apart as the root's record, into the result,
-// then to the iteration reporter.
-void reportIteration(SearchState& search, int depth, int score, std::int16_t bound = ExactScore) {
-    keepRootRecord(search, depth, score, bound);
-    if (search.result) collectIteration(search, depth, score, bound);
-    if (search.limits.iterationReporter) search.limits.iterationReporter(depth, score, search.chosenMove);
-}
-
 // Whether an iteration's score is the mate that a mate limit looks for: the
 // side to move mates within mateMoves moves (2 x mateMoves - 1 plies).
 bool mateGoalReached(const SearchState& search, int score) {
@@ -98,6 +91,12 @@ bool learningRecords(LearningMode mode) {
 }
 
 } // namespace
+
+void reportIteration(SearchState& search, int depth, int score, std::int16_t bound) {
+    keepRootRecord(search, depth, score, bound);
+    if (search.result) collectIteration(search, depth, score, bound);
+    if (search.limits.iterationReporter) search.limits.iterationReporter(depth, score, search.chosenMove);
+}
 
 SearchState::SearchState(const SearchLimits& given, SearchResult* filled)
     : eval{}, table(given.table ? *given.table : programCacheTable()), remembered(given.remembered),
@@ -131,8 +130,11 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     }
 
     // 2. The search in a state of its own.
+    // The level's strategy: the specified search, or the expert search
+    // (its table made at its first search).
     SearchState search(limits, &result);
-    result.score = computeMove(search, position);
+    result.score = limits.strategy == SearchStrategy::Expert ? expertComputeMove(search, position)
+                                                             : computeMove(search, position);
 
     // 3. The move played: legal, as the root takes a table's move only when
     // it is legal there and keeps a legal move until a better one comes.

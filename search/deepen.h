@@ -66,6 +66,10 @@ void trackLine(SearchState& search, int ply, HashKey key, const Move& move);
 // limit and the interruption test count as time too.
 bool searchTimeIsOver(SearchState& search);
 
+// A completed iteration: into the search's result (and its iterationDone
+// hook), then to the iteration reporter; bound says whether score is exact.
+void reportIteration(SearchState& search, int depth, int score, std::int16_t bound = ExactScore);
+
 // Whether the search searches only some root moves, and the root list cut
 // down to them (nothing happens without a restriction).
 bool rootMovesRestricted(const SearchState& search);

@@ -24,6 +24,16 @@
 #include <cstdint>
 
 inline constexpr std::int16_t MaxSearchDepth = 15;
+// The expert search goes deeper: its iterations run to this depth.
+inline constexpr std::int16_t ExpertMaxDepth = 64;
+
+// Which search runs behind deepen: the specified one (every level up to
+// "Full", and the game's hints and auto-learn) or the expert search of the
+// expert level (search/expertSearch.h).
+enum class SearchStrategy : std::int16_t { Specified, Expert };
+inline constexpr SearchStrategy strategyOfLevel(std::int16_t level) {
+    return isExpertLevel(level) ? SearchStrategy::Expert : SearchStrategy::Specified;
+}
 
 // The best moves of plies 0 to 2, most recent first, at most three per side.
 // Nodes are private move copies from the move pool.
@@ -55,8 +65,12 @@ struct SearchResult;
 // milliseconds both 0 it never reads the clock for time (analyse, fixed-depth
 // benchmarks).
 struct SearchLimits {
-    std::int16_t depth = MaxSearchDepth; // deepest iteration, 2 to 15
-    std::int32_t seconds = 0;            // whole seconds per move on the clock (the game)
+    std::int16_t depth = MaxSearchDepth; // deepest iteration, 2 to 15 (15: no cap for the expert search)
+    SearchStrategy strategy = SearchStrategy::Specified;
+    // Plies since the last capture or pawn move before the root (the
+    // expert search's fifty-move rule).
+    std::int16_t halfmoveClock = 0;
+    std::int32_t seconds = 0; // whole seconds per move on the clock (the game)
     // When set (>= 0), a limit in milliseconds in place of seconds (the
     // engine protocol); 0 stops right after the depth-2 iteration.
     std::int64_t milliseconds = -1;
@@ -123,7 +137,7 @@ struct SearchResult {
     Move move; // legal at the root; piece Empty when there is none (end)
     int score;
     RootEnd end;
-    SearchIteration iterations[MaxSearchDepth + 1]; // one per completed iteration
+    SearchIteration iterations[ExpertMaxDepth + 1]; // one per completed iteration
     int iterationCount;
     std::uint64_t nodes;   // searchNode calls (the signature's count)
     std::uint64_t qnodes;  // quiesceRoot and quiesce calls (the signature's count)

@@ -42,6 +42,9 @@ constexpr std::int16_t TimeFieldId = 15;
 constexpr std::int16_t OkButtonId = 18;
 constexpr std::int16_t CancelButtonId = 19;
 constexpr std::int16_t FirstToggleId = 20;
+// The level dialog has no toggles: its switches, more than fit below OK's
+// identifier, take theirs from there.
+constexpr std::int16_t FirstLevelSwitchId = 20;
 constexpr std::int16_t SideIndicatorId = 40;
 
 // --- The menu bar ---
@@ -173,14 +176,16 @@ SwitchRecord boardSwitches[3] = {
 SwitchGroupRecord displayGroup = {FirstSwitchId, 2, displaySwitches, 0, displayChosen, nullptr};
 SwitchRecord levelSwitches[LevelCount] = {{SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
                                           {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
-                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0}};
-SwitchGroupRecord levelGroup = {FirstSwitchId, LevelCount, levelSwitches, 0, levelChosen, nullptr};
+                                          {SwitchBoxFace, nullptr, 0}, {SwitchBoxFace, nullptr, 0},
+                                          {SwitchBoxFace, nullptr, 0}};
+SwitchGroupRecord levelGroup = {FirstLevelSwitchId, LevelCount, levelSwitches, 0, levelChosen, nullptr};
 
 // Each level by its depth and its rough rating on the scale of Stockfish's
 // UCI_Elo at one second a move (docs/benchmarks.md); the margins overlap.
 constexpr const char* LevelLabels[LevelCount] = {
     " : 1  depth 2    about 1350", " : 2  depth 3    about 1500", " : 3  depth 4    about 1550",
     " : 4  depth 5    about 1650", " : 5  depth 6    about 1700", " : Full          about 1650",
+    " : Expert        about 2050",
 };
 
 std::int16_t sideOn() {
@@ -303,8 +308,9 @@ OptionDialog screenDialog = {
 const DialogLabel LevelDialogLabels[LevelCount] = {
     {{60, 36, 300, 52}, LevelLabels[0]},   {{60, 61, 300, 77}, LevelLabels[1]},
     {{60, 86, 300, 102}, LevelLabels[2]},  {{60, 111, 300, 127}, LevelLabels[3]},
-    {{60, 136, 300, 152}, LevelLabels[4]}, {{60, 161, 300, 177}, LevelLabels[5]}};
-OptionDialog levelDialog = {.window = {{200, 95, 510, 295}, "LEVEL", optionDialogProc, &levelDialog},
+    {{60, 136, 300, 152}, LevelLabels[4]}, {{60, 161, 300, 177}, LevelLabels[5]},
+    {{60, 186, 300, 202}, LevelLabels[6]}};
+OptionDialog levelDialog = {.window = {{200, 83, 510, 308}, "LEVEL", optionDialogProc, &levelDialog},
                             .handle = &levelOptions,
                             .group = &levelGroup,
                             .switchOn = levelOn,

@@ -11,6 +11,7 @@
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
+#include "search/expertTable.h"
 #include "search/quiesce.h"
 
 #include <chrono>
@@ -29,11 +30,13 @@ std::string moveJson(const Move& m) {
 } // namespace
 
 void prepareEngine() {
+    if (!expertTable.buckets) resizeExpertTable(hashMegabytes);
     if (cacheTable) return;
     allocateCacheTable();
 }
 
-SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds) {
+SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds,
+                             SearchStrategy strategy) {
     // Neither side can mate: the game is over, as at mate and stalemate.
     if (isInsufficientMaterial(position) && !isStalemate(position)) {
         SearchResult none{};
@@ -42,8 +45,10 @@ SearchResult analysePosition(const Position& position, int depth, LearningMode m
     }
     prepareEngine();
     clearCacheTables();
+    clearExpertTable();
     SearchLimits limits; // remembered moves of its own: none at the start
     limits.depth = (std::int16_t)depth;
+    limits.strategy = strategy;
     limits.seconds = seconds;
     limits.learningMode = mode;
     return deepen(position, limits);
@@ -71,6 +76,7 @@ int analyseMode(int argc, char** argv) {
     if (!readFen(argv[0], &fen, &error)) return usageError(error.c_str());
     int depth = -1, mode = LearningOff, seconds = 0;
     bool driveGiven = false;
+    SearchStrategy strategy = SearchStrategy::Specified;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) return usageError((quotedField(argv[i]) + " needs a value").c_str());
         if (std::strcmp(argv[i], "--depth") == 0) {
@@ -81,6 +87,9 @@ int analyseMode(int argc, char** argv) {
                 return usageError("--time must be 1 to 999 seconds");
         } else if (std::strcmp(argv[i], "--mode") == 0) {
             if (!parseInt(argv[i + 1], 0, 3, &mode)) return usageError("--mode must be 0 to 3");
+        } else if (std::strcmp(argv[i], "--level") == 0) {
+            if (std::strcmp(argv[i + 1], "expert") != 0) return usageError("--level takes only expert");
+            strategy = SearchStrategy::Expert;
         } else if (std::strcmp(argv[i], "--drive") == 0) {
             if (!useDriveArgument(argv[i + 1], &error)) return usageError(error.c_str());
             driveGiven = true;
@@ -95,7 +104,7 @@ int analyseMode(int argc, char** argv) {
         std::fprintf(stderr, "morvik: %s\n", error.c_str());
         return 1;
     }
-    const SearchResult r = analysePosition(fen.position, depth, (LearningMode)mode, seconds);
+    const SearchResult r = analysePosition(fen.position, depth, (LearningMode)mode, seconds, strategy);
     std::printf("%s\n", analyseJson(r).c_str());
     return 0;
 }
@@ -122,14 +131,27 @@ constexpr BenchPosition BenchPositions[] = {
     {"k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 5},
 };
 
+// The same positions for the expert search, each at a depth of its own
+// (it reaches about twice the specified search's depth in the same time).
+constexpr int ExpertBenchDepths[] = {12, 12, 10, 11, 10, 14, 14, 14, 12, 10};
+static_assert(sizeof ExpertBenchDepths / sizeof ExpertBenchDepths[0] ==
+              sizeof BenchPositions / sizeof BenchPositions[0]);
+
 } // namespace
 
 int benchMode(int argc, char** argv) {
     int reduce = 0;
-    if (argc == 1 && std::strcmp(argv[0], "--quick") == 0)
-        reduce = 2;
-    else if (argc != 0)
-        return usageError("bench takes no argument but --quick");
+    bool expert = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            reduce = 2;
+        } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+            if (std::strcmp(argv[++i], "expert") != 0) return usageError("bench --level takes only expert");
+            expert = true;
+        } else {
+            return usageError("bench takes no argument but --quick and --level expert");
+        }
+    }
 
     // The nodes are the search's own counts (the signature): a leaf counts twice,
     // as a searchNode call and its capture search. The positions visited count
@@ -137,16 +159,19 @@ int benchMode(int argc, char** argv) {
     std::uint64_t total = 0, visited = 0;
     double seconds = 0;
     std::printf("%-70s %5s %12s %12s %12s\n", "position", "depth", "nodes", "visited", "visited/s");
+    int index = 0;
     for (const BenchPosition& b : BenchPositions) {
+        const int benchDepth = expert ? ExpertBenchDepths[index++] : b.depth;
         FenPosition fen;
         std::string error;
         if (!readFen(b.fen, &fen, &error)) {
             std::fprintf(stderr, "morvik: bench position %s: %s\n", b.fen, error.c_str());
             return 1;
         }
-        const int depth = b.depth - reduce < 2 ? 2 : b.depth - reduce;
+        const int depth = benchDepth - reduce < 2 ? 2 : benchDepth - reduce;
         const auto start = std::chrono::steady_clock::now();
-        const SearchResult r = analysePosition(fen.position, depth, LearningOff);
+        const SearchResult r = analysePosition(fen.position, depth, LearningOff, 0,
+                                               expert ? SearchStrategy::Expert : SearchStrategy::Specified);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::uint64_t nodes = r.nodes + r.qnodes;
         total += nodes;

@@ -14,8 +14,9 @@ void prepareEngine();
 // Clears the cache tables and the remembered moves and searches position up
 // to depth in mode (a position where neither side can mate ends there, with
 // no move): with no time limit when seconds is 0, else with that time
-// per move on the real clock.
-SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds = 0);
+// per move on the real clock. The expert strategy clears its own table too.
+SearchResult analysePosition(const Position& position, int depth, LearningMode mode, int seconds = 0,
+                             SearchStrategy strategy = SearchStrategy::Specified);
 
 // {"score":S,"move":"e2e4","depths":[[2,S2,"m2"],...],"nodes":N,"qnodes":Q}; at
 // mate, stalemate or insufficient material "move" is null and "end" says which.

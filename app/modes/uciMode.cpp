@@ -22,6 +22,7 @@
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
+#include "search/expertTable.h"
 #include "search/quiesce.h"
 
 #include <algorithm>
@@ -197,15 +198,17 @@ void reportIteration(const SearchResult& r, void*) {
 }
 
 // A fresh game from base, with the tables emptied as for a new game.
-void startHeldGame(const Position& base) {
+void startHeldGame(const Position& base, int halfmoveClock = 0) {
     clearCacheTables();
-    resetGameStateTo(base);
+    clearExpertTable();
+    resetGameStateTo(base, halfmoveClock);
 }
 
 void positionCommand(const std::vector<std::string>& w) {
     std::size_t i = 1;
     std::string base;
     Position start;
+    int halfmoveClock = 0;
     if (i < w.size() && w[i] == "startpos") {
         base = "startpos";
         start = initialPosition();
@@ -222,6 +225,7 @@ void positionCommand(const std::vector<std::string>& w) {
         }
         base = fen;
         start = parsed.position;
+        halfmoveClock = parsed.halfmoveClock;
     } else {
         send("info string position needs startpos or fen; position ignored");
         return;
@@ -253,7 +257,7 @@ void positionCommand(const std::vector<std::string>& w) {
     if (extends) {
         played = held.moves.size();
     } else {
-        startHeldGame(start);
+        startHeldGame(start, halfmoveClock);
     }
     for (std::size_t k = played; k < moves.size(); ++k) {
         Move m;
@@ -358,10 +362,14 @@ void goCommand(const std::vector<std::string>& w) {
     const bool white = gamePosition.whiteToMove != 0;
     const long long remaining = white ? wtime : btime;
     SearchLimits limits;
+    // The level's strategy; the expert search's depth goes beyond 15 when
+    // no depth (or 15 or more) is asked for.
+    limits.strategy = strategyOfLevel(playingLevel);
     limits.depth = (std::int16_t)(depth <= 0               ? MaxSearchDepth
                                   : depth < 2              ? 2
                                   : depth > MaxSearchDepth ? MaxSearchDepth
                                                            : depth);
+    limits.halfmoveClock = quietMoveCount;
     // A mate in N moves is seen by an iteration of depth 2 N: no deeper one is run.
     if (mate != Unset && 2 * mate < limits.depth) limits.depth = (std::int16_t)(2 * mate < 2 ? 2 : 2 * mate);
     limits.mateMoves = mate == Unset ? 0 : (int)(mate < MaxSearchDepth ? mate : MaxSearchDepth);
@@ -451,7 +459,17 @@ struct UciOption {
     bool* check = nullptr;        // Check: the flag written
     std::string (*shown)() = nullptr;
     void (*take)(const std::string& value) = nullptr;
+    void (*changed)() = nullptr; // Spin: called after a new value is set
 };
+
+// An engine user expects full strength: the engine starts at the expert
+// level, where the game starts at Full.
+constexpr std::int16_t UciStartLevel = ExpertLevel;
+
+// The expert table takes the Hash size at once, emptied.
+void resizeHash() {
+    resizeExpertTable(hashMegabytes);
+}
 
 const UciOption Options[] = {
     {.name = "LearningMode",
@@ -463,9 +481,16 @@ const UciOption Options[] = {
     {.name = "Level",
      .type = OptionType::Spin,
      .spin = &playingLevel,
-     .start = StartPlayingLevel,
+     .start = UciStartLevel,
      .min = 1,
      .max = LevelCount},
+    {.name = "Hash",
+     .type = OptionType::Spin,
+     .spin = &hashMegabytes,
+     .start = StartHashMegabytes,
+     .min = 1,
+     .max = MaxHashMegabytes,
+     .changed = resizeHash},
     {.name = "Drive", .type = OptionType::String, .shown = shownDrive, .take = takeDrive},
     {.name = "AutoMerge", .type = OptionType::Check, .start = AutoMergeStart, .check = &autoMerge},
 };
@@ -492,6 +517,7 @@ void setOption(const UciOption& o, const std::string& value) {
             return;
         }
         *o.spin = (std::int16_t)number;
+        if (o.changed) o.changed();
         return;
     }
     case OptionType::Check:
@@ -533,6 +559,7 @@ int uciMode(int argc, char** argv) {
         useSteppingClock(&stepping);
     else if (argc != 0)
         return usageError("uci takes no arguments");
+    playingLevel = UciStartLevel;
     prepareEngine();
     resetGameStateTo(initialPosition());
     clearCacheTables();

@@ -148,6 +148,8 @@ void expectSignature(const std::vector<std::string>& args, const std::string& na
 
 TEST(BenchMode, QuickSignatureMatchesTheCommittedOne) {
     expectSignature({"bench", "--quick"}, "quick");
+    // The expert search has a signature of its own.
+    expectSignature({"bench", "--quick", "--level", "expert"}, "expert-quick");
 }
 
 TEST(BenchMode, CountsEachLeafOnceBesideTheSignature) {
@@ -168,6 +170,7 @@ TEST(BenchMode, CountsEachLeafOnceBesideTheSignature) {
 #ifdef NDEBUG
 TEST(BenchMode, FullSignatureMatchesTheCommittedOne) {
     expectSignature({"bench"}, "full");
+    expectSignature({"bench", "--level", "expert"}, "expert");
 }
 #endif
 

@@ -1,3 +1,4 @@
+#include "core/settings.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
 #include "tests/support/childProcess.h"
@@ -108,19 +109,21 @@ TEST(UciMode, EveryListedOptionTakesItsDefaultAndRefusesWhatLiesOutside) {
             expected += "info string " + name + " must be true or false\n";
         }
     }
-    EXPECT_EQ(options, 4) << listing.out;
+    EXPECT_EQ(options, 5) << listing.out;
     const ProgramRun run = runProgram(MORVIK_BINARY, {"uci"}, input + "isready\nquit\n");
     EXPECT_EQ(run.out, expected + "readyok\n") << input;
 }
 
-// The level caps the depth of a search that may go deeper; a bad level is
-// refused and keeps the one set.
+// The engine starts at the strongest level, the expert search, and the
+// table of its Hash size; a lower level caps the depth of a search that may
+// go deeper; a bad level is refused and keeps the one set.
 TEST(UciMode, LevelCapsTheDepth) {
     std::unique_ptr<Engine> e(startMorvik());
-    EXPECT_TRUE(e->anySeenStartsWith("option name Level type spin default 6 min 1 max 6"));
+    EXPECT_TRUE(e->anySeenStartsWith("option name Level type spin default 7 min 1 max 7"));
+    EXPECT_TRUE(e->anySeenStartsWith("option name Hash type spin default 64 min 1 max 4096"));
     e->send("setoption name Level value 2");
-    e->send("setoption name Level value 7");
-    e->waitFor("info string Level must be 1 to 6");
+    e->send("setoption name Level value 8");
+    e->waitFor("info string Level must be 1 to 7");
     e->send("position startpos");
     e->send("go depth 6");
     e->waitFor("bestmove");
@@ -181,7 +184,9 @@ TEST(UciMode, AnAnswerFromTheTableIsReportedAsAnIteration) {
     // The second search finds the first one's root record, deep enough for
     // its depth: no iteration is searched, and the record is the iteration
     // reported, with its depth, score and move.
+    // The specified search's way: at level Full.
     std::unique_ptr<Engine> e(startMorvik());
+    e->send("setoption name Level value 6");
     e->send("position startpos moves e2e4");
     e->send("go depth 4");
     const std::string first = bestMoveOf(e->waitFor("bestmove"));
@@ -230,7 +235,8 @@ TEST(UciMode, TimeIsKeptInMilliseconds) {
     // A tenth of a millisecond a read: the limits are deterministic. A movetime is used
     // nearly whole and never passed; the clock of the side to move gives a
     // share of it; no time, a negative one, or only the other side's clock
-    // answers after depth 2.
+    // answers after the first iteration (depth 2 at Full, 1 at the expert
+    // level), at both levels.
     struct Case {
         const char* go;
         long long atLeast, atMost;
@@ -244,19 +250,25 @@ TEST(UciMode, TimeIsKeptInMilliseconds) {
         {"go btime 90000", 0, 50, 2},          {"go movetime 2077252342000 depth 3", 0, 1000000, 3},
     };
     std::unique_ptr<Engine> e(startMorvik(10000));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.go);
-        // A fresh table each time: no answer from an earlier search.
-        e->send("ucinewgame");
-        e->send("position startpos moves e2e4 e7e5");
-        const std::size_t from = e->seen.size();
-        e->send(c.go);
-        e->waitFor("bestmove");
-        const long long t = searchTime(*e);
-        EXPECT_GE(t, c.atLeast);
-        EXPECT_LE(t, c.atMost);
-        if (c.deepest) { EXPECT_EQ(deepestIteration(*e, from), c.deepest); }
-    }
+    for (const Case& c : cases)
+        for (const int level : {FullLevel, ExpertLevel}) {
+            // The expert search reads this clock once in 256 nodes: its time
+            // passes too slowly here for the timed cases, which Full checks.
+            if (level == ExpertLevel && c.deepest == 0) continue;
+            SCOPED_TRACE(std::string(c.go) + " at level " + std::to_string(level));
+            e->send("setoption name Level value " + std::to_string(level));
+            // A fresh table each time: no answer from an earlier search.
+            e->send("ucinewgame");
+            e->send("position startpos moves e2e4 e7e5");
+            const std::size_t from = e->seen.size();
+            e->send(c.go);
+            e->waitFor("bestmove");
+            const long long t = searchTime(*e);
+            EXPECT_GE(t, c.atLeast);
+            EXPECT_LE(t, c.atMost);
+            const int deepest = c.deepest == 2 && level == ExpertLevel ? 1 : c.deepest;
+            if (deepest) { EXPECT_EQ(deepestIteration(*e, from), deepest); }
+        }
 }
 
 TEST(UciMode, MateAndStalemateAnswerTheNullMove) {

@@ -4,6 +4,7 @@
 #include "rules/fen.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
+#include "search/expertTable.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -55,6 +56,20 @@ TEST(ComputeMove, AllocatesNothing) {
         counting = false;
         EXPECT_EQ(allocations, 0) << "learning mode " << mode;
     }
+    // The expert search too, once its table is made (outside the search).
+    resizeExpertTable(1);
+    limits.strategy = SearchStrategy::Expert;
+    limits.depth = 9;
+    for (LearningMode mode : {LearningOff, LearningOn}) {
+        limits.learningMode = mode;
+        clearExpertTable();
+        allocations = 0;
+        counting = true;
+        deepen(fen.position, limits);
+        counting = false;
+        EXPECT_EQ(allocations, 0) << "expert search, learning mode " << mode;
+    }
+    freeExpertTable();
     freeCacheTable();
 }
 

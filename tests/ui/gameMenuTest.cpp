@@ -196,11 +196,13 @@ TEST_F(GameMenuTest, TheLevelDialogSetsTheLevel) {
     choose(GameX, LevelItem);
     Object* dialog = modalWindow();
     ASSERT_EQ(dialog, levelOptions);
-    const Object* full = findChild(dialog, 12 + LevelCount - 1);
+    const Object* full = findChild(dialog, 20 + FullLevel - 1);
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(static_cast<const SwitchRecord*>(full->record)->flag, 1) << "Full at start";
     expectGolden("level");
-    clickScreen(findChild(dialog, 12)->rect);
+    clickScreen(findChild(dialog, 20 + ExpertLevel - 1)->rect);
+    EXPECT_EQ(playingLevel, ExpertLevel);
+    clickScreen(findChild(dialog, 20)->rect);
     EXPECT_EQ(playingLevel, 1);
     clickScreen(findChild(dialog, 18)->rect);
     EXPECT_EQ(levelOptions, nullptr);
