@@ -33,7 +33,9 @@ std::vector<StudyPosition> studyPositions(const Position& start, int fullmoveNum
 
 int studyGamePositions(const std::vector<StudyPosition>& positions, const StudyLimits& given) {
     // A table of the study's own: the game's keeps its game positions, which
-    // are the future of a position studied, and its searches' records.
+    // are the future of a position studied, and its searches' records. It
+    // lives through the study, so that what the searches of the positions
+    // after one found (studied first) is there when its own is searched.
     OwnCacheTable table;
     const CacheTableView view = table.view();
     SearchLimits limits;
@@ -49,7 +51,6 @@ int studyGamePositions(const std::vector<StudyPosition>& positions, const StudyL
     for (const StudyPosition& s : positions) {
         if (given.stopAsked && given.stopAsked(given.context)) break;
         if (given.studying) given.studying(s, (int)positions.size() - studied - 1, given.context);
-        clearCacheTable(view);
         // An ended game has no move to learn: deepen searches nothing there.
         deepen(s.position, limits);
         ++studied;

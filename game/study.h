@@ -46,10 +46,12 @@ struct StudyLimits {
     void (*moveReporter)(int ply, const Move& move) = nullptr;
 };
 
-// Searches the positions in order, each on a table of its own, emptied for
-// it (the game's table and its game positions stay as they are), with the
-// learning files installed. Stops after the search that stopAsked ended.
-// Returns how many positions were searched.
+// Searches the positions in order on a table of the study's own, empty at its
+// start and kept from one position to the next, so that the results of the
+// positions studied before (those after it in the game) serve the search of
+// each; the game's table and its game positions stay as they are. Each
+// search writes its swap file through the learning files installed. Stops
+// after the search that stopAsked ended. Returns how many were searched.
 int studyGamePositions(const std::vector<StudyPosition>& positions, const StudyLimits& limits);
 
 // "Learn from this game" when Morvik has no move of the game to study.

@@ -42,8 +42,8 @@ bool mergeUsedUpNumbers() {
     return true;
 }
 
-// Every position of the file in order, its games' positions last first; the
-// worker studies those whose number it has of the jobs.
+// Every game of the file in order; the worker studies those whose number it
+// has of the jobs, each game's positions last first in one study.
 void studyShare(int job, int jobs, void* context) {
     const LearnRun& run = *static_cast<const LearnRun*>(context);
     swapNumbersUsedUp = mergeUsedUpNumbers;
@@ -54,17 +54,22 @@ void studyShare(int job, int jobs, void* context) {
     limits.milliseconds = run.milliseconds;
     limits.depth = run.depth;
     limits.stopAsked = stopAsked;
+    // Before each position but the first of a game, the one before is done.
+    bool started = false;
+    limits.context = &started;
+    limits.studying = [](const StudyPosition&, int, void* flag) {
+        bool& startedGame = *static_cast<bool*>(flag);
+        if (startedGame) studyPositionDone();
+        startedGame = true;
+    };
     std::int64_t number = 0;
     PgnGame game;
     for (PgnNext next;
          (next = readNextPgnGame(&reader, &game, &error)) != PgnNext::End && !studyStopAsked();) {
-        if (next != PgnNext::Game) continue;
-        for (const StudyPosition& p : studyPositions(game.start, game.fullmoveNumber, game.moves, run.side)) {
-            if (number++ % jobs != job) continue;
-            if (studyStopAsked()) break;
-            studyGamePositions({p}, limits);
-            studyPositionDone();
-        }
+        if (next != PgnNext::Game || number++ % jobs != job) continue;
+        started = false;
+        studyGamePositions(studyPositions(game.start, game.fullmoveNumber, game.moves, run.side), limits);
+        if (started) studyPositionDone();
     }
     closePgnFile(&reader);
 }
