@@ -36,6 +36,21 @@ bool stopAsked(void*) {
     return studyStopAsked();
 }
 
+// Every this many positions a worker merges the swap files waiting (every
+// worker's: merges take turns under their lock), so that the swap directory,
+// which each new swap file's number is read from, stays short.
+constexpr int PositionsPerMerge = 256;
+
+// One position studied: the parent is told, and now and then the swap files merged.
+void positionStudied() {
+    static int sinceMerge = 0;
+    studyPositionDone();
+    if (++sinceMerge >= PositionsPerMerge) {
+        sinceMerge = 0;
+        mergeSwapFiles();
+    }
+}
+
 // A worker's swap numbers used up: it merges them itself (under the lock).
 bool mergeUsedUpNumbers() {
     mergeSwapFiles();
@@ -59,7 +74,7 @@ void studyShare(int job, int jobs, void* context) {
     limits.context = &started;
     limits.studying = [](const StudyPosition&, int, void* flag) {
         bool& startedGame = *static_cast<bool*>(flag);
-        if (startedGame) studyPositionDone();
+        if (startedGame) positionStudied();
         startedGame = true;
     };
     std::int64_t number = 0;
@@ -69,7 +84,7 @@ void studyShare(int job, int jobs, void* context) {
         if (next != PgnNext::Game || number++ % jobs != job) continue;
         started = false;
         studyGamePositions(studyPositions(game.start, game.fullmoveNumber, game.moves, run.side), limits);
-        if (started) studyPositionDone();
+        if (started) positionStudied();
     }
     closePgnFile(&reader);
 }
