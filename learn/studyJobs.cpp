@@ -46,10 +46,32 @@ std::string clockText(double seconds) {
 
 } // namespace
 
-void studyPositionDone() {
+namespace {
+
+// What a worker tells its parent: a byte for each position studied, and one
+// for each swap file merged.
+constexpr char PositionByte = '+', MergedByte = 'm';
+
+void tellParent(char what, int count) {
     if (reportPipe < 0) return;
-    const char done = '+';
-    while (write(reportPipe, &done, 1) < 0 && errno == EINTR) {}
+    const std::string bytes((std::size_t)count, what);
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t n = write(reportPipe, bytes.data() + sent, bytes.size() - sent);
+        if (n > 0)
+            sent += (std::size_t)n;
+        else if (errno != EINTR)
+            return;
+    }
+}
+
+} // namespace
+
+void studyPositionDone() {
+    tellParent(PositionByte, 1);
+}
+
+void studySwapFilesMerged(int count) {
+    if (count > 0) tellParent(MergedByte, count);
 }
 
 bool studyStopAsked() {
@@ -129,7 +151,12 @@ StudyRun runStudyJobs(int jobs, std::int64_t total, StudyWorker worker, void* co
             char buffer[256];
             const ssize_t n = read(fds[0], buffer, sizeof buffer);
             if (n == 0) break;
-            if (n > 0) run.done += n;
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[i] == MergedByte)
+                    ++run.merged;
+                else
+                    ++run.done;
+            }
         } else if (ready < 0 && errno != EINTR) {
             break;
         }
@@ -154,7 +181,7 @@ StudyRun runStudyJobs(int jobs, std::int64_t total, StudyWorker worker, void* co
         std::fflush(stderr);
     }
     // What was studied goes into the database, stopped or not.
-    run.merged = mergeSwapFiles(&run.mergeError);
+    run.merged += mergeSwapFiles(&run.mergeError);
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     return run;

@@ -17,8 +17,10 @@
 // each position, and stops as soon as studyStopAsked says so.
 using StudyWorker = void (*)(int job, int jobs, void* context);
 
-// In a worker: one position studied (the parent counts it).
+// In a worker: one position studied, and swap files it merged (the parent
+// counts both).
 void studyPositionDone();
+void studySwapFilesMerged(int count);
 // In a worker: whether it is to stop (Ctrl+C, SIGTERM, or its parent gone).
 bool studyStopAsked();
 
@@ -26,7 +28,7 @@ struct StudyRun {
     std::int64_t done = 0;  // positions studied, as the workers told
     bool stopped = false;   // Ctrl+C or SIGTERM came
     int failedWorkers = 0;  // workers that did not end with status 0
-    int merged = 0;         // swap files merged at the end
+    int merged = 0;         // swap files merged, by the workers and at the end
     std::string mergeError; // the merge's one line, empty when it finished
     double seconds = 0;     // from the start to the end of the workers
 };

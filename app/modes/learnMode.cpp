@@ -47,13 +47,13 @@ void positionStudied() {
     studyPositionDone();
     if (++sinceMerge >= PositionsPerMerge) {
         sinceMerge = 0;
-        mergeSwapFiles();
+        studySwapFilesMerged(mergeSwapFiles());
     }
 }
 
 // A worker's swap numbers used up: it merges them itself (under the lock).
 bool mergeUsedUpNumbers() {
-    mergeSwapFiles();
+    studySwapFilesMerged(mergeSwapFiles());
     return true;
 }
 
