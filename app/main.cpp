@@ -3,11 +3,13 @@
 // the default drive). A hidden --trace makes it print "ready" once the board
 // is up, "morvik <move>" for each move Morvik plays, "exit question: yes
 // at X,Y" when it asks "Exit Morvik ?", and after each shortcut key "key K:
-// moves N flipped F hint H", for the smoke test that clicks and types.
+// moves N flipped F hint H" and "shown S of N" (the moves of the position on
+// the board), for the smoke tests that click and type.
 #include "app/modes/modeSupport.h"
 #include "app/modes/modes.h"
 #include "game/controller.h"
 #include "game/gameRecord.h"
+#include "game/review.h"
 #include "game/startup.h"
 #include "learn/ltmFiles.h"
 #include "platform/files.h"
@@ -72,6 +74,7 @@ bool traceShortcut(std::int16_t key) {
     }
     traceLine("key " + std::to_string(key) + ": moves " + std::to_string(moves) + " flipped " +
               std::to_string(boardFlipped ? 1 : 0) + " hint " + hint);
+    traceLine("shown " + std::to_string(shownMoveCount()) + " of " + std::to_string(recordLength()));
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include "core/settings.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/morvikView.h"
 #include "game/moveNow.h"
+#include "game/review.h"
 #include "game/study.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
@@ -29,6 +31,23 @@ bool promotionPending = false;
 // (Morvik's turn: the game was played on).
 bool studyAtTheEnd = false;
 
+// How the players ended the game, GoesOn while they have not.
+GameEnd agreedEnd = GameEnd::GoesOn;
+
+// The game changed under what the players agreed: the game goes on.
+void forgetAgreedEnd() {
+    agreedEnd = GameEnd::GoesOn;
+}
+
+void endByAgreement(GameEnd end) {
+    showGame();
+    agreedEnd = end;
+    displayHooks.redrawSideToMove();
+    displayHooks.setBoardRow(BoardGameOver);
+    // A game ended by the players is studied as one that ended on the board.
+    studyAfterGameEnded();
+}
+
 void endWith(const char* text, std::int16_t width) {
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
@@ -48,9 +67,13 @@ bool gameHasEndedStudied(bool morvikToMove) {
 } // namespace
 
 void clearGame() {
+    forgetAgreedEnd();
+    forgetMorvikView();
     // 1. and 2. The initial position and its copy as the base, the record and
-    // the legal moves released; 4. no irreversible move, no quiet move.
+    // the legal moves released; 4. no irreversible move, no quiet move. An
+    // earlier position shown goes with the record.
     resetGameState();
+    showGame();
     freeMoveList(&legalMoveList);
     // 3. The SystemCache and the learning memory lose every entry.
     clearCacheTables();
@@ -73,6 +96,17 @@ void setUpGame(const Position& start, int halfmoveClock, int fullmoveNumber) {
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
+}
+
+void continueLoadedGame(bool showEnd) {
+    displayHooks.facePlayer();
+    remakeLegalMoveList();
+    const bool morvikToMove = gamePosition.whiteToMove == morvikPlaysWhite;
+    if (gameStanding() != GameStanding::Ongoing) {
+        if (!showEnd || !gameHasEnded(morvikToMove)) displayHooks.setBoardRow(BoardReady);
+        return;
+    }
+    if (!morvikToMove || morvikTurn()) displayHooks.setBoardRow(BoardReady);
 }
 
 bool hasLegalMoveFrom(Square square) {
@@ -116,6 +150,7 @@ HumanMoveResult humanPlays(Square from, Square to) {
 }
 
 void humanPlaysMove(const Move& move) {
+    showGame();
     humanMove = move;
     playMove(humanMove);
     if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
@@ -158,6 +193,7 @@ bool gameHasEnded(bool morvikToMove) {
 }
 
 GameEnd gameEnd() {
+    if (agreedEnd != GameEnd::GoesOn) return agreedEnd;
     switch (gameStanding()) {
     case GameStanding::Checkmate: return gamePosition.whiteToMove ? GameEnd::BlackWins : GameEnd::WhiteWins;
     case GameStanding::Stalemate: return GameEnd::Stalemate;
@@ -170,6 +206,12 @@ GameEnd gameEnd() {
 }
 
 bool morvikTurn() {
+    showGame();
+    // A game the players ended takes no move.
+    if (agreedEnd != GameEnd::GoesOn) {
+        displayHooks.setBoardRow(BoardGameOver);
+        return false;
+    }
     // 1. The game may have ended with the human's move. A game that ended
     // is studied when learning writes the long-term memory, before its
     // message.
@@ -178,12 +220,13 @@ bool morvikTurn() {
     displayHooks.openWindow(GameWindow::Thinking);
     // The playing level caps Morvik's own moves in the game, or chooses the
     // expert search for them; nothing else.
-    Move move =
-        computeGameMove(gamePosition, {levelDepthLimit(playingLevel), true, strategyOfLevel(playingLevel)});
+    MoveScore score;
+    Move move = computeGameMove(gamePosition,
+                                {levelDepthLimit(playingLevel), true, strategyOfLevel(playingLevel)}, &score);
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(move) && "the search chose a move that is not legal in the game");
     displayHooks.showMorvikMove(move);
-    playMove(move);
+    playMove(move, score);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
     if (gameHasEndedStudied(false)) return false;
@@ -194,10 +237,12 @@ bool morvikTurn() {
 
 bool takeBack() {
     if (promotionPending || gameSearchRuns()) return false;
+    showGame();
     // With Morvik to move the game ended with the human's move: that move
     // alone. The first move of a game Morvik opens as White is not the human's.
     const int count = gamePosition.whiteToMove == morvikPlaysWhite ? 1 : 2;
     if (!takeBackMoves(count)) return false;
+    forgetAgreedEnd();
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
     remakeLegalMoveList();
@@ -206,14 +251,70 @@ bool takeBack() {
 }
 
 bool findHint(Move* hint) {
-    if (promotionPending || gameSearchRuns() || !legalMoveList || gameStanding() != GameStanding::Ongoing)
-        return false;
+    if (promotionPending || gameSearchRuns() || !legalMoveList || gameEnd() != GameEnd::GoesOn) return false;
+    showGame();
     // The learning mode's reading rules, but no swap file: the player's
     // position is not Morvik's move.
     displayHooks.openWindow(GameWindow::Thinking);
     *hint = computeGameMove(gamePosition, {0, false});
     displayHooks.closeWindow(GameWindow::Thinking);
     assert(isLegalInGame(*hint) && "the search suggested a move that is not legal in the game");
+    return true;
+}
+
+bool playerMayEndGame() {
+    return !promotionPending && !gameSearchRuns() && gameEnd() == GameEnd::GoesOn &&
+           gamePosition.whiteToMove != morvikPlaysWhite;
+}
+
+bool resignGame() {
+    if (!playerMayEndGame()) return false;
+    endByAgreement(morvikPlaysWhite ? GameEnd::BlackResigns : GameEnd::WhiteResigns);
+    return true;
+}
+
+bool isDeadDraw(const Position& position) {
+    int minors[2] = {0, 0};
+    for (const auto& file : position.squares)
+        for (const PieceCode code : file) {
+            if (code == WhitePawn || code == BlackPawn || code == WhiteQueen || code == BlackQueen ||
+                code == WhiteRook || code == BlackRook)
+                return false;
+            if (code == WhiteBishop || code == WhiteKnight) ++minors[0];
+            if (code == BlackBishop || code == BlackKnight) ++minors[1];
+        }
+    return minors[0] <= 1 && minors[1] <= 1;
+}
+
+DrawAnswer offerDraw() {
+    if (!playerMayEndGame()) return DrawAnswer::Refused;
+    // Morvik's score of the position is that of its move just played.
+    const MoveScore* last = recordScores.empty() ? nullptr : &recordScores.back();
+    const bool even = last && last->known && last->mateMoves == 0 && last->centipawns >= -DrawScoreMargin &&
+                      last->centipawns <= DrawScoreMargin;
+    if (!even && !isDeadDraw(gamePosition)) {
+        displayHooks.messageOk(DrawDeclinedText, 250, 20);
+        return DrawAnswer::Declined;
+    }
+    endByAgreement(GameEnd::DrawAgreed);
+    displayHooks.messageOk(DrawAcceptedText, 250, 20);
+    return DrawAnswer::Accepted;
+}
+
+bool continueFromShownPosition() {
+    if (!showsEarlierPosition() || promotionPending || gameSearchRuns()) return false;
+    // The later moves go first: the game then is the position shown, and
+    // showing it again draws nothing else.
+    if (!takeBackMoves(recordLength() - shownMoveCount())) return false;
+    forgetAgreedEnd();
+    showGame();
+    remakeLegalMoveList();
+    const bool morvikToMove = gamePosition.whiteToMove == morvikPlaysWhite;
+    if (gameStanding() != GameStanding::Ongoing) {
+        gameHasEnded(morvikToMove);
+        return true;
+    }
+    if (!morvikToMove || morvikTurn()) displayHooks.setBoardRow(BoardReady);
     return true;
 }
 
@@ -225,6 +326,7 @@ void remakeLegalMoveList() {
 void releaseGame() {
     // The promotion window went with the screen.
     promotionPending = false;
+    agreedEnd = GameEnd::GoesOn;
     freeMoveList(&legalMoveList);
     resetGameState();
 }

@@ -28,6 +28,9 @@ inline constexpr const char* HumanStalematedText = "  You are stalemated !\n\n  
 inline constexpr const char* FiftyMovesText = "Draw by the rule of fifty moves !  Uff !";
 inline constexpr const char* RepetitionText = "Triple position repetition !\n  Draw !";
 inline constexpr const char* InsufficientMaterialText = "Insufficient material !\n  Draw !";
+// The answers to the player's draw offer.
+inline constexpr const char* DrawAcceptedText = "  Morvik accepts the draw.\n\n  Draw !";
+inline constexpr const char* DrawDeclinedText = "  Morvik declines the draw.\n\n  Play on !";
 
 // Starts a game: the initial position, an empty record, every cache table
 // cleared, the board redrawn and ready. When Morvik plays White it makes the
@@ -39,6 +42,13 @@ void clearGame();
 // clearGame from a set-up position with its FEN counters (a pasted FEN, an
 // imported PGN): the human is to move, whoever that is.
 void setUpGame(const Position& start, int halfmoveClock, int fullmoveNumber);
+// A game just loaded (a saved game, an imported PGN game, a pasted FEN) goes
+// on as any game does: the player keeps the side "PLAY OPTIONS" names and
+// the board turns to it; when the position gives Morvik the move, Morvik
+// moves. A game loaded at its end takes no move: with showEnd its end is
+// shown as after a move (the board in BoardGameOver, the message), else the
+// board stays ready and every click rings.
+void continueLoadedGame(bool showEnd);
 
 // True when some move of legalMoveList starts on the square.
 bool hasLegalMoveFrom(Square square);
@@ -85,8 +95,10 @@ bool morvikTurn();
 bool gameHasEnded(bool morvikToMove);
 
 // How the game ended, for the side-to-move indicator: gameStanding read
-// with the winner of a mate, GoesOn while the game goes on. It is derived,
-// never stored: a take back, a new game or a loaded game shows its own.
+// with the winner of a mate, GoesOn while the game goes on; or how the
+// players ended it (a resignation, a draw agreed), which is kept until the
+// game changes (a take back, a new or loaded game, going on from an earlier
+// position).
 enum class GameEnd : std::int16_t {
     GoesOn,
     WhiteWins,
@@ -94,9 +106,38 @@ enum class GameEnd : std::int16_t {
     Stalemate,
     FiftyMoves,
     Repetition,
-    InsufficientMaterial
+    InsufficientMaterial,
+    WhiteResigns,
+    BlackResigns,
+    DrawAgreed
 };
 GameEnd gameEnd();
+
+// Whether the player may resign or offer a draw now: the game goes on, the
+// player is to move, and neither a search nor a promotion is under way.
+bool playerMayEndGame();
+// The player gives the game up: it ends with Morvik the winner. False, and
+// nothing changes, when the player may not.
+bool resignGame();
+
+// The player offers a draw: Morvik accepts when its last score of the game
+// position (that of its move just played) is within DrawScoreMargin of 0, or
+// when neither side can win (isDeadDraw), and declines otherwise (no score of
+// its own for the position: it plays on); the answer is shown in a message.
+// Refused, with nothing shown, when the player may not offer now.
+enum class DrawAnswer : std::int16_t { Refused, Accepted, Declined };
+inline constexpr int DrawScoreMargin = 25; // centipawns
+DrawAnswer offerDraw();
+
+// No pawn, queen or rook, and at most one bishop or knight on each side:
+// neither can force a mate.
+bool isDeadDraw(const Position& position);
+
+// The game goes on from the earlier position shown (game/review): the later
+// moves are taken out as a take back would, and then Morvik moves when the
+// position gives it the move. False, and nothing changes, when the game
+// itself is shown, while Morvik thinks or a promotion is asked.
+bool continueFromShownPosition();
 
 // Takes back the human's last move and Morvik's reply after it (only the
 // human's move when the game ended with it), so that the human is to move

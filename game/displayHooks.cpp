@@ -23,6 +23,9 @@ constexpr DisplayHooks NoHooks = {.redrawSquare = noSquare,
                                   .redrawBoard = nothing,
                                   .recordChanged = nothing,
                                   .showMorvikMove = noMorvikMove,
+                                  .facePlayer = nothing,
+                                  .shownPositionChanged = nothing,
+                                  .searchViewChanged = nothing,
                                   .openWindow = noWindow,
                                   .closeWindow = noWindowToClose,
                                   .watchSearchInput = nothing,
@@ -52,6 +55,9 @@ void setDisplayHooks(const DisplayHooks& hooks) {
     take(h.redrawBoard, hooks.redrawBoard, NoHooks.redrawBoard);
     take(h.recordChanged, hooks.recordChanged, NoHooks.recordChanged);
     take(h.showMorvikMove, hooks.showMorvikMove, NoHooks.showMorvikMove);
+    take(h.facePlayer, hooks.facePlayer, NoHooks.facePlayer);
+    take(h.shownPositionChanged, hooks.shownPositionChanged, NoHooks.shownPositionChanged);
+    take(h.searchViewChanged, hooks.searchViewChanged, NoHooks.searchViewChanged);
     take(h.openWindow, hooks.openWindow, NoHooks.openWindow);
     take(h.closeWindow, hooks.closeWindow, NoHooks.closeWindow);
     take(h.watchSearchInput, hooks.watchSearchInput, NoHooks.watchSearchInput);

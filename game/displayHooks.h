@@ -45,6 +45,14 @@ struct DisplayHooks {
     void (*recordChanged)() = nullptr;
     // Morvik's move, just before it is played: the board may show it coming.
     void (*showMorvikMove)(const Move& move) = nullptr;
+    // A game was loaded: the board turns to the player's side.
+    void (*facePlayer)() = nullptr;
+    // Another position of the record is shown, or the game again (game/review):
+    // the board, its last-move frame, the indicator and the move list follow.
+    void (*shownPositionChanged)() = nullptr;
+    // A game search completed an iteration, or a new game forgot the last
+    // one: Morvik's score and line (game/morvikView) are shown anew.
+    void (*searchViewChanged)() = nullptr;
     // A window of the game: false when there is no screen to open it on.
     bool (*openWindow)(GameWindow window) = nullptr;
     void (*closeWindow)(GameWindow window) = nullptr;

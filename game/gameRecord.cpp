@@ -18,6 +18,7 @@ Position irreversibleBase = initialPosition();
 std::int16_t quietMoveCount = 0;
 Position gameStartPosition = initialPosition();
 bool recordIsWhole = true;
+std::vector<MoveScore> recordScores;
 int gameStartHalfmoveClock = 0;
 int gameStartFullmoveNumber = 1;
 
@@ -75,9 +76,10 @@ void startAfterUnrecordedMove(const Move& move) {
 }
 
 // playMove's steps 1 to 10 but the indicator's redraw and the message of a
-// full record. With show the changed squares are redrawn; a take back
-// replays without. False when no node was left for the move.
-bool recordMove(const Move& move, bool show);
+// full record; the score goes beside the node. With show the changed
+// squares are redrawn; a take back replays without. False when no node was
+// left for the move.
+bool recordMove(const Move& move, bool show, const MoveScore& score);
 // resetGameStateTo without telling the display.
 void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumber);
 
@@ -104,8 +106,12 @@ bool isWellFormedMove(const Move& m) {
 }
 
 bool playMove(const Move& move) {
+    return playMove(move, MoveScore{});
+}
+
+bool playMove(const Move& move, const MoveScore& score) {
     if (!isWellFormedMove(move)) return false;
-    const bool recorded = recordMove(move, true);
+    const bool recorded = recordMove(move, true, score);
     // 7. The indicator reads how the game stands, so it is drawn once the
     // record and the draw counts are whole; then a move the record could not
     // hold is told.
@@ -123,16 +129,18 @@ bool takeBackMoves(int count) {
     kept.reserve((std::size_t)(length - count));
     for (const Move* m = gameRecord.head; m && (int)kept.size() < length - count; m = m->next)
         kept.push_back(*m);
+    const std::vector<MoveScore> scores(recordScores.begin(),
+                                        recordScores.begin() + (std::ptrdiff_t)kept.size());
     forgetAllGamePositions();
     startRecordFrom(gameStartPosition, gameStartHalfmoveClock, gameStartFullmoveNumber);
-    for (const Move& m : kept) recordMove(m, false);
+    for (std::size_t i = 0; i < kept.size(); ++i) recordMove(kept[i], false, scores[i]);
     displayHooks.recordChanged();
     return true;
 }
 
 namespace {
 
-bool recordMove(const Move& move, bool show) {
+bool recordMove(const Move& move, bool show, const MoveScore& score) {
     // 1. The position before the move is a game position from now on.
     systemStore(positionKey(gamePosition), MaxEntryDepth, 0, GamePosition, move);
 
@@ -147,6 +155,7 @@ bool recordMove(const Move& move, bool show) {
         return false;
     }
     *node = move;
+    recordScores.push_back(score);
     node->prev = gameRecord.tail;
     node->next = nullptr;
     if (gameRecord.tail)
@@ -252,6 +261,7 @@ void startRecordFrom(const Position& start, int halfmoveClock, int fullmoveNumbe
     gameStartHalfmoveClock = halfmoveClock < 0 ? 0 : halfmoveClock;
     gameStartFullmoveNumber = fullmoveNumber < 1 ? 1 : fullmoveNumber;
     freeMoveList(&gameRecord.head);
+    recordScores.clear();
     gameRecord.tail = nullptr;
     lastIrreversibleMove = nullptr;
     quietMoveCount = (std::int16_t)(gameStartHalfmoveClock < 100 ? gameStartHalfmoveClock : 100);
@@ -265,9 +275,11 @@ bool gameStateIsOk() {
     if (!gameRecord.head != !gameRecord.tail) return false;
     if (gameRecord.head && gameRecord.head->prev) return false;
     bool lastFound = lastIrreversibleMove == nullptr;
+    std::size_t nodes = 0;
     for (const Move* m = gameRecord.head; m; m = m->next) {
         if (m == lastIrreversibleMove) lastFound = true;
         if (m->next ? m->next->prev != m : m != gameRecord.tail) return false;
+        ++nodes;
     }
-    return lastFound && quietMoveCount >= 0;
+    return lastFound && quietMoveCount >= 0 && nodes == recordScores.size();
 }

@@ -4,9 +4,11 @@
 // cannot recur. Only this module writes this state.
 #pragma once
 
+#include "game/moveScore.h"
 #include "rules/position.h"
 
 #include <cstdint>
+#include <vector>
 
 // Oldest move first; every node is a copy of a played move from the move pool.
 struct GameRecord {
@@ -33,6 +35,9 @@ extern int gameStartFullmoveNumber;
 // Whether the record holds every move since: false after a move that could
 // not be recorded.
 extern bool recordIsWhole;
+// Morvik's score of each recorded move, in record order, one for each node
+// (unknown for the player's moves and for moves loaded without one).
+extern std::vector<MoveScore> recordScores;
 
 inline constexpr const char* EndOfMemoryText = "End of memory! You better stop playing!";
 
@@ -52,11 +57,14 @@ bool isIrreversible(const Move& move);
 // the user is told, the move is applied all the same and the game goes on
 // from it as from a new base (true).
 bool playMove(const Move& move);
+// The same for a move with Morvik's score of it, kept beside the record.
+bool playMove(const Move& move, const MoveScore& score);
 
 // Takes the last count moves out of the game: gamePosition, the record, the
 // game positions in the SystemCache, lastIrreversibleMove, irreversibleBase
 // and quietMoveCount become those of the game played without them (it is
-// replayed from gameStartPosition). Redraws nothing but tells recordChanged.
+// replayed from gameStartPosition; the kept moves keep their scores).
+// Redraws nothing but tells recordChanged.
 // False, and nothing changes, when the record holds fewer moves or is not whole.
 bool takeBackMoves(int count);
 
@@ -97,5 +105,5 @@ void resetGameState();
 void resetGameStateTo(const Position& start, int halfmoveClock = 0, int fullmoveNumber = 1);
 
 // Links of the record sound, lastIrreversibleMove one of its nodes or null,
-// enPassantFile 8 whenever the flag is 0.
+// one score for each node, enPassantFile 8 whenever the flag is 0.
 bool gameStateIsOk();

@@ -5,6 +5,7 @@
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
 #include "game/moveNow.h"
+#include "game/review.h"
 #include "learn/merge.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
@@ -17,8 +18,9 @@ namespace {
 constexpr int AutoLearnMoves = 10;
 constexpr std::int32_t AutoLearnSeconds = 10;
 
+// By the rules or by the players (a resignation, a draw agreed).
 bool gameIsOver() {
-    return gameStanding() != GameStanding::Ongoing;
+    return gameEnd() != GameEnd::GoesOn;
 }
 
 } // namespace
@@ -49,7 +51,9 @@ void autoLearnCommand() {
         return;
     }
     // The window; Morvik starts as White, learning on, the short display, at
-    // least ten seconds a move.
+    // least ten seconds a move. It plays on from the game, not from an
+    // earlier position shown.
+    showGame();
     displayHooks.openWindow(GameWindow::AutoLearn);
     morvikPlaysWhite = 1;
     thinkingDisplay = 0;
@@ -60,8 +64,9 @@ void autoLearnCommand() {
     // Move now shortens one move; the close button also ends the series, so
     // that "Exit Morvik ?" comes after this move and the merge.
     for (int i = 0; i < AutoLearnMoves && !gameIsOver(); ++i) {
-        Move move = computeGameMove(gamePosition);
-        playMove(move);
+        MoveScore score;
+        Move move = computeGameMove(gamePosition, {}, &score);
+        playMove(move, score);
         if (gameIsOver() || closeRequestedDuringSearch()) break;
         // Morvik's side is again the side to move.
         morvikPlaysWhite = morvikPlaysWhite ? 0 : 1;

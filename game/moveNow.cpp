@@ -2,6 +2,7 @@
 
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/morvikView.h"
 #include "search/deepen.h"
 
 #include <cstdint>
@@ -39,7 +40,7 @@ bool moveNowAsked(void*) {
 
 } // namespace
 
-Move computeGameMove(const Position& position, GameSearchOptions options) {
+Move computeGameMove(const Position& position, GameSearchOptions options, MoveScore* score) {
     state = {};
     state.running = true;
     displayHooks.watchSearchInput();
@@ -49,10 +50,15 @@ Move computeGameMove(const Position& position, GameSearchOptions options) {
     limits.writesSwapFile = options.writesSwapFile;
     limits.strategy = options.strategy;
     limits.halfmoveClock = quietMoveCount;
-    const Move move = deepen(position, limits).move;
+    limits.iterationDone = noteSearchIteration;
+    limits.context = const_cast<Position*>(&position);
+    const SearchResult result = deepen(position, limits);
     displayHooks.unwatchSearchInput();
     state.running = false;
-    return move;
+    if (score && result.iterationCount > 0)
+        *score = moveScoreOf(result.score, result.iterations[result.iterationCount - 1].depth,
+                             position.whiteToMove != 0);
+    return result.move;
 }
 
 bool moveNowRequested() {

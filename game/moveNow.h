@@ -6,6 +6,7 @@
 // watches (the display hooks).
 #pragma once
 
+#include "game/moveScore.h"
 #include "rules/position.h"
 #include "search/searchState.h"
 
@@ -21,8 +22,10 @@ struct GameSearchOptions {
     SearchStrategy strategy = SearchStrategy::Specified;
 };
 
-// Morvik's move in position, searched with the game's limits and move now.
-Move computeGameMove(const Position& position, GameSearchOptions options = {});
+// Morvik's move in position, searched with the game's limits and move now;
+// *score, when given, gets the search's score of it. Each completed iteration
+// goes to Morvik's view of the position (game/morvikView).
+Move computeGameMove(const Position& position, GameSearchOptions options = {}, MoveScore* score = nullptr);
 
 // About the last computeGameMove: whether move now ended it early, and
 // whether the close button was among what did (the close request itself is

@@ -44,6 +44,9 @@ struct PgnReader {
     const char* end;
     int line = 1;
     std::string error;
+    // The first brace comment skipped since commentSeen was last cleared.
+    bool commentSeen = false;
+    std::string comment;
 
     bool fail(const std::string& what) {
         error = "line " + std::to_string(line) + ": " + what;
@@ -65,11 +68,14 @@ struct PgnReader {
                 while (p < end && *p != '\n') ++p;
             } else if (c == '{') {
                 const int opened = line;
+                const char* text = p + 1;
                 while (p < end && *p != '}') advance();
                 if (p == end) {
                     line = opened;
                     return fail("comment in braces not closed");
                 }
+                if (!commentSeen) comment.assign(text, p);
+                commentSeen = true;
                 ++p;
             } else {
                 break;
@@ -173,7 +179,7 @@ void showFault(const std::string& head, const std::string& reason) {
 
 bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* error, std::size_t* end,
              int firstLine) {
-    PgnReader r{text, text + size, firstLine, {}};
+    PgnReader r{text, text + size, firstLine, {}, false, {}};
     const char* begin = text;
     PgnGame game;
     game.start = initialPosition();
@@ -208,10 +214,18 @@ bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* erro
     Position position = game.start;
     int fullmove = game.fullmoveNumber;
     bool resultSeen = false;
+    bool scoreMayFollow = false; // a move was just read: its comment may give its score
     while (!resultSeen) {
+        r.commentSeen = false;
         if (!r.skipSpaceAndComments(begin)) return failWith(r.error);
+        if (scoreMayFollow && r.commentSeen) {
+            game.scores.back() = readPgnScore(r.comment);
+            scoreMayFollow = false;
+        }
         if (r.p == r.end || *r.p == '[') break;
         const char c = *r.p;
+        // Annotation glyphs may come between a move and its comment.
+        if (c != '!' && c != '?' && c != '$') scoreMayFollow = false;
         if (c == '(') {
             if (!r.skipVariation(begin)) return failWith(r.error);
         } else if (c == ')') {
@@ -250,6 +264,8 @@ bool readPgn(const char* text, std::size_t size, PgnGame* out, std::string* erro
             if (position.enPassantFlag == 0) position.enPassantFile = 8;
             game.moves.push_back(move);
             game.san.push_back(san);
+            game.scores.emplace_back();
+            scoreMayFollow = true;
             if (!white) ++fullmove;
         } else {
             std::string shown(1, c);
@@ -429,10 +445,13 @@ std::string writePgn(const PgnGame& game) {
     Position position = game.start;
     int fullmove = game.fullmoveNumber;
     bool first = true;
-    for (const Move& move : game.moves) {
+    for (std::size_t i = 0; i < game.moves.size(); ++i) {
+        const Move& move = game.moves[i];
         const bool white = position.whiteToMove != 0;
         if (white || first) movetext += moveNumberText(fullmove, white) + " ";
         movetext += sanText(position, move) + " ";
+        if (i < game.scores.size() && game.scores[i].known)
+            movetext += "{" + pgnScoreText(game.scores[i]) + "} ";
         Position* after = makeMove(position, move);
         position = *after;
         releasePosition(after);
@@ -458,18 +477,19 @@ bool startGameFromFen(const char* text, std::string* error) {
     FenPosition fen;
     if (!readFen(text, &fen, error)) return false;
     setUpGame(fen.position, fen.halfmoveClock, fen.fullmoveNumber);
-    if (gamePosition.whiteToMove == morvikPlaysWhite) {
-        if (morvikTurn()) displayHooks.setBoardRow(BoardReady);
-    } else if (!gameHasEnded(false)) {
-        displayHooks.setBoardRow(BoardReady);
-    }
+    continueLoadedGame(true);
     return true;
 }
 
 const char* currentGameResult() {
-    const GameStanding standing = gameStanding();
-    if (standing == GameStanding::Checkmate) return gamePosition.whiteToMove ? "0-1" : "1-0";
-    return standing == GameStanding::Ongoing ? "*" : "1/2-1/2";
+    switch (gameEnd()) {
+    case GameEnd::WhiteWins:
+    case GameEnd::BlackResigns: return "1-0";
+    case GameEnd::BlackWins:
+    case GameEnd::WhiteResigns: return "0-1";
+    case GameEnd::GoesOn: return "*";
+    default: return "1/2-1/2";
+    }
 }
 
 GameStanding standingOfPgnGame(const PgnGame& game) {
@@ -500,6 +520,7 @@ PgnGame pgnOfCurrentGame() {
         copy.prev = copy.next = nullptr;
         game.moves.push_back(copy);
     }
+    game.scores = recordScores;
     game.result = currentGameResult();
     return game;
 }
@@ -528,12 +549,13 @@ std::int16_t importPgn(const char* path) {
         showFault("The PGN file was not imported:", error);
         return 1;
     }
-    // A loaded game goes on with the human to move, whichever side that is.
+    // The game goes on with the player on its side: Morvik moves when the
+    // file leaves it the move.
     setUpGame(game.start, game.halfmoveClock, game.fullmoveNumber);
-    for (const Move& move : game.moves) playMove(move);
-    remakeLegalMoveList();
+    for (std::size_t i = 0; i < game.moves.size(); ++i)
+        playMove(game.moves[i], i < game.scores.size() ? game.scores[i] : MoveScore{});
     displayHooks.redrawBoard();
     displayHooks.redrawSideToMove();
-    displayHooks.setBoardRow(BoardReady);
+    continueLoadedGame(false);
     return 1;
 }

@@ -26,7 +26,10 @@ struct PgnGame {
     bool setUp = false;           // a FEN tag was read (written as SetUp "1" and FEN)
     std::vector<Move> moves;      // legal in turn from start, links null
     std::vector<std::string> san; // each move as the file wrote it (reading only)
-    std::string result = "*";     // "1-0", "0-1", "1/2-1/2" or "*"
+    // Each move's score as the comment after it gives it ("{+0.35/7}"), unknown
+    // without one; as many as moves, or none.
+    std::vector<MoveScore> scores;
+    std::string result = "*"; // "1-0", "0-1", "1/2-1/2" or "*"
 };
 
 // One game's text longer than this is refused; a file may be of any size.
@@ -36,7 +39,8 @@ inline constexpr std::size_t PgnGameLimit = 16u << 20;
 inline constexpr const char* PgnNoGameText = "no game in the file";
 
 // Reads the first game of text: tags, movetext with move numbers, comments
-// in braces and after ";", "%" escape lines, variations in parentheses
+// in braces and after ";" (a score at the start of the first brace comment
+// after a move is that move's), "%" escape lines, variations in parentheses
 // (skipped, nested to any depth), annotation glyphs ("$12", "!?") and the
 // result token; reading stops at the result or where the next game's tags
 // begin. On a fault returns false with *error one line naming the line
@@ -84,16 +88,18 @@ std::string finalFen(const PgnGame& game);
 
 // Export format: the seven tag roster in its order (a missing tag as "?",
 // Result from game.result), SetUp and FEN when set up, the other tags, a
-// blank line, then the moves in SAN with move numbers and the result, lines
-// under 80 columns, each ending in "\n".
+// blank line, then the moves in SAN with move numbers, each known score in a
+// comment after its move ("{+0.35/7}"), and the result, lines under 80
+// columns, each ending in "\n".
 std::string writePgn(const PgnGame& game);
 
 // The game being played as a PgnGame: the roster's Event "Morvik game", Site
 // "?", today's Date, Round "-", White and Black "Morvik" and "Player" as the
-// settings give the sides, and the result of the game if it has ended.
+// settings give the sides, the scores kept with the record, and the result
+// of the game if it has ended.
 PgnGame pgnOfCurrentGame();
-// The result token of gamePosition as the end tests read it ("*" while the
-// game goes on).
+// The result token of the game as gameEnd reads it, a resignation or an
+// agreed draw included ("*" while the game goes on).
 const char* currentGameResult();
 
 // How a game read from a file stands at its end, as the game reads it: the
@@ -107,14 +113,16 @@ bool gameIsSetUp();
 // The FEN of gamePosition, its counters from the game's start and record.
 std::string currentGameFen();
 // Starts a game from a FEN, as a pasted position does: refused (false, *error
-// the FEN reader's reason, the game kept) or set up with the human to move;
-// Morvik moves at once when the position gives it the move, and a position
-// already at its end shows its message.
+// the FEN reader's reason, the game kept) or set up and gone on with as
+// continueLoadedGame says: the player keeps its side, Morvik moves at once
+// when the position gives it the move, and a position already at its end
+// shows its message.
 bool startGameFromFen(const char* text, std::string* error);
 
 // The file selector's callbacks (1 in every case). exportPgn writes the game
 // to path; importPgn replaces the game by the file's first game, replayed
-// through playMove with no first move of Morvik's. Faults are shown in a
-// message window, and the game on the screen stays as it was.
+// through playMove with the scores of its comments, and goes on with it as
+// continueLoadedGame says. Faults are shown in a message window, and the
+// game on the screen stays as it was.
 std::int16_t exportPgn(const char* path);
 std::int16_t importPgn(const char* path);

@@ -267,6 +267,10 @@ const char* keyName(std::int16_t key) {
     case ' ': return "Space";
     case KeyDelete: return "Del";
     case KeyF10: return "F10";
+    case KeyLeft: return "Left";
+    case KeyRight: return "Right";
+    case KeyHome: return "Home";
+    case KeyEnd: return "End";
     default: break;
     }
     if (key >= 1 && key <= 26) {

@@ -82,8 +82,9 @@ constexpr ObjectClass MessageClass = {"Message window", drawGenericWindow, Messa
                                       WindowFrame,      WindowTitleHeight, WindowModal, nullptr,
                                       releaseMessage};
 
+// Centred on the screen, or in area when it is given and the window fits there.
 Object* openMessage(MessageKind kind, const char* title, const char* text, std::int16_t width,
-                    std::int16_t height, void (*onYes)(), void (*onNo)()) {
+                    std::int16_t height, void (*onYes)(), void (*onNo)(), const Rect* area = nullptr) {
     MessageRecord* m = messages.tryAcquire();
     if (!m || !desktop) {
         if (m) messages.release(m);
@@ -107,8 +108,12 @@ Object* openMessage(MessageKind kind, const char* title, const char* text, std::
     const int clientHeight = m->textHeight + 2 * Margin + (buttons ? ButtonRow : 0);
     const int outerWidth = clientWidth + 2 * WindowFrame,
               outerHeight = clientHeight + 2 * WindowFrame + WindowTitleHeight;
-    const int x0 = (ScreenWidth - outerWidth) / 2 + WindowFrame;
-    const int y0 = (ScreenHeight - outerHeight) / 2 + WindowFrame + WindowTitleHeight;
+    Rect within = {0, 0, (std::int16_t)(ScreenWidth - 1), (std::int16_t)(ScreenHeight - 1)};
+    if (area && area->x1 - area->x0 + 1 >= outerWidth && area->y1 - area->y0 + 1 >= outerHeight)
+        within = *area;
+    const int x0 = within.x0 + (within.x1 - within.x0 + 1 - outerWidth) / 2 + WindowFrame;
+    const int y0 =
+        within.y0 + (within.y1 - within.y0 + 1 - outerHeight) / 2 + WindowFrame + WindowTitleHeight;
     m->window = {{(std::int16_t)x0, (std::int16_t)y0, (std::int16_t)(x0 + clientWidth - 1),
                   (std::int16_t)(y0 + clientHeight - 1)},
                  title,
@@ -146,6 +151,10 @@ Object* MessageShow(const char* text, std::int16_t width, std::int16_t height) {
 
 Object* MessageOk(const char* text, std::int16_t width, std::int16_t height) {
     return openMessage(OkMessage, "Info", text, width, height, nullptr, nullptr);
+}
+
+Object* MessageOkWithin(const char* text, std::int16_t width, std::int16_t height, Rect area) {
+    return openMessage(OkMessage, "Info", text, width, height, nullptr, nullptr, &area);
 }
 
 Object* MessageYesNo(const char* text, std::int16_t width, std::int16_t height, void (*onYes)(),

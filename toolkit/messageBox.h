@@ -14,6 +14,9 @@ inline constexpr int MessageTextCapacity = 1024;
 
 Object* MessageShow(const char* text, std::int16_t width, std::int16_t height);
 Object* MessageOk(const char* text, std::int16_t width, std::int16_t height);
+// MessageOk centred in area (screen coordinates) when it fits there, else on
+// the screen.
+Object* MessageOkWithin(const char* text, std::int16_t width, std::int16_t height, Rect area);
 Object* MessageYesNo(const char* text, std::int16_t width, std::int16_t height, void (*onYes)(),
                      void (*onNo)());
 

@@ -3,10 +3,12 @@
 #include "core/settings.h"
 #include "game/controller.h"
 #include "game/gameRecord.h"
+#include "game/review.h"
 #include "toolkit/backend.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/graphics.h"
+#include "toolkit/messageBox.h"
 #include "ui/layout.h"
 #include "ui/piecePictures.h"
 
@@ -91,6 +93,11 @@ void redrawTargets(Square from) {
     if (!showTargetSquares) return;
     for (const Move* m = legalMoveList; m; m = m->next)
         if (m->fromFile == from.file && m->fromRank == from.rank) redrawSquare({m->toFile, m->toRank});
+}
+
+// Yes to "Continue the game from here ?".
+void continueAnswered() {
+    if (!continueFromShownPosition()) beep();
 }
 
 void select(Square square) {
@@ -275,7 +282,7 @@ void drawTargetDot(Square square) {
     WriteModeSet(WriteReplace);
     FillStyleSet(FillOnBackground);
     FillColorSet(dark ? LightSquareColor : DarkSquareColor);
-    if (gamePosition.squares[square.file][square.rank] == Empty) {
+    if (shownPosition().squares[square.file][square.rank] == Empty) {
         constexpr int Radius = 5;
         const int cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
         for (int dy = -Radius; dy <= Radius; ++dy) {
@@ -366,7 +373,7 @@ std::int16_t drawBoard(Object*, void*) {
             const Rect interior = squareInterior({(std::int16_t)file, (std::int16_t)rank});
             const bool dark = (file + rank) % 2 == 0;
             const bool lifted = floating.shown && floating.from.file == file && floating.from.rank == rank;
-            const PieceCode code = lifted ? Empty : gamePosition.squares[file][rank];
+            const PieceCode code = lifted ? Empty : shownPosition().squares[file][rank];
             WriteModeSet(WriteReplace);
             FillColorSet(dark ? DarkSquareColor : LightSquareColor);
             FillStyleSet(FillOnBackground);
@@ -414,6 +421,11 @@ std::int16_t selectFromSquare(Object* window, const Event* event) {
     // 1. Only a press chooses; it takes a hint away.
     if (event->subcode != ButtonPress) return IgnoredEvent;
     clearHint();
+    // An earlier position takes no move unless the game goes on from there.
+    if (showsEarlierPosition()) {
+        MessageYesNo(ContinueQuestion, 250, 35, continueAnswered, nullptr);
+        return HandledEvent;
+    }
     // 2. The square under the pointer.
     const Square square = clickedSquare(event);
     // 3. A piece with a legal move is framed, and the pointer may drag it
@@ -489,10 +501,11 @@ void slideMorvikMove(const Move& move) {
 void followLastMove() {
     clearHint();
     const SquareMark old = lastMoveMark;
-    lastMoveMark.shown = gameRecord.tail != nullptr;
-    if (gameRecord.tail) {
-        lastMoveMark.from = {gameRecord.tail->fromFile, gameRecord.tail->fromRank};
-        lastMoveMark.to = {gameRecord.tail->toFile, gameRecord.tail->toRank};
+    const Move* last = shownLastMove();
+    lastMoveMark.shown = last != nullptr;
+    if (last) {
+        lastMoveMark.from = {last->fromFile, last->fromRank};
+        lastMoveMark.to = {last->toFile, last->toRank};
     }
     if (!boardWindowIsOpen()) return;
     redrawMark(old);

@@ -7,7 +7,9 @@
 // button released on a square is the second click. Beyond the original
 // board, each while its display option is on (core/settings): dots on the
 // squares the framed piece can move to, the coordinates in the margin, and
-// Morvik's move sliding to its square.
+// Morvik's move sliding to its square. While an earlier position of the game
+// is shown (game/review) the board draws it and takes no move: a click asks
+// ContinueQuestion, and Yes goes on with the game from there.
 #pragma once
 
 #include "rules/position.h"
@@ -15,6 +17,8 @@
 #include "toolkit/object.h"
 
 #include <cstdint>
+
+inline constexpr const char* ContinueQuestion = "Continue the game from here ?";
 
 // The from-square chosen by the first click, framed while squareSelected is set.
 extern std::int16_t squareSelected;
@@ -54,8 +58,9 @@ void setBoardRow(std::int16_t row);
 // The whole board drawn again; a framed selection is dropped first.
 void redrawBoard();
 
-// The last-move frame moves to the record's last move (the game's
-// recordChanged hook); a hint goes.
+// The last-move frame moves to the move of the position shown, the record's
+// last move while the game itself is (the game's recordChanged hook); a hint
+// goes.
 void followLastMove();
 // Frames the hint's squares; clearHint removes them.
 void showHint(const Move& move);

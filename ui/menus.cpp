@@ -5,6 +5,7 @@
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
 #include "game/pgn.h"
+#include "game/review.h"
 #include "game/study.h"
 #include "rules/legality.h"
 #include "toolkit/draw.h"
@@ -15,6 +16,7 @@
 #include "toolkit/switchGroup.h"
 #include "toolkit/window.h"
 #include "ui/boardWindow.h"
+#include "ui/evaluationGraph.h"
 #include "ui/layout.h"
 #include "ui/moveEntry.h"
 #include "ui/playDialogLook.h"
@@ -72,7 +74,15 @@ const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, {KeyBacksp
                               {"Flip board", flipCommand, nullptr, {'F'}},
                               {"Level...", levelCommand, nullptr},
                               {"Copy position", copyPositionCommand, nullptr, {KeyCtrlC}},
-                              {"Paste position", pastePositionCommand, nullptr, {KeyCtrlV}}};
+                              {"Paste position", pastePositionCommand, nullptr, {KeyCtrlV}},
+                              // Below the first seven, which keep their places.
+                              {"Previous move", previousMoveCommand, nullptr, {KeyLeft}},
+                              {"Next move", nextMoveCommand, nullptr, {KeyRight}},
+                              {"First position", firstPositionCommand, nullptr, {KeyHome}},
+                              {"Last position", lastPositionCommand, nullptr, {KeyEnd}},
+                              {"Evaluation graph...", evaluationGraphCommand, nullptr},
+                              {"Offer draw", offerDrawCommand, nullptr},
+                              {"Resign...", resignCommand, nullptr}};
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
     menuEntry("File", 14, FileItems),  menuEntry("Options", 10, OptionItems),
@@ -390,6 +400,13 @@ void openOptionDialog(OptionDialog& dialog) {
 std::uint32_t exitQuestionSerial = 0;
 Object* exitQuestion = nullptr;
 
+// "MOVE 12 OF 40" while an earlier position is shown.
+char shownMoveText[32];
+
+void resignConfirmed() {
+    if (!resignGame()) beep();
+}
+
 } // namespace
 
 void openMenuBar() {
@@ -427,6 +444,10 @@ std::int16_t drawSideIndicator(Object*, std::int16_t type, void*) {
 }
 
 const char* sideToMoveText() {
+    if (showsEarlierPosition()) {
+        std::snprintf(shownMoveText, sizeof shownMoveText, "MOVE %d OF %d", shownMoveCount(), recordLength());
+        return shownMoveText;
+    }
     switch (gameEnd()) {
     case GameEnd::WhiteWins: return "CHECKMATE - WHITE WINS";
     case GameEnd::BlackWins: return "CHECKMATE - BLACK WINS";
@@ -434,6 +455,9 @@ const char* sideToMoveText() {
     case GameEnd::FiftyMoves: return "FIFTY MOVES - DRAW";
     case GameEnd::Repetition: return "REPETITION - DRAW";
     case GameEnd::InsufficientMaterial: return "INSUFFICIENT MATERIAL - DRAW";
+    case GameEnd::WhiteResigns: return "WHITE RESIGNS - BLACK WINS";
+    case GameEnd::BlackResigns: return "BLACK RESIGNS - WHITE WINS";
+    case GameEnd::DrawAgreed: return "DRAW AGREED";
     case GameEnd::GoesOn: break;
     }
     if (kingAttacked(gamePosition))
@@ -540,6 +564,38 @@ void flipCommand(const MenuItem*, void*) {
 
 void levelCommand(const MenuItem*, void*) {
     openOptionDialog(levelDialog);
+}
+
+void previousMoveCommand(const MenuItem*, void*) {
+    if (!stepShownMoves(-1)) beep();
+}
+
+void nextMoveCommand(const MenuItem*, void*) {
+    if (!stepShownMoves(1)) beep();
+}
+
+void firstPositionCommand(const MenuItem*, void*) {
+    if (!showMoves(0)) beep();
+}
+
+void lastPositionCommand(const MenuItem*, void*) {
+    if (!showMoves(recordLength())) beep();
+}
+
+void evaluationGraphCommand(const MenuItem*, void*) {
+    openEvaluationGraph();
+}
+
+void offerDrawCommand(const MenuItem*, void*) {
+    if (offerDraw() == DrawAnswer::Refused) beep();
+}
+
+void resignCommand(const MenuItem*, void*) {
+    if (!playerMayEndGame()) {
+        beep();
+        return;
+    }
+    MessageYesNo(ResignQuestion, 250, 35, resignConfirmed, nullptr);
 }
 
 std::int16_t acceptTime(const char* text) {

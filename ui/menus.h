@@ -19,6 +19,7 @@ extern Object* screenOptions;
 extern Object* levelOptions;
 
 inline constexpr const char* ExitQuestion = "Exit Morvik ?";
+inline constexpr const char* ResignQuestion = "Do you resign the game ?";
 inline constexpr const char* SetUpGameSaveText = "This game starts from a set-up\n"
                                                  "position; a .GAM file holds only\n"
                                                  "games from the initial position.\n"
@@ -58,14 +59,26 @@ void hintCommand(const MenuItem* item, void* argument);
 void moveNowCommand(const MenuItem* item, void* argument);
 void flipCommand(const MenuItem* item, void* argument);
 void levelCommand(const MenuItem* item, void* argument);
+// Stepping through the game (Left, Right, Home, End): the position before
+// or after the one shown, the start, the game itself again.
+void previousMoveCommand(const MenuItem* item, void* argument);
+void nextMoveCommand(const MenuItem* item, void* argument);
+void firstPositionCommand(const MenuItem* item, void* argument);
+void lastPositionCommand(const MenuItem* item, void* argument);
+void evaluationGraphCommand(const MenuItem* item, void* argument);
+// "Offer draw": Morvik's answer in a message. "Resign...": asks first.
+void offerDrawCommand(const MenuItem* item, void* argument);
+void resignCommand(const MenuItem* item, void* argument);
 
 // The menus' items carry their keys, for what no text field, modal window or
 // typed move (moveEntry, the event loop's key function) takes: Backspace or
 // Ctrl+Z takes back, Shift+H hints, Space moves now, Shift+F flips, Ctrl+C
-// and Ctrl+V copy and paste the position. A command that cannot act rings.
+// and Ctrl+V copy and paste the position, Left, Right, Home and End step
+// through the game. A command that cannot act rings.
 
 // What the side-to-move indicator reads: the side to move, "CHECK" after it
-// when that side is in check, and how the game ended once it has.
+// when that side is in check, and how the game ended once it has; "MOVE 12
+// OF 40" while an earlier position of the game is shown.
 const char* sideToMoveText();
 
 // The window's close button: asks as File / Exit does, once at a time.

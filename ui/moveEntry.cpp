@@ -3,6 +3,7 @@
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "game/pgn.h"
+#include "game/review.h"
 #include "rules/san.h"
 #include "toolkit/backend.h"
 #include "toolkit/draw.h"
@@ -129,6 +130,12 @@ bool typedMoveKey(std::int16_t key) {
         return true;
     }
     if (!occursInMoves(key)) return false;
+    // A move is typed into the game: an earlier position shown gives way to
+    // it, and the key goes no further when the game has ended.
+    if (showsEarlierPosition()) {
+        showGame();
+        if (!humanIsToMove()) return true;
+    }
     if (typedMove.size() < TypedMoveLimit) typedMove += (char)key;
     typedMoveRefusal.clear();
     showField();

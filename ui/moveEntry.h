@@ -23,7 +23,8 @@ inline constexpr const char* NoClipboardFenText = "The clipboard holds no text."
 // function: what it leaves goes to the menu bar's keys. Keys are taken only while
 // the human is to move on an open board: characters that occur in moves
 // (files, ranks, KQRBN, nrqk, O, o, 0, x, -, =, +, #), Backspace and Escape
-// while there is text, Enter to play it.
+// while there is text, Enter to play it. The first of them shows the game
+// again when an earlier position is shown.
 bool typedMoveKey(std::int16_t key);
 // Empties the field and closes it (a new game, a move made by clicking).
 void clearTypedMove();

@@ -1,6 +1,7 @@
 #include "ui/moveList.h"
 
 #include "game/gameRecord.h"
+#include "game/review.h"
 #include "rules/san.h"
 #include "toolkit/draw.h"
 #include "ui/layout.h"
@@ -16,6 +17,12 @@ constexpr std::int16_t GroundColor = 15;
 constexpr std::int16_t TextColor = 0;
 constexpr std::int16_t ArrowColor = 1;
 constexpr std::int16_t TextLeft = 8;
+// The shown move while an earlier position is shown: white on blue.
+constexpr std::int16_t ShownGroundColor = 1;
+constexpr std::int16_t ShownTextColor = 15;
+// Where a line's moves begin, in characters ("%3d. %-8s %-8s %s", the score
+// last), and the font's width.
+constexpr int WhiteColumn = 5, BlackColumn = 14, CharWidth = 8;
 
 Object* panel = nullptr;
 std::uint32_t panelSerial = 0;
@@ -52,16 +59,43 @@ int lastTopLine() {
     return n > 0 ? n : 0;
 }
 
+// The record's index of the line's first move (-1: Black began, "..." stands there).
+int firstOfLine(int line) {
+    return 2 * line - (blackBegins() ? 1 : 0);
+}
+
+std::string sanAt(int i) {
+    if (i < 0) return "...";
+    return i < (int)sanOfMove.size() ? sanOfMove[(std::size_t)i] : "";
+}
+
+// Morvik's score after the line's moves: that of the later of them that has one.
+std::string lineScore(int first) {
+    for (int i = first + 1; i >= first && i >= 0; --i)
+        if (i < (int)recordScores.size() && i < (int)sanOfMove.size() && recordScores[(std::size_t)i].known)
+            return moveScoreText(recordScores[(std::size_t)i]);
+    return "";
+}
+
 std::string lineText(int line) {
-    const int first = 2 * line - (blackBegins() ? 1 : 0);
-    auto san = [](int i) -> std::string {
-        if (i < 0) return "...";
-        return i < (int)sanOfMove.size() ? sanOfMove[(std::size_t)i] : "";
-    };
-    char text[40];
-    std::snprintf(text, sizeof text, "%3d. %-8s %s", gameStartFullmoveNumber + line, san(first).c_str(),
-                  san(first + 1).c_str());
+    const int first = firstOfLine(line);
+    const std::string score = lineScore(first);
+    char text[48];
+    if (score.empty())
+        std::snprintf(text, sizeof text, "%3d. %-8s %s", gameStartFullmoveNumber + line, sanAt(first).c_str(),
+                      sanAt(first + 1).c_str());
+    else
+        std::snprintf(text, sizeof text, "%3d. %-8s %-8s %s", gameStartFullmoveNumber + line,
+                      sanAt(first).c_str(), sanAt(first + 1).c_str(), score.c_str());
     return text;
+}
+
+// The line and the column of the move of that index.
+int lineOfMove(int index) {
+    return (index + (blackBegins() ? 1 : 0)) / 2;
+}
+int columnOfMove(int index) {
+    return index == firstOfLine(lineOfMove(index)) ? WhiteColumn : BlackColumn;
 }
 
 void redrawPanel() {
@@ -94,11 +128,23 @@ std::int16_t drawMoveList(Object* object, void*) {
     // The lines in view, then the arrow boxes.
     FontSet("NORMAL.FNT", 0, 0, AlignLeft);
     TextColorSet(TextColor);
+    const int shown = showsEarlierPosition() ? shownMoveCount() - 1 : -1;
     for (int i = 0; i < MoveListVisibleLines && topLine + i < lineCount(); ++i) {
         const std::int16_t y = (std::int16_t)(4 + i * MoveListLineHeight);
+        TextColorSet(TextColor);
         TextDraw(
             {TextLeft, y, (std::int16_t)(MoveListUpArrow.x0 - 2), (std::int16_t)(y + MoveListLineHeight - 1)},
             lineText(topLine + i).c_str());
+        // The move of the position shown, on a band of its own.
+        if (shown < 0 || lineOfMove(shown) != topLine + i) continue;
+        const std::string san = sanAt(shown);
+        const std::int16_t x = (std::int16_t)(TextLeft + columnOfMove(shown) * CharWidth);
+        FillColorSet(ShownGroundColor);
+        BarDraw({(std::int16_t)(x - 2), y, (std::int16_t)(x + (int)san.size() * CharWidth + 1),
+                 (std::int16_t)(y + MoveListLineHeight - 1)});
+        TextColorSet(ShownTextColor);
+        TextDraw({x, y, (std::int16_t)(MoveListUpArrow.x0 - 2), (std::int16_t)(y + MoveListLineHeight - 1)},
+                 san.c_str());
     }
     drawArrowBox(MoveListUpArrow, true);
     drawArrowBox(MoveListDownArrow, false);
@@ -110,16 +156,24 @@ std::int16_t wheelTurned(Object*, const Event* event) {
     return HandledEvent;
 }
 
-std::int16_t arrowPressed(Object* object, const Event* event) {
+// The arrow boxes scroll; a move shows the position after it (the last one:
+// the game itself).
+std::int16_t listPressed(Object* object, const Event* event) {
     if (event->subcode != ButtonPress) return IgnoredEvent;
     Point local = {};
     ObjectLocalCord(object, {event->x, event->y}, &local);
-    if (rectContains(MoveListUpArrow, local.x, local.y)) scrollMoveList(-1);
-    if (rectContains(MoveListDownArrow, local.x, local.y)) scrollMoveList(1);
+    if (rectContains(MoveListUpArrow, local.x, local.y)) {
+        scrollMoveList(-1);
+    } else if (rectContains(MoveListDownArrow, local.x, local.y)) {
+        scrollMoveList(1);
+    } else {
+        const int index = moveListMoveAt(local);
+        if (index >= 0) showMoves(index + 1);
+    }
     return HandledEvent;
 }
 
-constexpr StateEntry MoveListEntries[] = {{WheelMessage, wheelTurned}, {ButtonMessage, arrowPressed}};
+constexpr StateEntry MoveListEntries[] = {{WheelMessage, wheelTurned}, {ButtonMessage, listPressed}};
 constexpr StateRow MoveListRows[] = {{MoveListEntries, 2}};
 constexpr ObjectClass MoveListClass = {"Move list", drawMoveList, MoveListRows, 1};
 
@@ -167,6 +221,27 @@ void followMoveList() {
     }
     topLine = lastTopLine();
     redrawPanel();
+}
+
+void followShownMove() {
+    if (showsEarlierPosition()) {
+        const int line = lineOfMove(shownMoveCount() - 1);
+        if (line < topLine) topLine = line;
+        if (line >= topLine + MoveListVisibleLines) topLine = line - MoveListVisibleLines + 1;
+    } else {
+        topLine = lastTopLine();
+    }
+    redrawPanel();
+}
+
+int moveListMoveAt(Point local) {
+    if (local.y < 4 || local.x < TextLeft || local.x >= MoveListUpArrow.x0) return -1;
+    const int line = topLine + (local.y - 4) / MoveListLineHeight;
+    if ((local.y - 4) / MoveListLineHeight >= MoveListVisibleLines || line >= lineCount()) return -1;
+    // Left of the black move's column the white one; from there on, the black one.
+    const bool black = local.x >= TextLeft + BlackColumn * CharWidth - CharWidth / 2;
+    const int index = firstOfLine(line) + (black ? 1 : 0);
+    return index >= 0 && index < (int)sanOfMove.size() ? index : -1;
 }
 
 void scrollMoveList(int lines) {

@@ -1,8 +1,10 @@
 // The move list: the game's moves in standard algebraic notation, one move
-// pair a line with its number, in a framed panel right of the board below
-// the thinking window's place. It follows the game record through the
-// recordChanged hook (keeping the SAN of the moves it has already written)
-// and then shows the last move; the wheel and its two arrow boxes scroll it.
+// pair a line with its number and Morvik's score after them, in a framed
+// panel right of the board below the thinking window's place. It follows the
+// game record through the recordChanged hook (keeping the SAN of the moves it
+// has already written) and then shows the last move; the wheel and its two
+// arrow boxes scroll it. A click on a move shows the position after it; while
+// an earlier position is shown its move stands out.
 #pragma once
 
 #include "toolkit/object.h"
@@ -28,8 +30,16 @@ void followMoveList();
 // Lines by a step (negative: towards the first move), within the list.
 void scrollMoveList(int lines);
 
-// The whole list, one line per move pair ("  1. e4      e5"), each ending
-// in "\n"; the first line shown; the number of lines.
+// The move of the position shown in view and marked (the last move's line at
+// the foot while the game itself is shown); redraws.
+void followShownMove();
+
+// The record's index of the move written at that panel-local point, -1 for none.
+int moveListMoveAt(Point local);
+
+// The whole list, one line per move pair ("  1. e4       e5"), Morvik's
+// score after it when it has one ("  1. e4       e5       +0.35"), each
+// ending in "\n"; the first line shown; the number of lines.
 std::string moveListText();
 int moveListTopLine();
 int moveListLineCount();

@@ -139,8 +139,8 @@ std::int16_t loadGame(const char* path) {
     const GameFileEnd end = replayGameFile(file);
     std::fclose(file);
     if (end == GameFileEnd::IllegalMove) displayHooks.messageOk(IllegalMoveText, 270, 20);
-    // 5. and 6. The human is to move, even on Morvik's side.
-    remakeLegalMoveList();
-    displayHooks.setBoardRow(BoardReady);
+    // 5. and 6. The game goes on with the player on the side "PLAY OPTIONS"
+    // names: when that leaves Morvik to move, Morvik moves.
+    continueLoadedGame(false);
     return 1;
 }

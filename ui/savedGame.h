@@ -25,8 +25,9 @@ std::int16_t saveGame(const char* path);
 // be opened shows NoSuchFileText and leaves the game alone; so does anything
 // that is not a saved game (a directory, a pipe, a huge file, a file that
 // starts with neither the end marker nor a legal first move), with
-// NotASavedGameText. An illegal later move shows IllegalMoveText. The human
-// is to move afterwards.
+// NotASavedGameText. An illegal later move shows IllegalMoveText. The game
+// then goes on as continueLoadedGame says: the player keeps its side, and
+// Morvik moves when the position gives it the move.
 std::int16_t loadGame(const char* path);
 
 // What reading a game file found.

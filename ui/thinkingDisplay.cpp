@@ -1,6 +1,7 @@
 #include "ui/thinkingDisplay.h"
 
 #include "core/settings.h"
+#include "game/morvikView.h"
 #include "game/study.h"
 #include "toolkit/draw.h"
 #include "toolkit/window.h"
@@ -8,6 +9,7 @@
 #include "ui/progressFeed.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -40,6 +42,13 @@ void drawDepthAndBestMove() {
     }
 }
 
+// The moves of the line that fit in so many characters, whole.
+std::string fittedLine(const std::string& line, std::size_t characters) {
+    if (line.size() <= characters) return line;
+    const std::size_t cut = line.rfind(' ', characters);
+    return cut == std::string::npos ? "" : line.substr(0, cut);
+}
+
 } // namespace
 
 std::int16_t thinkingSlotX(int slot, bool morvikWhite) {
@@ -70,6 +79,17 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
     } else if (thinkingDisplay == 1) {
         // 3. Full information: depth, best move so far and the line searched.
         drawDepthAndBestMove();
+        // Beyond the original display, in its free rows: Morvik's score of
+        // the last completed iteration and its best line.
+        if (morvikView.score.known) {
+            const std::string score = "Score : " + moveScoreText(morvikView.score);
+            drawText(ScoreRect.x0, ScoreRect.y0, ScoreRect.x1, ScoreRect.y1, score.c_str());
+        }
+        if (!morvikView.line.empty()) {
+            drawText(10, LineRect.y0, 120, LineRect.y1, "Best Line : ");
+            const std::size_t room = (std::size_t)(LineRect.x1 - 120 + 1) / 8;
+            drawText(120, LineRect.y0, LineRect.x1, LineRect.y1, fittedLine(morvikView.line, room).c_str());
+        }
         drawText(50, 55, 250, 65, "Current Variation : ");
         drawText(30, 80, 50, 90, "1.");
         drawText(165, 80, 185, 90, "2.");
@@ -80,6 +100,11 @@ std::int16_t drawThinking(Object*, std::int16_t type, void*) {
         }
     }
     return 1;
+}
+
+void repaintThinkingView() {
+    repaintThinking(ScoreRect.x0, ScoreRect.y0, ScoreRect.x1, ScoreRect.y1);
+    repaintThinking(LineRect.x0, LineRect.y0, LineRect.x1, LineRect.y1);
 }
 
 void repaintThinking(int x0, int y0, int x1, int y1) {

@@ -1,5 +1,6 @@
 #include "ui/userInterface.h"
 
+#include "core/settings.h"
 #include "game/displayHooks.h"
 #include "game/learnCommands.h"
 #include "learn/ltmFiles.h"
@@ -8,6 +9,7 @@
 #include "toolkit/graphics.h"
 #include "toolkit/messageBox.h"
 #include "ui/boardWindow.h"
+#include "ui/evaluationGraph.h"
 #include "ui/gameWindows.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
@@ -26,8 +28,27 @@ void followRecord() {
     clearTypedMove();
 }
 
+// The game's messages stand right of the board above the move list, where
+// they hide neither (the end of a game shows its last move), when they fit.
 void showMessageOk(const char* text, std::int16_t width, std::int16_t height) {
-    MessageOk(text, width, height);
+    MessageOkWithin(text, width, height,
+                    {(std::int16_t)(boardExtent + 1), (std::int16_t)(2 * layoutMargin + 1), screenMaxX,
+                     (std::int16_t)(MoveListRect.y0 - 1)});
+}
+
+void facePlayer() {
+    setBoardFlipped(morvikPlaysWhite == 1);
+}
+
+// Another position of the game shown: the board, its frame, the indicator,
+// the move list and the graph follow; a half-typed move goes.
+void followShownPosition() {
+    followLastMove();
+    redrawBoard();
+    redrawSideToMove();
+    followShownMove();
+    followEvaluationGraph();
+    clearTypedMove();
 }
 
 } // namespace
@@ -40,6 +61,9 @@ void installUserInterface() {
                      .redrawBoard = redrawBoard,
                      .recordChanged = followRecord,
                      .showMorvikMove = slideMorvikMove,
+                     .facePlayer = facePlayer,
+                     .shownPositionChanged = followShownPosition,
+                     .searchViewChanged = repaintThinkingView,
                      .openWindow = openGameWindow,
                      .closeWindow = closeGameWindow,
                      .watchSearchInput = watchSearchInput,
@@ -70,7 +94,7 @@ void openScreen() {
     VideoModeSet(VideoMode640x350);
     GraphicsOpen();
     DesktopOpen();
-    menuBar = playOptions = learnOptions = screenOptions = levelOptions = nullptr;
+    menuBar = playOptions = learnOptions = screenOptions = levelOptions = evaluationGraphWindow = nullptr;
     moveEntryField = nullptr;
     forgetGameWindows();
     setBoardWindow(nullptr);

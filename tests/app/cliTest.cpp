@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -201,7 +202,8 @@ TEST(PgnMode, TheThirdLineSaysHowTheGameStandsAtItsEnd) {
         {"fifty moves", "[SetUp \"1\"]\n[FEN \"k7/8/1K6/8/8/8/7Q/8 w - - 99 80\"]\n\n80. Qh3 1/2-1/2"},
         {"repetition", "1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1/2-1/2"},
     };
-    const std::string path = ::testing::TempDir() + "/morvik-standing.pgn";
+    // A name of this process's own: other runs of the suite may share the folder.
+    const std::string path = ::testing::TempDir() + "/morvik-standing-" + std::to_string(getpid()) + ".pgn";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.standing);
         std::FILE* f = std::fopen(path.c_str(), "wb");

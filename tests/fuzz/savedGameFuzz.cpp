@@ -1,8 +1,9 @@
 // Saved games: the bytes as a game file, loaded as File / Load does. Whatever
 // the file holds, the game afterwards is a legal game from the initial
-// position: every recorded move is one of the legal moves where it stands,
-// and replaying them gives gamePosition.
+// position: every recorded move (Morvik's answer included) is one of the
+// legal moves where it stands, and replaying them gives gamePosition.
 #include "core/fatalExit.h"
+#include "core/settings.h"
 #include "game/controller.h"
 #include "game/gameRecord.h"
 #include "rules/fen.h"
@@ -43,6 +44,9 @@ void startOnce() {
     setGraphicsCloseHook(abortOnFatal);
     setScreenTextHook(abortOnFatalText);
     allocateCacheTable();
+    // Morvik answers a loaded game that leaves it the move: at the first
+    // level that search is short, and the reading stays what is fuzzed.
+    playingLevel = 1;
 }
 
 bool sameFields(const Move& a, const Move& b) {

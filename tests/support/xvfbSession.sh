@@ -5,7 +5,7 @@
 #   WIDTH, HEIGHT, the picture's place fitX fitY fitW fitH and its whole
 #   scale, 0 when it has none); at X Y (a framebuffer point in window pixels).
 #   For the game itself: startGame MORVIK (found and focused); square FILE RANK;
-#   replies; exitYesPoint; awaitExit.
+#   replies; exitYesPoint; awaitExit; closeWithYes CLOSER.
 work=$(mktemp -d)
 xvfb=""
 app=""
@@ -111,4 +111,16 @@ awaitExit() {
     status=$?
     app=""
     [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}
+
+# The window's close button (asked through the program $1), "Yes" clicked in
+# the question, the end awaited; the game must have written nothing to
+# standard error.
+closeWithYes() {
+    "$1" "$window" || fail "cannot ask the window to close"
+    waitFor 50 grep -q '^exit question: yes at ' "$work/out.log" || fail "the close button did not ask"
+    xdotool sleep 0.5 mousemove --window "$window" $(exitYesPoint) sleep 0.3 click 1
+    awaitExit
+    [ -s "$work/err.log" ] && fail "the game wrote to standard error: $(head -c 300 "$work/err.log")"
+    return 0
 }

@@ -89,11 +89,7 @@ full="$work/full-screen.png"
 import -window root "$full" && keep "$full"
 xdotool key F11 sleep 1
 look "$work/after-full-screen.png" "after F11 twice"
-"$closer" "$window" || fail "cannot ask the window to close"
-waitFor 50 grep -q '^exit question: yes at ' "$work/out.log" || fail "the close button did not ask"
-xdotool sleep 0.5 mousemove --window "$window" $(exitYesPoint) sleep 0.3 click 1
-awaitExit
-[ -s "$work/err.log" ] && fail "the game wrote to standard error: $(head -c 300 "$work/err.log")"
+closeWithYes "$closer"
 echo "board test: 1500x650 and 1000x500 filled to the window's height, e2-e4 clicked and d2-d4 dragged" \
     "through the fit, $(replies) replies; PLAY OPTIONS by F10 closed by Escape, the board flipped by" \
     "Alt+G and back by Shift+F; F11 and back; nothing on standard error"

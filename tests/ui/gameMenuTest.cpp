@@ -59,18 +59,6 @@ class GameMenuTest : public GameScreenTest {
         headlessKey(key);
         run();
     }
-    // Moves in long algebraic notation played into the game as a load does.
-    static void playMoves(const std::string& line, int count = 1000) {
-        std::istringstream words(line);
-        std::string word;
-        for (int i = 0; i < count && words >> word; ++i) {
-            Move m;
-            std::string error;
-            ASSERT_TRUE(readLongAlgebraic(gamePosition, word.c_str(), &m, &error)) << word << ": " << error;
-            ASSERT_TRUE(playMove(m));
-        }
-        remakeLegalMoveList();
-    }
     static int pixelAt(const Rect& local) {
         return screen.pixels[boardWindow->rect.y0 + local.y0][boardWindow->rect.x0 + local.x0];
     }

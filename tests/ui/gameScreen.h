@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headlessBackend.h"
 #include "rules/fen.h"
+#include "rules/san.h"
 #include "search/deepen.h"
 #include "toolkit/toolkit.h"
 #include "ui/gameWindows.h"
@@ -110,6 +111,20 @@ class GameDirectoryTest : public GameScreenTest {
     const std::string directoryKind;
     std::string directory;
 };
+
+// Moves in long algebraic notation, separated by blanks, played into the game
+// as a load does (no reply of Morvik's); the first count of them.
+inline void playMoves(const std::string& line, int count = 1000) {
+    std::istringstream words(line);
+    std::string word;
+    for (int i = 0; i < count && words >> word; ++i) {
+        Move m;
+        std::string error;
+        ASSERT_TRUE(readLongAlgebraic(gamePosition, word.c_str(), &m, &error)) << word << ": " << error;
+        ASSERT_TRUE(playMove(m));
+    }
+    remakeLegalMoveList();
+}
 
 // The moves of the game record, long algebraic, separated by blanks.
 inline std::string recordText() {

@@ -148,7 +148,7 @@ TEST_F(PgnGameTest, ASavedGameLoadedOverAPastedPositionStartsFromTheInitialOne) 
     EXPECT_EQ(loadGame(path("e4.gam").c_str()), 1);
     EXPECT_EQ(modalTitle(), "");
     EXPECT_FALSE(gameIsSetUp());
-    EXPECT_EQ(recordText(), "e2e4");
+    EXPECT_EQ(recordText().substr(0, 5), "e2e4 ") << "and Morvik's reply as Black";
 }
 
 TEST_F(PgnGameTest, MorvikMovesAtOnceWhenThePastedPositionGivesItTheMove) {

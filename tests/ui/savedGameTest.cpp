@@ -10,6 +10,7 @@
 #include "ui/menus.h"
 #include "ui/savedGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -76,12 +77,14 @@ TEST_F(SavedGameTest, LoadingGivesBackTheSameGame) {
         playLine("d1e2"); // a game in progress, with one move more
         EXPECT_EQ(loadGame(path("game.gam").c_str()), 1);
         EXPECT_EQ(modalTitle(), "");
-        EXPECT_TRUE(samePosition(&gamePosition, &position));
+        // The game leaves White to move: Morvik playing White moves at once.
         const std::vector<Move> loaded = recordMoves();
-        ASSERT_EQ(loaded.size(), moves.size());
+        ASSERT_EQ(loaded.size(), moves.size() + (morvikWhite ? 1 : 0));
         for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_TRUE(sameMove(&loaded[i], &moves[i])) << i;
         EXPECT_TRUE(gameStateIsOk());
-        // The human is to move whichever side that is.
+        EXPECT_NE(legalMoveList, nullptr) << "the player is to move";
+        if (morvikWhite) continue;
+        EXPECT_TRUE(samePosition(&gamePosition, &position));
         MoveList expected = legalMoves(gamePosition);
         EXPECT_EQ(listText(legalMoveList), listText(expected));
         freeMoveList(&expected);
@@ -141,7 +144,12 @@ TEST_F(SavedGameTest, DamagedFilesLoadTheMovesBeforeTheDamage) {
         writeFile("damaged.gam",
                   std::string(c.content, c.content + std::char_traits<char>::length(c.content)));
         EXPECT_EQ(loadGame(path("damaged.gam").c_str()), 1);
-        EXPECT_EQ(recordText(), c.loaded);
+        // Morvik, playing Black, answers a loaded game that leaves Black to
+        // move (a game the file does not replace stays as it was).
+        const std::string loaded = c.loaded, record = recordText();
+        const bool replied = c.message != NotSaved && std::count(loaded.begin(), loaded.end(), ' ') % 2 == 0;
+        EXPECT_EQ(record.substr(0, replied ? loaded.size() : std::string::npos), loaded);
+        EXPECT_EQ(record.size(), loaded.size() + (replied ? 5 : 0)) << record;
         const char* shown = messageText(modalWindow());
         EXPECT_STREQ(shown, c.message);
         EXPECT_TRUE(gameStateIsOk());
