@@ -43,8 +43,9 @@ struct ModeEntry {
 };
 
 constexpr ModeEntry Modes[] = {
-    {"perft", perftMode},     {"moves", movesMode}, {"eval", evalMode}, {"db", dbMode},
-    {"analyse", analyseMode}, {"bench", benchMode}, {"uci", uciMode},   {"pgn", pgnMode},
+    {"perft", perftMode}, {"moves", movesMode},     {"eval", evalMode},
+    {"db", dbMode},       {"analyse", analyseMode}, {"bench", benchMode},
+    {"uci", uciMode},     {"pgn", pgnMode},         {"learn", learnMode},
 };
 
 void traceLine(const std::string& line) {

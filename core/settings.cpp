@@ -16,6 +16,7 @@ std::int16_t gameClockOn = StartGameClockOn;
 std::int16_t clockMinutes = StartClockMinutes;
 std::int16_t clockIncrement = StartClockIncrement;
 char playerName[PlayerNameSize] = "Player";
+std::int32_t studyTime = StartStudyTime;
 
 void hideBoardExtras() {
     showCoordinates = showTargetSquares = slideMorvikMoves = 0;
@@ -34,6 +35,7 @@ void resetSettings() {
     clockMinutes = StartClockMinutes;
     clockIncrement = StartClockIncrement;
     setPlayerName(StartPlayerName);
+    studyTime = StartStudyTime;
 }
 
 bool setPlayerName(const char* name) {

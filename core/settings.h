@@ -1,11 +1,12 @@
 // The user settings: those that steer play, learning and the thinking display
 // (the time per move or the game clock, Morvik's side, the learning mode, the
-// thinking display, the playing level), the player's name, and the board's
-// orientation and three display options beside them. Every run starts with
-// the start values below; the game then takes what its settings file kept
-// (game/settingsFile), the engine protocol never does. They sit in core
-// because every layer from the search up to the screen reads them; the option
-// dialogs, auto-learn and the engine protocol's options write them.
+// thinking display, the playing level), the player's name, the board's
+// orientation and three display options beside them, and the time of the
+// study after a game. Every run starts with the start values below; the game
+// then takes what its settings file kept (game/settingsFile), the engine
+// protocol never does. They sit in core because every layer from the search
+// up to the screen reads them; the option dialogs, auto-learn and the engine
+// protocol's options write them.
 #pragma once
 
 #include <cstdint>
@@ -144,6 +145,15 @@ extern char playerName[PlayerNameSize];
 // left or it holds anything but printable ASCII.
 bool setPlayerName(const char* name);
 
+// Seconds each position of a finished game is studied (after the game, and
+// by "Learn from this game"); 0, the start value: StudyTimeFactor times the
+// time per move, so that the study looks farther than the game did.
+extern std::int32_t studyTime;
+inline constexpr std::int32_t StudyTimeFactor = 4;
+inline std::int32_t studySeconds() {
+    return studyTime > 0 ? studyTime : StudyTimeFactor * timePerMove;
+}
+
 // The values every run starts with, which resetSettings gives back; the
 // engine protocol offers them as its options' defaults.
 inline constexpr std::int32_t StartTimePerMove = 1;
@@ -160,6 +170,7 @@ inline constexpr std::int16_t StartGameClockOn = 0;
 inline constexpr std::int16_t StartClockMinutes = 5;
 inline constexpr std::int16_t StartClockIncrement = 3;
 inline constexpr const char* StartPlayerName = "Player";
+inline constexpr std::int32_t StartStudyTime = 0;
 
 // Back to the values every run starts with.
 void resetSettings();

@@ -8,6 +8,7 @@
 #include "game/moveNow.h"
 #include "game/pgn.h"
 #include "game/review.h"
+#include "game/study.h"
 #include "rules/legality.h"
 #include "search/alphaBeta.h"
 #include "search/cacheTable.h"
@@ -29,6 +30,10 @@ namespace {
 // The promotion window is open (the user interface's, through the hooks).
 bool promotionPending = false;
 
+// Whether the end of the game being shown is studied before its message
+// (Morvik's turn: the game was played on).
+bool studyAtTheEnd = false;
+
 // How the players ended the game, GoesOn while they have not.
 GameEnd agreedEnd = GameEnd::GoesOn;
 
@@ -42,12 +47,24 @@ void endByAgreement(GameEnd end) {
     agreedEnd = end;
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
+    // A game ended by the players is studied as one that ended on the board.
+    studyAfterGameEnded();
 }
 
 void endWith(const char* text, std::int16_t width) {
     displayHooks.redrawSideToMove();
     displayHooks.setBoardRow(BoardGameOver);
+    // The study runs before the message, whose window would cover its own.
+    if (studyAtTheEnd) studyAfterGameEnded();
     displayHooks.messageOk(text, width, 20);
+}
+
+// The end tests with the study of a game that ended.
+bool gameHasEndedStudied(bool morvikToMove) {
+    studyAtTheEnd = true;
+    const bool ended = gameHasEnded(morvikToMove);
+    studyAtTheEnd = false;
+    return ended;
 }
 
 } // namespace
@@ -213,8 +230,10 @@ bool morvikTurn() {
         displayHooks.setBoardRow(BoardGameOver);
         return false;
     }
-    // 1. The game may have ended with the human's move.
-    if (gameHasEnded(true) || flagHasFallen()) return false;
+    // 1. The game may have ended with the human's move. A game that ended
+    // is studied when learning writes the long-term memory, before its
+    // message.
+    if (gameHasEndedStudied(true) || flagHasFallen()) return false;
     // 2. The search, behind the thinking window; move now can end it.
     displayHooks.openWindow(GameWindow::Thinking);
     // The playing level caps Morvik's own moves in the game, chooses the
@@ -235,7 +254,7 @@ bool morvikTurn() {
     clockAfterMove(chosenAt);
     if (morvikMoveReporter) morvikMoveReporter(move);
     // 3. Or with Morvik's.
-    if (gameHasEnded(false)) return false;
+    if (gameHasEndedStudied(false)) return false;
     // 4. The human is to move.
     remakeLegalMoveList();
     return true;

@@ -33,6 +33,7 @@ constexpr DisplayHooks NoHooks = {.redrawSquare = noSquare,
                                   .pollSearchInput = noInput,
                                   .showMovingNow = nothing,
                                   .unwatchSearchInput = nothing,
+                                  .showStudyProgress = nothing,
                                   .openScreen = nothing,
                                   .runScreen = nothing,
                                   .closeScreen = nothing};
@@ -65,6 +66,7 @@ void setDisplayHooks(const DisplayHooks& hooks) {
     take(h.pollSearchInput, hooks.pollSearchInput, NoHooks.pollSearchInput);
     take(h.showMovingNow, hooks.showMovingNow, NoHooks.showMovingNow);
     take(h.unwatchSearchInput, hooks.unwatchSearchInput, NoHooks.unwatchSearchInput);
+    take(h.showStudyProgress, hooks.showStudyProgress, NoHooks.showStudyProgress);
     take(h.openScreen, hooks.openScreen, NoHooks.openScreen);
     take(h.runScreen, hooks.runScreen, NoHooks.runScreen);
     take(h.closeScreen, hooks.closeScreen, NoHooks.closeScreen);

@@ -66,6 +66,11 @@ struct DisplayHooks {
     SearchInput (*pollSearchInput)() = nullptr;
     void (*showMovingNow)() = nullptr;
     void (*unwatchSearchInput)() = nullptr;
+    // While a game is studied (game/study.h): the thinking window shows
+    // studyStatus, the move studied and how many are left, or that the
+    // study stops. Called between two searches, and once when a stop is
+    // asked for (with the input watched as for a search).
+    void (*showStudyProgress)() = nullptr;
     // Start-up, once the first game is made: the graphics screen, the
     // desktop, the layout, the menu bar, the side-to-move indicator and the
     // board window. Then the event loop until the exit is confirmed, and the

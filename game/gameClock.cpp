@@ -1,4 +1,5 @@
 #include "game/gameClock.h"
+#include "game/study.h"
 
 #include "core/settings.h"
 #include "game/displayHooks.h"
@@ -145,6 +146,9 @@ bool flagHasFallen() {
     displayHooks.redrawSideToMove();
     const char* text = morvikFlag ? (state.flagDraw ? MorvikTimeUpDrawText : MorvikTimeUpText)
                                   : (state.flagDraw ? HumanTimeUpDrawText : HumanTimeUpText);
+    // A game lost on time is studied like one that ended on the board, before
+    // the message, whose window would cover the study's.
+    studyAfterGameEnded();
     displayHooks.messageOk(text, 250, 20);
     return true;
 }

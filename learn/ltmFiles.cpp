@@ -295,6 +295,7 @@ void writeSwapFile(const LearntRecords& records) {
         bytes.insert(bytes.end(), b, b + RecordBytes);
     };
     if (records.root) append(*records.root);
+    for (int i = 0; i < records.lineCount; ++i) append(records.line[i]);
     for (std::uint32_t i = 0; i < records.slotCount; ++i)
         if (isOtherLearntRecord(records, records.slots[i])) append(records.slots[i]);
 

@@ -125,8 +125,8 @@ extern void (*learningWarning)(const std::string& text);
 bool readLongTermMemory(HashKey key, LongTermList* list);
 
 // Writes a search's learnt records into a new swap file: the root's own
-// record first, then the other learning records in slot order, as the search
-// hands them (nothing when it learnt nothing). The file is written whole
+// record first, then its principal line's, then the other learning records in
+// slot order, as the search hands them (nothing when it learnt nothing). The file is written whole
 // under a temporary name ("w<process id>.tmp") and then given its number by
 // an exclusive create, so that concurrent writers never share a number and a
 // merge never sees half a file. A file that cannot be written takes no number.

@@ -113,6 +113,7 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
     std::unordered_map<std::int32_t, CacheEntry> written;
     std::unordered_map<HashKey, std::int32_t> added; // this file's new keys
     std::int32_t next = storeRecords;
+    std::vector<std::int32_t> numberOf(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const CacheEntry& record = records[i];
         const HashKey k = entryKey(record);
@@ -126,6 +127,7 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
                 added[k] = r;
                 merge.newKeys.push_back({k, r});
                 merge.recordNumbers.push_back(r);
+                numberOf[i] = r;
                 continue;
             }
             // A key this file has appended already; the index would otherwise
@@ -138,6 +140,17 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
         if (replacesStored(stored, record, rule)) written[r] = record;
         // Every record of the file is listed, kept or replaced.
         merge.recordNumbers.push_back(r);
+        numberOf[i] = r;
+    }
+
+    // The line's positions where the first record's side moves next.
+    const std::vector<std::size_t> line = principalLineOf(records);
+    for (std::size_t ply = 2; ply < line.size(); ply += 2) {
+        std::vector<std::int32_t> numbers;
+        for (std::size_t k = ply; k < line.size(); ++k) numbers.push_back(numberOf[line[k]]);
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        merge.lineLists.push_back({entryKey(records[line[ply]]), numbers});
     }
 
     // Both lists sorted; a record listed twice is loaded once.
@@ -150,6 +163,26 @@ SwapMerge mergeSwapFile(const std::vector<CacheEntry>& records, const std::vecto
     std::sort(merge.storeWrites.begin(), merge.storeWrites.end());
     for (std::int32_t r : merge.storeWrites) merge.storeRecords.push_back(written[r]);
     return merge;
+}
+
+std::vector<std::size_t> principalLineOf(const std::vector<CacheEntry>& records) {
+    std::vector<std::size_t> line;
+    if (records.empty()) return line;
+    line.push_back(0);
+    while (line.size() <= (std::size_t)MaxLineRecords) {
+        const CacheEntry& at = records[line.back()];
+        Move move{};
+        unpackMove(at, move);
+        if (move.piece == Empty) break;
+        const HashKey child = keyAfterMove(entryKey(at), move);
+        std::size_t found = records.size();
+        for (std::size_t i = 1; i < records.size() && found == records.size(); ++i)
+            if (entryKey(records[i]) == child) found = i;
+        // A line that comes back to a position of itself ends there.
+        if (found == records.size() || std::find(line.begin(), line.end(), found) != line.end()) break;
+        line.push_back(found);
+    }
+    return line;
 }
 
 std::vector<KeyIndexEntry> mergeKeyIndex(const std::vector<KeyIndexEntry>& old, const NewKeyList& newKeys) {
@@ -331,6 +364,9 @@ struct MergeSession {
     bool batched = false;
     std::vector<DriveFile> unflushedLists;
     std::vector<int> unflushedSwaps;
+    // The principal lines' lists of those swap files, written once their
+    // records are on the disk (flushBatch).
+    std::vector<std::pair<HashKey, std::vector<std::int32_t>>> unwrittenLines;
 
     // The first failure is the one reported; what follows from it is not.
     bool fail(const std::string& what) {
@@ -505,6 +541,8 @@ bool mergeRecords(MergeSession& s, const std::vector<CacheEntry>& records, bool 
             return s.fail("ltm.dat/" + ltmFileName(merge.ltmKey) + ": cannot be written (" + lastFileError +
                           ")");
     }
+    if (withList)
+        s.unwrittenLines.insert(s.unwrittenLines.end(), merge.lineLists.begin(), merge.lineLists.end());
     s.records += (std::int64_t)merge.newKeys.size();
     for (const KeyIndexEntry& e : merge.newKeys) {
         s.added[e.key] = e.record;
@@ -541,8 +579,25 @@ bool flushBatch(MergeSession& s, int* merged) {
     if (!ok) {
         // Their data may not be on the disk: the swap files stay for the next merge.
         s.unflushedSwaps.clear();
+        s.unwrittenLines.clear();
         return s.fail("tt.dat or a list cannot be written (" + lastFileError + ")");
     }
+    // Each line's records join the list of its position (at most
+    // MaxListRecords, the list's own first), replaced whole.
+    for (const auto& [key, numbers] : s.unwrittenLines) {
+        std::vector<std::int32_t> list;
+        bool damaged = false;
+        readFittingList(key, s.records, &list, &damaged);
+        for (std::int32_t r : numbers)
+            if (list.size() < (std::size_t)MaxListRecords && !std::binary_search(list.begin(), list.end(), r))
+                list.insert(std::lower_bound(list.begin(), list.end(), r), r);
+        if (!replaceList(key, list)) {
+            s.unflushedSwaps.clear();
+            s.unwrittenLines.clear();
+            return s.fail("ltm.dat/" + ltmFileName(key) + ": cannot be written (" + lastFileError + ")");
+        }
+    }
+    s.unwrittenLines.clear();
     for (int n : s.unflushedSwaps) {
         if (!deleteFile(swapFilePath(n))) {
             s.unflushedSwaps.clear();

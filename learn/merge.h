@@ -86,7 +86,18 @@ struct SwapMerge {
     HashKey ltmKey = 0;                      // names the LTM list
     std::vector<std::int32_t> recordNumbers; // the LTM list, ascending, each once
     NewKeyList newKeys;                      // ascending by key
+    // The positions of the first record's principal line where its side
+    // moves next (plies 2, 4, ...), each with the line's records from there
+    // on (ascending): united with their lists, so that a position the game
+    // reaches finds what the search before it foresaw.
+    std::vector<std::pair<HashKey, std::vector<std::int32_t>>> lineLists;
 };
+
+// The principal line of a swap file's records: the indices of the first
+// record, then of the record of the position its move leads to, and so on
+// (the first record of that key in the file), while there is one; at most
+// MaxLineRecords plies below the first.
+std::vector<std::size_t> principalLineOf(const std::vector<CacheEntry>& records);
 
 // One swap file's records (at most MaxListRecords, at least one) against a
 // store of storeRecords records. A key met twice in the file is stored once:

@@ -148,17 +148,18 @@ int searchNode(SearchState& search, const Position& position, HashKey key, int a
     for (const Move* m = list; m; m = m->next) {
         const int v = searchMove(search, position, key, alpha > best ? alpha : best, beta, depth, *m, &state);
         if (state == NodeStalemate) {
-            cacheStore(search.table, key, MaxEntryDepth, 0, ExactScore, *bestMove);
+            storeNodeResult(search, key, MaxEntryDepth, 0, ExactScore, *bestMove);
             return 0;
         }
         if (state == NodeCheckmate) {
-            cacheStore(search.table, key, MaxEntryDepth, -MateScore, ExactScore, *bestMove);
+            storeNodeResult(search, key, MaxEntryDepth, -MateScore, ExactScore, *bestMove);
             return rootDepth - depth - MateScore;
         }
         if (search.timeUp) return 0; // nothing is stored
         if (v > best) {
             best = v;
             bestMove = m;
+            if (search.tracksLine) trackLine(search, rootDepth - depth, key, *m);
             if (best >= beta) break;
         }
     }
@@ -247,18 +248,30 @@ int finishNode(SearchState& search, const Position& position, HashKey key, int a
     if (isMateScore(best) && best == alpha) bound = UpperBound;
     if (isMateScore(best) && best == beta) bound = LowerBound;
     const std::int16_t stored = scoreForTable(best, ply);
-    // 4. Learning modes that record keep node results in the short-term
-    // memory, which forgets the node's children first.
-    const LearningMode mode = search.limits.learningMode;
-    if (mode == LearningOn || mode == OnlyStmToLtm) {
-        if (depth > 1) learnForgetChildren(search.table, key, *list);
-        learnStore(search.table, key, (std::int16_t)depth, stored, bound, bestMove);
-    } else {
-        cacheStore(search.table, key, (std::int16_t)depth, stored, bound, bestMove);
+    // The result of a node near the root, for its parent's line.
+    if (search.tracksLine && ply <= MaxLineRecords) {
+        CacheEntry& record = search.nodeRecord[ply];
+        record = CacheEntry{};
+        writeEntry(record, key, (std::int16_t)depth, stored, bound, bestMove);
+        record.flags = LearnFlag;
     }
+    // 4. Into the table, or in the learning modes that record into the
+    // short-term memory, which forgets the node's children first.
+    storeNodeResult(search, key, (std::int16_t)depth, stored, bound, bestMove, depth > 1 ? *list : nullptr);
     // 5. Release the moves.
     freeMoveList(list);
     return best;
+}
+
+void storeNodeResult(SearchState& search, HashKey key, std::int16_t depth, std::int16_t score,
+                     std::int16_t bound, const Move& move, MoveList children) {
+    const LearningMode mode = search.limits.learningMode;
+    if (mode == LearningOn || mode == OnlyStmToLtm) {
+        if (children) learnForgetChildren(search.table, key, children, search.rootKey);
+        learnStore(search.table, key, depth, score, bound, move);
+    } else {
+        cacheStore(search.table, key, depth, score, bound, move);
+    }
 }
 
 void rememberMove(const Move& move, RememberedMoves* r) {

@@ -65,6 +65,15 @@ bool nodeMoves(SearchState& search, const Position& position, MoveList* list);
 int finishNode(SearchState& search, const Position& position, HashKey key, int alpha, int beta, int depth,
                int best, MoveList* list, const Move& bestMove);
 
+// A node's result into the search's table. In the learning modes that record
+// (0 and 2) it goes into the learning memory, which first forgets the
+// node's children (when given: nodes of depth 2 or more), never the root's
+// own record; otherwise it is a plain store. Mates and stalemates come this
+// way too, so that they neither overwrite a learning slot nor stay out of
+// the swap file.
+void storeNodeResult(SearchState& search, HashKey key, std::int16_t depth, std::int16_t score,
+                     std::int16_t bound, const Move& move, MoveList children = nullptr);
+
 void rememberMove(const Move& move, RememberedMoves* remembered);
 // Brings the side to move's remembered moves to the front of list, one after
 // the other from the most recent: the least recent found ends up first.

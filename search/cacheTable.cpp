@@ -19,6 +19,13 @@ CacheTableView programCacheTable() {
             {learnOverflow, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
 }
 
+CacheTableView OwnCacheTable::view() {
+    return {slots.data(),
+            CacheTableSize - 1,
+            {system, &systemLast, SystemOverflowSize, SystemCacheOverflowText},
+            {learn, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
+}
+
 namespace {
 
 // Step 4 of cacheProbe, the same for both lists: the depth is tested before

@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // cacheProbe results besides a usable bound.
 inline constexpr std::int16_t ProbeEmpty = 0;
@@ -55,6 +56,16 @@ struct CacheTableView {
 
 // The program's table and lists (allocateCacheTable first).
 CacheTableView programCacheTable();
+
+// A table of one's own of the program's size beside the program's (a study's
+// searches, tests): its slots and both overflow lists, empty when made.
+struct OwnCacheTable {
+    std::vector<CacheEntry> slots = std::vector<CacheEntry>(CacheTableSize);
+    CacheEntry system[SystemOverflowSize] = {};
+    CacheEntry learn[LearnOverflowSize] = {};
+    std::int16_t systemLast = -1, learnLast = -1;
+    CacheTableView view();
+};
 
 inline std::uint32_t slotOf(HashKey key) {
     return key & (CacheTableSize - 1);

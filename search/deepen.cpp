@@ -52,6 +52,27 @@ void collectIteration(SearchState& search, int depth, int score, std::int16_t bo
     if (search.limits.iterationDone) search.limits.iterationDone(r, search.limits.context);
 }
 
+// The root's record of a completed iteration, held apart (SearchState::rootRecord).
+void keepRootRecord(SearchState& search, int depth, int score, std::int16_t bound) {
+    if (rootMovesRestricted(search)) return;
+    CacheEntry record{};
+    const std::int16_t clamped = (std::int16_t)(depth > MaxEntryDepth ? MaxEntryDepth : depth);
+    if (!writeEntry(record, search.rootKey, clamped, scoreForTable(score, 0), bound, search.chosenMove))
+        return;
+    record.flags = LearnFlag;
+    search.rootRecord = record;
+    search.rootRecordKept = true;
+    // The line of this iteration, when the root was searched in it (not
+    // answered by a record, whose line the search has not seen).
+    const CacheEntry& searched = search.nodeRecord[0];
+    if (search.tracksLine && entryKey(searched) == search.rootKey && entryDepth(searched) == clamped) {
+        search.lineCount = search.nodeLineCount[0];
+        for (int i = 0; i < search.lineCount; ++i) search.line[i] = search.nodeLine[0][i];
+    } else {
+        search.lineCount = 0;
+    }
+}
+
 // Whether an iteration's score is the mate that a mate limit looks for: the
 // side to move mates within mateMoves moves (2 x mateMoves - 1 plies).
 bool mateGoalReached(const SearchState& search, int score) {
@@ -72,6 +93,7 @@ bool learningRecords(LearningMode mode) {
 } // namespace
 
 void reportIteration(SearchState& search, int depth, int score, std::int16_t bound) {
+    keepRootRecord(search, depth, score, bound);
     if (search.result) collectIteration(search, depth, score, bound);
     if (search.limits.iterationReporter) search.limits.iterationReporter(depth, score, search.chosenMove);
 }
@@ -85,7 +107,8 @@ SearchState::SearchState(const SearchLimits& given, SearchResult* filled)
                      : given.depth > MaxSearchDepth ? MaxSearchDepth
                                                     : given.depth),
       searchStart(0), startMilliseconds(given.milliseconds >= 0 ? clockMilliseconds() : 0),
-      files(learningFiles), result(filled), ownRemembered{} {
+      files(learningFiles), result(filled), ownRemembered{}, rootKey(0), rootRecord{}, rootRecordKept(false),
+      learntRecords(0), tracksLine(false), nodeRecord{}, nodeLine{}, nodeLineCount{}, line{}, lineCount(0) {
     if (!remembered) remembered = &ownRemembered;
     // What others read of the search starts afresh with it.
     setRootDepth(*this, 0);
@@ -119,6 +142,7 @@ SearchResult deepen(const Position& position, const SearchLimits& limits) {
     result.move.prev = result.move.next = nullptr;
     assert(isLegalMove(position, result.move) && "the search chose a move that is not legal");
     takeCounts(search, &result);
+    result.learntRecords = search.learntRecords;
     return result;
 }
 
@@ -135,6 +159,21 @@ SearchLimits gameSearchLimits() {
 
 void setSearchMoveReporter(void (*report)(int ply, const Move& move)) {
     gameSearch.moveReporter = report;
+}
+
+void trackLine(SearchState& search, int ply, HashKey key, const Move& move) {
+    if (ply >= MaxLineRecords) return;
+    // The child's result, when the child was searched (not answered by the
+    // table or a leaf) and its move is the best it found.
+    const CacheEntry& child = search.nodeRecord[ply + 1];
+    const std::int16_t bound = entryBound(child);
+    std::int16_t& count = search.nodeLineCount[ply];
+    count = 0;
+    if (entryKey(child) != keyAfterMove(key, move) || (bound != ExactScore && bound != LowerBound)) return;
+    CacheEntry* line = search.nodeLine[ply];
+    line[count++] = child;
+    const std::int16_t below = ply + 1 < MaxLineRecords ? search.nodeLineCount[ply + 1] : 0;
+    for (int i = 0; i < below && count < MaxLineRecords; ++i) line[count++] = search.nodeLine[ply + 1][i];
 }
 
 bool searchTimeIsOver(SearchState& search) {
@@ -183,10 +222,14 @@ int computeMove(SearchState& search, const Position& position) {
 void beginSearch(SearchState& search, const Position& position) {
     // 1. Learning before the search: the long-term memory of the position
     // into a cleared short-term memory, by the learning mode.
+    search.rootKey = positionKey(position);
+    search.rootRecordKept = false;
+    search.tracksLine = learningRecords(search.limits.learningMode) && search.limits.writesSwapFile;
+    search.lineCount = 0;
     const LearningMode mode = search.limits.learningMode;
     if (mode == LearningOn || mode == OnlyLtmToStm) {
         learnClear(search.table);
-        loadLongTermMemory(search.table, search.files, positionKey(position));
+        loadLongTermMemory(search.table, search.files, positionKey(position), &search.learntRecords);
     } else if (mode == OnlyStmToLtm) {
         learnClear(search.table);
     }
@@ -201,8 +244,11 @@ void endSearch(SearchState& search, const Position& position) {
     // 6. Learning after the search.
     const LearningMode mode = search.limits.learningMode;
     if (learningRecords(mode)) {
-        if (search.limits.writesSwapFile)
-            writeLearntRecords(search.table, search.files, positionKey(position));
+        if (search.limits.writesSwapFile) {
+            writeLearntRecords(search.table, search.files, positionKey(position),
+                               search.rootRecordKept ? &search.rootRecord : nullptr, search.line,
+                               search.lineCount);
+        }
         learnClear(search.table);
     } else if (mode == OnlyLtmToStm) {
         learnClear(search.table);
@@ -214,6 +260,7 @@ int iterativeSearch(SearchState& search, const Position& position) {
     if (search.timeLimited) search.searchStart = clockSeconds();
     search.timeUp = 0;
     const HashKey key = positionKey(position);
+    search.rootKey = key;
 
     // 2. A usable record of the root starts deeper, with its move. The move
     // must be legal here (another position with the same placement, other

@@ -56,6 +56,11 @@ void endSearch(SearchState& search, const Position& position);
 int iterativeSearch(SearchState& search, const Position& position);
 int aspirationSearch(SearchState& search, const Position& position, HashKey key, int guess, int depth);
 
+// The line below a node of ply when move improves its best: the child's
+// result (when it was searched, and its move is the best it found: an exact
+// score or a lower bound), then the child's own line (SearchState::nodeLine).
+void trackLine(SearchState& search, int ply, HashKey key, const Move& move);
+
 // The time test of every node: whether the time for the move is over. Reads
 // the clock once (seconds, or milliseconds under a millisecond limit); a node
 // limit and the interruption test count as time too.

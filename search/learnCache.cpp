@@ -35,8 +35,11 @@ bool learnStore(const CacheTableView& table, HashKey key, std::int16_t depth, st
     return true;
 }
 
-void learnForgetChildren(const CacheTableView& table, HashKey key, MoveList list) {
-    for (const Move* m = list; m; m = m->next) learnRemove(table, keyAfterMove(key, *m));
+void learnForgetChildren(const CacheTableView& table, HashKey key, MoveList list, HashKey rootKey) {
+    for (const Move* m = list; m; m = m->next) {
+        const HashKey child = keyAfterMove(key, *m);
+        if (child != rootKey) learnRemove(table, child);
+    }
 }
 
 void learnRemove(const CacheTableView& table, HashKey key) {
@@ -89,23 +92,34 @@ void learnClear(const CacheTableView& table) {
     assert(cacheTableIsOk(table));
 }
 
-bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key) {
+bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key, int* loaded) {
+    if (loaded) *loaded = 0;
     if (!files.readLongTermMemory) return false;
     LongTermList list;
     list.count = 0;
     const bool read = files.readLongTermMemory(key, &list);
     for (int i = 0; i < list.count; ++i) learnLoadRecord(table, list.records[i]);
+    if (loaded) *loaded = list.count;
     return read;
 }
 
-void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey) {
-    if (files.writeSwapFile) files.writeSwapFile(learntRecords(table, rootKey));
+void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey,
+                        const CacheEntry* rootRecord, const CacheEntry* line, int lineCount) {
+    if (!files.writeSwapFile) return;
+    LearntRecords records = learntRecords(table, rootKey, rootRecord);
+    if (records.root) {
+        records.line = line;
+        records.lineCount = lineCount;
+    }
+    files.writeSwapFile(records);
 }
 
-LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey) {
+LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey, const CacheEntry* rootRecord) {
     LearntRecords records{true, nullptr, table.slots, table.slotMask + 1, rootKey};
     const CacheEntry& slot = cacheSlot(table, rootKey);
-    if (entryKey(slot) == rootKey && !hasSystemFlag(slot)) {
+    if (rootRecord) {
+        records.root = rootRecord;
+    } else if (entryKey(slot) == rootKey && !hasSystemFlag(slot)) {
         records.root = &slot;
     } else if (hasLearnFlag(slot) || hasSystemFlag(slot)) {
         const OverflowList& list = table.learn;
@@ -126,8 +140,8 @@ bool learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std
                         const Move& move) {
     return learnOverflowStore(programCacheTable(), key, depth, score, bound, move);
 }
-void learnForgetChildren(HashKey key, MoveList list) {
-    learnForgetChildren(programCacheTable(), key, list);
+void learnForgetChildren(HashKey key, MoveList list, HashKey rootKey) {
+    learnForgetChildren(programCacheTable(), key, list, rootKey);
 }
 void learnRemove(HashKey key) {
     learnRemove(programCacheTable(), key);

@@ -33,9 +33,12 @@ bool learnOverflowStore(const CacheTableView& table, HashKey key, std::int16_t d
 bool learnOverflowStore(HashKey key, std::int16_t depth, std::int16_t score, std::int16_t bound,
                         const Move& move);
 
-// learnRemove of the child key of every move of list (from the node's key).
-void learnForgetChildren(const CacheTableView& table, HashKey key, MoveList list);
-void learnForgetChildren(HashKey key, MoveList list);
+// learnRemove of the child key of every move of list (from the node's key),
+// except rootKey: the search's root comes back below itself (four plies on,
+// the knights out and home again; the key ignores the side to move), and
+// its record is the one the swap file is for.
+void learnForgetChildren(const CacheTableView& table, HashKey key, MoveList list, HashKey rootKey);
+void learnForgetChildren(HashKey key, MoveList list, HashKey rootKey);
 
 // Takes the key's record out of the learning memory. A game-position slot that
 // holds the key is never overwritten.
@@ -56,13 +59,22 @@ void learnClear();
 // The learning steps of a search through the learning files: the position's
 // long-term list read and loaded into the table's learning memory (true when
 // there was a list), and the records it learnt handed over for a swap file.
-// Missing operations do nothing (false).
-bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key);
-void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey);
+// Missing operations do nothing (false). rootRecord, when given, is the
+// root's record the search kept apart (see learntRecords).
+// *loaded, when given, gets the number of records loaded.
+bool loadLongTermMemory(const CacheTableView& table, const LearningFiles& files, HashKey key,
+                        int* loaded = nullptr);
+void writeLearntRecords(const CacheTableView& table, const LearningFiles& files, HashKey rootKey,
+                        const CacheEntry* rootRecord = nullptr, const CacheEntry* line = nullptr,
+                        int lineCount = 0);
 
 // What the table's learning memory holds for the swap file of the search of
-// rootKey. The root's record is its slot when that holds the key and is no
-// game position, else its overflow record: a game position keeps its slot,
-// so the search's result for it went to the list. A root slot that holds
-// another key and is no learning slot means nothing was learnt.
-LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey);
+// rootKey. The root's record is rootRecord when the search kept one apart
+// (the record of its last completed iteration, or the one it started from:
+// always there, whatever the table's slots went through). Without one it is
+// the root's slot when that holds the key and is no game position, else its
+// overflow record: a game position keeps its slot, so the search's result
+// for it went to the list; a root slot that holds another key and is no
+// learning slot then means nothing was learnt.
+LearntRecords learntRecords(const CacheTableView& table, HashKey rootKey,
+                            const CacheEntry* rootRecord = nullptr);

@@ -142,6 +142,10 @@ struct SearchResult {
     std::uint64_t nodes;   // searchNode calls (the signature's count)
     std::uint64_t qnodes;  // quiesceRoot and quiesce calls (the signature's count)
     std::uint64_t visited; // positions visited, each leaf once (for rates)
+    // Records the learning memory took from the long-term memory before the
+    // search (the root's list, and the lists along its principal line); 0
+    // when none was found or the mode reads none.
+    int learntRecords;
 };
 
 // One search. Made from its limits, which it copies, and the result it fills
@@ -176,6 +180,29 @@ struct SearchState {
     LearningFiles files;            // the learning files installed when it was made
     SearchResult* result;           // filled as iterations complete; may be null
     RememberedMoveLists ownRemembered;
+
+    // The root and its result, held apart from the table, whose slot the
+    // root shares with every position of the same low key bits: the record
+    // of the last completed iteration, or the root's record the search
+    // started from (learnFlag set, as a learning slot holds it). It is what
+    // the swap file holds first. None for a restricted root.
+    HashKey rootKey;
+    CacheEntry rootRecord;
+    bool rootRecordKept;
+    int learntRecords; // loaded from the long-term memory before the search
+    // The principal line below the root, for the swap file, kept while the
+    // search runs in the learning modes that record: the table forgets it
+    // (each node forgets its children's records). nodeRecord[p] is the
+    // result of the last node finished at ply p, nodeLine[p] the line below
+    // the best move found so far at a node of ply p (taken from its child's
+    // when that child's move improves it); line is the root's at the last
+    // completed iteration.
+    bool tracksLine;
+    CacheEntry nodeRecord[MaxLineRecords + 1];
+    CacheEntry nodeLine[MaxLineRecords][MaxLineRecords];
+    std::int16_t nodeLineCount[MaxLineRecords + 1];
+    CacheEntry line[MaxLineRecords];
+    int lineCount;
 };
 
 // What the search keeps for others to see: its depth and its chosen move, in

@@ -1,6 +1,7 @@
 #include "ui/gameWindows.h"
 
 #include "game/controller.h"
+#include "game/study.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
 #include "toolkit/pushButton.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr std::int16_t PromotionWindowId = 30, FirstPromotionButtonId = 31, ThinkingWindowId = 50;
 constexpr std::int16_t LearnWindowId = 100; // the merge and the auto-learn window
 constexpr const char* MovingNowTitle = "Morvik moves now...";
+constexpr const char* StudyTitle = "Morvik studies the game...";
+constexpr const char* StudyStoppingTitle = "Morvik stops the study...";
 
 Object* mergeWindow = nullptr;
 Object* autoLearnWindow = nullptr;
@@ -183,6 +186,12 @@ SearchInput pollSearchInput() {
 
 void showMovingNow() {
     WindowTitleSet(thinkingWindow, MovingNowTitle);
+}
+
+void showStudyProgress() {
+    if (!thinkingWindow) return;
+    WindowTitleSet(thinkingWindow, studyStatus.stopping ? StudyStoppingTitle : StudyTitle);
+    ObjectDraw(thinkingWindow, DrawWhole);
 }
 
 void unwatchSearchInput() {

@@ -27,6 +27,9 @@ void watchSearchInput();
 SearchInput pollSearchInput();
 void showMovingNow();
 void unwatchSearchInput();
+// The study of a game in the thinking window: its title says so, and its
+// contents (the thinking display) show studyStatus.
+void showStudyProgress();
 
 // A new screen (start-up): the windows of the one before went with it.
 void forgetGameWindows();

@@ -8,6 +8,7 @@
 #include "game/pgn.h"
 #include "game/review.h"
 #include "game/settingsFile.h"
+#include "game/study.h"
 #include "rules/legality.h"
 #include "toolkit/draw.h"
 #include "toolkit/eventLoop.h"
@@ -71,7 +72,9 @@ const MenuItem OptionItems[] = {{"Play...", playCommand, nullptr},
                                 {"Learn...", learnCommand, nullptr},
                                 {"Screen...", screenCommand, nullptr}};
 const MenuItem LearnItems[] = {{"Merge swap data", mergeMenuCommand, nullptr},
-                               {"Auto-Learn", autoLearnMenuCommand, nullptr}};
+                               {"Auto-Learn", autoLearnMenuCommand, nullptr},
+                               // Below the first two, which keep their places.
+                               {"Learn from this game", learnFromGameMenuCommand, nullptr}};
 const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, {KeyBackspace, KeyCtrlZ}},
                               {"Hint", hintCommand, nullptr, {'H'}},
                               {"Move now", moveNowCommand, nullptr, {' '}},
@@ -90,7 +93,7 @@ const MenuItem GameItems[] = {{"Take back", takeBackCommand, nullptr, {KeyBacksp
 const MenuItem AboutItems[] = {{"About", aboutCommand, nullptr}};
 MenuEntry menuEntries[] = {
     menuEntry("File", 14, FileItems),  menuEntry("Options", 10, OptionItems),
-    menuEntry("Game", 22, GameItems),  menuEntry("DoveRuru", 15, LearnItems),
+    menuEntry("Game", 22, GameItems),  menuEntry("DoveRuru", 21, LearnItems),
     menuEntry("About", 0, AboutItems),
 };
 constexpr int AboutEntry = 4;
@@ -639,6 +642,10 @@ void mergeMenuCommand(const MenuItem*, void*) {
 
 void autoLearnMenuCommand(const MenuItem*, void*) {
     autoLearnCommand();
+}
+
+void learnFromGameMenuCommand(const MenuItem*, void*) {
+    if (!studyGame()) MessageOk(NothingToStudyText, 250, 20);
 }
 
 void aboutCommand(const MenuItem*, void*) {

@@ -52,6 +52,9 @@ void learnCommand(const MenuItem* item, void* argument);
 void screenCommand(const MenuItem* item, void* argument);
 void mergeMenuCommand(const MenuItem* item, void* argument);
 void autoLearnMenuCommand(const MenuItem* item, void* argument);
+// "Learn from this game": the game's study (game/study.h), or a message that
+// there is nothing to study.
+void learnFromGameMenuCommand(const MenuItem* item, void* argument);
 void aboutCommand(const MenuItem* item, void* argument);
 void takeBackCommand(const MenuItem* item, void* argument);
 void hintCommand(const MenuItem* item, void* argument);

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "game/morvikView.h"
+#include "game/study.h"
 #include "toolkit/draw.h"
 #include "toolkit/window.h"
 #include "ui/gameWindows.h"
@@ -27,6 +28,20 @@ void moveName(const Move& m, char out[6]) {
     out[5] = '\0';
 }
 
+// The depth of the iteration and, past depth 2, the best move so far.
+void drawDepthAndBestMove() {
+    char text[16];
+    const std::int16_t depth = searchDepthShown();
+    drawText(10, 10, 120, 20, "Depth     : ");
+    std::snprintf(text, sizeof text, "%d", depth);
+    drawText(120, 10, 130, 20, text);
+    drawText(10, 25, 120, 35, "Best Move : ");
+    if (depth > 2) {
+        moveName(bestMoveShown(), text);
+        drawText(120, 25, 170, 35, text);
+    }
+}
+
 // The moves of the line that fit in so many characters, whole.
 std::string fittedLine(const std::string& line, std::size_t characters) {
     if (line.size() <= characters) return line;
@@ -45,22 +60,25 @@ std::int16_t thinkingSlotX(int slot, bool morvikWhite) {
 std::int16_t drawThinking(Object*, std::int16_t type, void*) {
     // 1. White under whatever is being drawn, black SMALL.FNT on it.
     if (!beginWindowDrawing(type, "SMALL.FNT", GroundWhole)) return 1;
-    char text[16];
-    if (thinkingDisplay == 0) {
+    char text[40];
+    if (studyStatus.running) {
+        // The study of a game: the search's depth and best move where the
+        // full information has them, then the move studied and what is left.
+        drawDepthAndBestMove();
+        std::snprintf(text, sizeof text, "Studying %d%s %s", studyStatus.moveNumber,
+                      studyStatus.whiteMove ? "." : "...", studyStatus.played);
+        drawText(10, 45, 270, 55, text);
+        std::snprintf(text, sizeof text, "%d %s left", studyStatus.left,
+                      studyStatus.left == 1 ? "move" : "moves");
+        drawText(10, 60, 270, 70, text);
+        drawText(10, 80, 270, 90, studyStatus.stopping ? "Stopping.." : "Space or a click stops.");
+    } else if (thinkingDisplay == 0) {
         // 2. Short information: only that Morvik is thinking.
         drawText(20, 20, 220, 30, "Morvik is thinking..");
         drawText(45, 50, 220, 60, "Please wait..");
     } else if (thinkingDisplay == 1) {
         // 3. Full information: depth, best move so far and the line searched.
-        const std::int16_t depth = searchDepthShown();
-        drawText(10, 10, 120, 20, "Depth     : ");
-        std::snprintf(text, sizeof text, "%d", depth);
-        drawText(120, 10, 130, 20, text);
-        drawText(10, 25, 120, 35, "Best Move : ");
-        if (depth > 2) {
-            moveName(bestMoveShown(), text);
-            drawText(120, 25, 170, 35, text);
-        }
+        drawDepthAndBestMove();
         // Beyond the original display, in its free rows: Morvik's score of
         // the last completed iteration and its best line.
         if (morvikView.score.known) {

@@ -85,6 +85,7 @@ void installUserInterface() {
                      .pollSearchInput = pollSearchInput,
                      .showMovingNow = showMovingNow,
                      .unwatchSearchInput = unwatchSearchInput,
+                     .showStudyProgress = showStudyProgress,
                      .openScreen = openScreen,
                      .runScreen = runScreen,
                      .closeScreen = closeScreen});

@@ -19,6 +19,8 @@ constexpr const char* UsageText =
     "       morvik bench [--quick] [--level expert]\n"
     "                                           fixed searches: nodes and speed\n"
     "       morvik pgn FILE                     a PGN file's first game: moves and final FEN\n"
+    "       morvik learn FILE [--jobs N] [--time S] [--depth D] [--side white|black|both] [--drive DIR]\n"
+    "                                           studies every game of a PGN file into the database\n"
     "       morvik db check|stats|merge|show FEN|export FILE|import FILE [--drive DIR]\n"
     "       morvik db merge --from DIR [--drive DIR]\n"
     "                                           the learning database\n";

@@ -13,3 +13,4 @@ int analyseMode(int argc, char** argv);
 int benchMode(int argc, char** argv);
 int uciMode(int argc, char** argv);
 int pgnMode(int argc, char** argv);
+int learnMode(int argc, char** argv);

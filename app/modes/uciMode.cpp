@@ -419,6 +419,7 @@ void goCommand(const std::vector<std::string>& w) {
 
     // The whole search in one line, then the answer.
     const long long ms = elapsedMilliseconds();
+    if (r.learntRecords > 0) send("info string learnt records " + std::to_string(r.learntRecords));
     send("info nodes " + std::to_string(r.visited) + " nps " + std::to_string(perSecond(r.visited, ms)) +
          " time " + std::to_string(ms));
     if (r.end != RootPlayable) {

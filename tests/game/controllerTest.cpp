@@ -5,7 +5,9 @@
 #include "core/settings.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "learn/ltmFiles.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "rules/fen.h"
 #include "rules/legality.h"
 #include "rules/san.h"
@@ -17,6 +19,7 @@
 #include "tests/support/boardText.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -451,6 +454,40 @@ TEST_F(TakeBackTest, TheLevelCapsMorviksSearchInTheGame) {
         EXPECT_EQ(gameSearchLimits().depth, MaxSearchDepth) << "the cap is the game's only";
     }
     gameSearch.iterationReporter = nullptr;
+}
+
+// Learning switched on in the middle of a game: each of Morvik's moves from
+// then on leaves a swap file that starts with the record of the position it
+// moved from.
+TEST_F(TakeBackTest, LearningSwitchedOnInTheMiddleOfAGameLeavesASwapFileAfterEachMove) {
+    char dir[] = "/tmp/morvikMidGameXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setDrive(dir);
+    ASSERT_TRUE(installLearningFileOps());
+    clock = {1000, 20000, 0, 0};
+    int files = 0;
+    for (const char* move : {"e2e4", "d2d4", "g1f3", "b1c3", "f1c4"}) {
+        SCOPED_TRACE(move);
+        Move m;
+        if (gameStanding() != GameStanding::Ongoing) break;
+        if (!readLongAlgebraic(gamePosition, move, &m, nullptr)) continue;
+        if (std::string(move) == "g1f3") learningMode = LearningOn;
+        Position* root = makeMove(gamePosition, m);
+        const HashKey rootKey = positionKey(*root);
+        releasePosition(root);
+        humanPlaysMove(m);
+        if (learningMode != LearningOn) continue;
+        ASSERT_EQ(highestSwapNumber(), files);
+        DriveFile file = openForReading(swapFilePath(files));
+        std::uint8_t bytes[RecordBytes] = {};
+        ASSERT_EQ(readAt(file, 0, bytes, RecordBytes), (std::size_t)RecordBytes);
+        closeFile(file);
+        EXPECT_EQ(entryKey(entryFromBytes(bytes)), rootKey);
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
+    installLearningFiles({nullptr, nullptr});
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "learn/merge.h"
 #include "learn/database.h"
+#include "rules/fen.h"
+#include "rules/san.h"
 #include "tests/learn/learnFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 #include <unistd.h>
 
@@ -229,6 +233,60 @@ TEST_F(Merge, AKeyTwiceInOneSwapFileIsStoredOnce) {
     EXPECT_EQ(readKeys().size(), 2u);
     EXPECT_EQ(entryScore(storedByKey()[0x60]), 3);
     EXPECT_EQ(readList(0x50), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(checkDatabase(), std::vector<std::string>{});
+}
+
+// The records of a line of moves from the start position: each the record of
+// the position before its move, with that move.
+std::vector<CacheEntry> lineRecords(const std::vector<std::string>& moves) {
+    std::vector<CacheEntry> records;
+    Position p = initialPosition();
+    for (const std::string& text : moves) {
+        Move m{};
+        EXPECT_TRUE(readLongAlgebraic(p, text.c_str(), &m, nullptr)) << text;
+        CacheEntry e{};
+        writeEntry(e, positionKey(p), 4, 10, ExactScore, m);
+        e.flags = LearnFlag;
+        records.push_back(e);
+        Position* next = makeMove(p, m);
+        p = *next;
+        releasePosition(next);
+    }
+    return records;
+}
+
+// A swap file's principal line: its positions where the root's side moves
+// next get the line from there on, united with the lists they have; old
+// files (the root and learning records in any order) are read the same way.
+TEST_F(Merge, TheLinesPositionsWhereTheRootsSideMovesNextGetTheLineFromThere) {
+    const std::vector<CacheEntry> line = lineRecords({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"});
+    // The root, a stray learning record, then the line out of order.
+    std::vector<CacheEntry> file = {line[0], record(0x777, 3, ExactScore), line[3], line[1], line[2],
+                                    line[4]};
+    const std::vector<std::size_t> chain = principalLineOf(file);
+    EXPECT_EQ(chain, (std::vector<std::size_t>{0, 3, 4, 2, 5}));
+    const SwapMerge m = mergeSwapFile(file, std::vector<StoreLookup>(file.size(), StoreLookup{-1, {}}), 0);
+    ASSERT_EQ(m.lineLists.size(), 2u);
+    EXPECT_EQ(m.lineLists[0].first, entryKey(line[2]));
+    EXPECT_EQ(m.lineLists[0].second, (std::vector<std::int32_t>{2, 4, 5})); // plies 2, 3, 4 of the file
+    EXPECT_EQ(m.lineLists[1].first, entryKey(line[4]));
+    EXPECT_EQ(m.lineLists[1].second, (std::vector<std::int32_t>{5}));
+
+    // On the drive: the ply-2 position's own list (record 0 of an earlier
+    // merge) is kept and extended.
+    writeSwap(0, {line[2], record(0x888, 2, ExactScore)});
+    writeSwap(1, file);
+    EXPECT_EQ(mergeSwapFiles(), 2);
+    const std::map<HashKey, CacheEntry> stored = storedByKey();
+    std::vector<HashKey> listed;
+    for (std::int32_t r : readList(entryKey(line[2])))
+        listed.push_back(entryKey(readStore()[(std::size_t)r]));
+    std::sort(listed.begin(), listed.end());
+    std::vector<HashKey> expected = {entryKey(line[2]), 0x888, entryKey(line[3]), entryKey(line[4])};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(readList(entryKey(line[4])).size(), 1u);
+    EXPECT_FALSE(fileExists(ltmFilePath(entryKey(line[1])))) << "the other side's positions get none";
     EXPECT_EQ(checkDatabase(), std::vector<std::string>{});
 }
 

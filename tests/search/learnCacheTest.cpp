@@ -172,8 +172,10 @@ TEST_F(LearnCache, RemoveByWhereTheKeyIs) {
     EXPECT_TRUE(TableSnapshot::take() == before) << "a key held nowhere changes nothing";
 }
 
-// What the search does at a node of depth 2 or more: the children's records go.
-TEST_F(LearnCache, ForgetChildrenRemovesTheRecordOfEveryChild) {
+// What the search does at a node of depth 2 or more: the children's records
+// go, except the root's own (here the child after the list's first move
+// stands for the root, which the position comes back to below itself).
+TEST_F(LearnCache, ForgetChildrenRemovesTheRecordOfEveryChildButTheRoots) {
     const HashKey node = positionKey(initialPosition());
     std::set<std::uint32_t> childSlots;
     for (const Move* m = list; m; m = m->next) {
@@ -185,10 +187,12 @@ TEST_F(LearnCache, ForgetChildrenRemovesTheRecordOfEveryChild) {
     learnStore(other, 3, 5, ExactScore, knight);
     learnStore(node, 2, 5, ExactScore, knight);
 
-    learnForgetChildren(node, list);
+    const HashKey root = keyAfterMove(node, *list);
+    learnForgetChildren(node, list, root);
     for (const Move* m = list; m; m = m->next) {
         const CacheEntry& slot = cacheTable[slotOf(keyAfterMove(node, *m))];
-        EXPECT_FALSE(hasLearnFlag(slot) && entryKey(slot) == keyAfterMove(node, *m)) << moveText(*m);
+        const bool kept = hasLearnFlag(slot) && entryKey(slot) == keyAfterMove(node, *m);
+        EXPECT_EQ(kept, m == list) << moveText(*m);
     }
     EXPECT_EQ(learnLast, -1);
     EXPECT_TRUE(hasLearnFlag(cacheTable[slotOf(other)]));

@@ -180,26 +180,50 @@ TEST_F(Search, APositionWhereNeitherSideCanMateIsADraw) {
     EXPECT_EQ(moveText(chosenMove()), "e1d2") << "the king takes the rook, leaving bishops of one colour";
 }
 
+// In the learning modes that record they go into the learning memory: a
+// plain store would overwrite a learning slot of another position, and the
+// mate would stay out of the swap file.
 TEST_F(Search, MateAndStalemateAreStoredExactAtFullDepth) {
     const Position mated = fromFen("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1");
-    SearchState& search = this->search();
-    setRootDepth(search, 3); // the node is one ply below the root
-    buildEvalState(search.eval, mated);
-    setGamePhase(search.eval, MiddlegamePhase);
-    EXPECT_EQ(searchNode(search, mated, positionKey(mated), -ScoreLimit, ScoreLimit, 2), -31999);
-    releaseEvalState(search.eval);
-    const CacheEntry& m = cacheSlot(positionKey(mated));
-    EXPECT_EQ(entryKey(m), positionKey(mated));
-    EXPECT_EQ(entryBound(m), ExactScore);
-    EXPECT_EQ(entryDepth(m), 15);
-    EXPECT_EQ(entryScore(m), -32000);
-
     const Position stalemated = fromFen("k7/8/1Q6/8/8/8/8/4K3 b - - 0 1");
-    EXPECT_EQ(searchRoot(stalemated, 3), 0);
-    const CacheEntry& s = cacheSlot(positionKey(stalemated));
-    EXPECT_EQ(entryBound(s), ExactScore);
-    EXPECT_EQ(entryDepth(s), 15);
-    EXPECT_EQ(entryScore(s), 0);
+    for (const LearningMode mode : {LearningOff, LearningOn, OnlyStmToLtm}) {
+        SCOPED_TRACE(mode);
+        clearCacheTables();
+        limits.learningMode = mode;
+        const bool learns = mode != LearningOff;
+        // A learning record of another position in each slot: it stays.
+        const HashKey others[2] = {positionKey(mated) ^ (1u << 20), positionKey(stalemated) ^ (1u << 20)};
+        if (learns)
+            for (const HashKey other : others) learnStore(other, 4, 7, ExactScore, Move{});
+        SearchState& search = restart();
+        setRootDepth(search, 3); // the node is one ply below the root
+        buildEvalState(search.eval, mated);
+        setGamePhase(search.eval, MiddlegamePhase);
+        EXPECT_EQ(searchNode(search, mated, positionKey(mated), -ScoreLimit, ScoreLimit, 2), -31999);
+        releaseEvalState(search.eval);
+        EXPECT_EQ(searchRoot(stalemated, 3), 0);
+
+        const struct {
+            HashKey key, other;
+            int score;
+        } stored[2] = {{positionKey(mated), others[0], -32000}, {positionKey(stalemated), others[1], 0}};
+        for (const auto& e : stored) {
+            const CacheEntry& slot = cacheSlot(e.key);
+            const CacheEntry* r = &slot;
+            if (learns) {
+                EXPECT_EQ(entryKey(slot), e.other) << "the other learning record keeps its slot";
+                EXPECT_TRUE(hasLearnFlag(slot));
+                const std::int16_t at = findOverflowRecord(learnOverflow, learnLast, e.key);
+                ASSERT_GE(at, 0) << "in the learning memory's list";
+                r = &learnOverflow[at];
+            }
+            EXPECT_EQ(entryKey(*r), e.key);
+            EXPECT_EQ(entryBound(*r), ExactScore);
+            EXPECT_EQ(entryDepth(*r), 15);
+            EXPECT_EQ(entryScore(*r), e.score);
+        }
+        learnClear();
+    }
 }
 
 TEST_F(Search, AGamePositionIsADrawExceptAtTheRootWithBetaAtLeastZero) {
@@ -538,20 +562,6 @@ TEST_F(Search, GamePhases) {
     }
 }
 
-// A table of a search's own beside the program's: slots and both overflow lists.
-struct OwnTable {
-    std::vector<CacheEntry> slots = std::vector<CacheEntry>(CacheTableSize);
-    CacheEntry system[SystemOverflowSize] = {};
-    CacheEntry learn[LearnOverflowSize] = {};
-    std::int16_t systemLast = -1, learnLast = -1;
-    CacheTableView view() {
-        return {slots.data(),
-                CacheTableSize - 1,
-                {system, &systemLast, SystemOverflowSize, SystemCacheOverflowText},
-                {learn, &learnLast, LearnOverflowSize, LearnCacheOverflowText}};
-    }
-};
-
 // The second search, stepped one iteration at a time as iterativeSearch runs
 // them on a fresh table (no root record, no mate to stop at), from inside
 // the first one's progress reports.
@@ -596,7 +606,7 @@ bool operator==(const Row& a, const Row& b) {
 TEST(TwoSearches, InterleavedSearchesGetWhatEachGetsAlone) {
     const Position first = fromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
     const Position second = fromFen("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1");
-    OwnTable firstTable, secondTable;
+    OwnCacheTable firstTable, secondTable;
     const CacheTableView firstView = firstTable.view(), secondView = secondTable.view();
     SearchLimits firstLimits, secondLimits;
     firstLimits.depth = 5;
@@ -639,3 +649,112 @@ TEST(TwoSearches, InterleavedSearchesGetWhatEachGetsAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// What the learning files were handed at the end of each search.
+struct Handed {
+    bool learnt;
+    bool hasRoot;
+    HashKey rootKey, rootRecordKey;
+    int depth;
+    std::string move;
+    std::vector<CacheEntry> line;
+};
+std::vector<Handed> handedRecords;
+void noteHanded(const LearntRecords& r) {
+    Handed h{r.learnt,
+             r.root != nullptr,
+             r.rootKey,
+             r.root ? entryKey(*r.root) : 0,
+             r.root ? entryDepth(*r.root) : 0,
+             "",
+             std::vector<CacheEntry>(r.line, r.line + r.lineCount)};
+    if (r.root) {
+        Move m{};
+        unpackMove(*r.root, m);
+        h.move = moveText(m);
+    }
+    handedRecords.push_back(h);
+}
+
+} // namespace
+
+// After each completed iteration the root's slot is given a plain record of
+// another position, as the subtree does to it: the root's position comes
+// back four plies below itself (Nf3 Nf6 Ng1 Ng8), where its record is
+// forgotten, then a position of the same low key bits takes the slot and is
+// forgotten in turn by its own parent.
+void clobberRootSlot(const SearchResult&, void* context) {
+    const HashKey root = *static_cast<const HashKey*>(context);
+    CacheEntry& slot = cacheSlot(root);
+    slot = CacheEntry{};
+    writeEntry(slot, root ^ (1u << 20), 2, 0, ExactScore, Move{});
+}
+
+// Every search in a learning mode that records hands its root's result over
+// first: the record of its last completed iteration, or the one it started
+// from (here a plain record of an earlier search, as when learning is
+// switched on in the middle of a game), whatever became of the root's slot.
+// A search that ended inside an iteration used to hand nothing over.
+TEST_F(Search, EveryLearningSearchHandsItsRootRecordFirst) {
+    installLearningFiles({nullptr, noteHanded});
+    const Position start = initialPosition();
+    HashKey root = positionKey(start);
+    for (const LearningMode before : {LearningOff, LearningOn})
+        for (const std::uint64_t nodes : {5000u, 60000u}) {
+            SCOPED_TRACE("learning before " + std::to_string(before) + ", nodes " + std::to_string(nodes));
+            clearCacheTables();
+            clearRememberedMoves(remembered);
+            // An earlier search of the same position, learning on or off.
+            limits.learningMode = before;
+            limits.depth = 4;
+            limits.nodes = 0;
+            deepen(start, limits);
+            handedRecords.clear();
+            limits.learningMode = LearningOn;
+            limits.depth = MaxSearchDepth;
+            limits.nodes = nodes;
+            limits.iterationDone = clobberRootSlot;
+            limits.context = &root;
+            const SearchResult r = deepen(start, limits);
+            limits.iterationDone = nullptr;
+            ASSERT_EQ(handedRecords.size(), 1u);
+            const Handed& h = handedRecords[0];
+            EXPECT_TRUE(h.learnt);
+            ASSERT_TRUE(h.hasRoot);
+            EXPECT_EQ(h.rootRecordKey, root);
+            EXPECT_EQ(h.move, moveText(r.move));
+            EXPECT_EQ(h.depth, r.iterations[r.iterationCount - 1].depth);
+        }
+    installLearningFiles({nullptr, nullptr});
+}
+
+// After the root's record the swap file holds its principal line, each
+// record that of the position the move before it leads to, so that the merge
+// can give the positions Morvik moves at next the line from there on.
+TEST_F(Search, TheRootsPrincipalLineFollowsItsRecord) {
+    installLearningFiles({nullptr, noteHanded});
+    handedRecords.clear();
+    limits.learningMode = LearningOn;
+    limits.depth = 6;
+    const Position start = initialPosition();
+    deepen(start, limits);
+    ASSERT_EQ(handedRecords.size(), 1u);
+    const Handed& h = handedRecords[0];
+    ASSERT_GE(h.line.size(), 3u);
+    EXPECT_LE(h.line.size(), (std::size_t)MaxLineRecords);
+    Position p = start;
+    Move m = legalMoveNamed(start, h.move.c_str());
+    for (const CacheEntry& e : h.line) {
+        Position* next = makeMove(p, m);
+        p = *next;
+        releasePosition(next);
+        EXPECT_EQ(entryKey(e), positionKey(p));
+        EXPECT_EQ(e.flags, LearnFlag);
+        m = Move{};
+        unpackMove(e, m);
+        EXPECT_TRUE(isLegalMove(p, m)) << moveText(m);
+    }
+    installLearningFiles({nullptr, nullptr});
+}

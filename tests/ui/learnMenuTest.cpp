@@ -168,15 +168,18 @@ TEST_F(LearnMenuTest, TheMergeTakesWhatFollowsAGap) {
     EXPECT_EQ(modalWindow(), nullptr);
 
     learningMode = LearningOn;
+    std::vector<HashKey> roots;
     for (int i = 0; i < 3; ++i) {
         morvikPlaysWhite = gamePosition.whiteToMove;
+        roots.push_back(positionKey(gamePosition));
         ASSERT_TRUE(morvikTurn());
     }
     ASSERT_EQ(swapFiles(), (std::vector<std::string>{"0.dat", "1.dat", "2.dat"}));
     ASSERT_TRUE(deleteFile(swapFilePath(1)));
     chooseFromMenu(MergeItem);
     EXPECT_EQ(swapFiles(), std::vector<std::string>{});
-    EXPECT_EQ(ltmFiles().size(), 2u);
+    // The lists of the roots of 0.dat and 2.dat (beside their lines' lists).
+    for (const HashKey root : {roots[0], roots[2]}) EXPECT_TRUE(fileExists(ltmFilePath(root))) << root;
     EXPECT_EQ(swapCounter, 0);
     morvikPlaysWhite = gamePosition.whiteToMove;
     ASSERT_TRUE(morvikTurn());
