@@ -1,9 +1,9 @@
 #include "game/gameClock.h"
-#include "game/study.h"
 
 #include "core/settings.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/study.h"
 #include "platform/clock.h"
 #include "rules/legality.h"
 #include "search/timeShare.h"

@@ -13,7 +13,7 @@ namespace {
 struct SettingRow {
     const char* key;
     std::int16_t* number = nullptr;
-    std::int32_t* wideNumber = nullptr; // the time per move
+    std::int32_t* wideNumber = nullptr; // the time per move, the study time
     int min = 0, max = 1;
     bool isName = false;
 };
@@ -25,8 +25,9 @@ const SettingRow Rows[] = {
     {.key = "game-clock", .number = &gameClockOn},
     {.key = "clock-minutes", .number = &clockMinutes, .min = 1, .max = 999},
     {.key = "clock-increment", .number = &clockIncrement, .min = 0, .max = 999},
-    {.key = "level", .number = &playingLevel, .min = 1, .max = LevelCount},
+    {.key = "level", .number = &playingLevel, .min = LowestLevel, .max = HighestLevel},
     {.key = "learning-mode", .number = &learningMode, .min = LearningOn, .max = LearningOff},
+    {.key = "study-time", .wideNumber = &studyTime, .min = 0, .max = 999},
     {.key = "thinking-display", .number = &thinkingDisplay},
     {.key = "board-flipped", .number = &boardFlipped},
     {.key = "coordinates", .number = &showCoordinates},
@@ -61,13 +62,18 @@ struct ReadValue {
     std::string name;
 };
 
+// Digits with a minus sign before them where the row goes below zero (the
+// beginner levels).
 bool readNumber(const std::string& text, const SettingRow& row, long* out) {
-    if (text.empty() || text.size() > 9) return false;
+    const bool negative = !text.empty() && text[0] == '-' && row.min < 0;
+    const std::string digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 9) return false;
     long value = 0;
-    for (char c : text) {
+    for (char c : digits) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
+    if (negative) value = -value;
     if (value < row.min || value > row.max) return false;
     *out = value;
     return true;

@@ -51,12 +51,13 @@ void changeEverySetting() {
     gameClockOn = 1;
     clockMinutes = 15;
     clockIncrement = 10;
-    playingLevel = 3;
     learningMode = OnlyStmToLtm;
     thinkingDisplay = 0;
     boardFlipped = 1;
     showCoordinates = showTargetSquares = slideMorvikMoves = 0;
     setPlayerName("Lucas Paulsen");
+    studyTime = 45;
+    playingLevel = LowestLevel;
 }
 
 TEST_F(SettingsFileTest, WhatIsWrittenIsReadBack) {
@@ -68,6 +69,8 @@ TEST_F(SettingsFileTest, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(settingsText(), text);
     EXPECT_STREQ(playerName, "Lucas Paulsen");
     EXPECT_EQ(timePerMove, 120);
+    EXPECT_EQ(playingLevel, LowestLevel) << "a beginner level";
+    EXPECT_EQ(studyTime, 45);
     EXPECT_NE(text.find("\nclock-minutes 15\nclock-increment 10\n"), std::string::npos) << text;
 }
 
@@ -76,13 +79,17 @@ TEST_F(SettingsFileTest, ADamagedTextSetsNothingAndNamesItsLine) {
         std::string text;
         std::string problem;
     };
-    const std::string levels = "level must be 1 to " + std::to_string(LevelCount);
+    const std::string levels =
+        "level must be " + std::to_string(LowestLevel) + " to " + std::to_string(HighestLevel);
     const Case cases[] = {
         {"level 3\nlevel 99\n", "line 2: " + levels},
         {"time-per-move 0", "line 1: time-per-move must be 1 to 999"},
         {"time-per-move 99999999999999", "line 1: time-per-move must be 1 to 999"},
         {"board-flipped yes", "line 1: board-flipped must be 0 to 1"},
+        {"study-time -1", "line 1: study-time must be 0 to 999"},
         {"clock-minutes -5", "line 1: clock-minutes must be 1 to 999"},
+        {"level -4", "line 1: " + levels},
+        {"level --3", "line 1: " + levels},
         {"# a comment\n\nlearning-mode\n", "line 3: no value for 'learning-mode'"},
         {"level 3\r\nlevel \x01\r\n", "line 2: not a line of text"},
         {std::string("level 3\0\n", 9), "line 1: not a line of text"},
@@ -104,11 +111,11 @@ TEST_F(SettingsFileTest, ADamagedTextSetsNothingAndNamesItsLine) {
 
 TEST_F(SettingsFileTest, UnknownKeysArePassedOverAndKept) {
     std::vector<std::string> unknown;
-    ASSERT_TRUE(readSettingsText("  study-time   30\nlevel\t3  \ncolour-scheme blue\n", nullptr, &unknown));
+    ASSERT_TRUE(readSettingsText("  colour-depth   30\nlevel\t3  \ncolour-scheme blue\n", nullptr, &unknown));
     EXPECT_EQ(playingLevel, 3);
-    EXPECT_EQ(unknown, (std::vector<std::string>{"  study-time   30", "colour-scheme blue"}));
+    EXPECT_EQ(unknown, (std::vector<std::string>{"  colour-depth   30", "colour-scheme blue"}));
     const std::string text = settingsText(unknown);
-    EXPECT_NE(text.find("\nplayer-name Player\n  study-time   30\ncolour-scheme blue\n"), std::string::npos)
+    EXPECT_NE(text.find("\nplayer-name Player\n  colour-depth   30\ncolour-scheme blue\n"), std::string::npos)
         << text;
 }
 
@@ -148,17 +155,17 @@ TEST_F(SettingsFileTest, TheGamesFileIsWrittenAfterAChangeAndReadAtTheNextStart)
 }
 
 TEST_F(SettingsFileTest, ADamagedFileIsSaidOnceAndKeptAside) {
-    write("level 3\nlevel nine\nstudy-time 30\n");
+    write("level 3\nlevel nine\ncolour-depth 30\n");
     keepSettingsIn(path);
     const std::string problem = takeSettingsProblem();
     EXPECT_NE(problem.find("morvik/settings' is damaged"), std::string::npos) << problem;
-    EXPECT_NE(problem.find("line 2: level must be 1 to"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("line 2: level must be -3 to"), std::string::npos) << problem;
     EXPECT_EQ(takeSettingsProblem(), "") << "said once";
     EXPECT_EQ(playingLevel, StartPlayingLevel) << "the start values, none of the file's";
     // The first change moves the damaged file aside, then writes.
     thinkingDisplay = 0;
     saveChangedSettings();
-    EXPECT_EQ(read(path + ".damaged"), "level 3\nlevel nine\nstudy-time 30\n");
+    EXPECT_EQ(read(path + ".damaged"), "level 3\nlevel nine\ncolour-depth 30\n");
     EXPECT_EQ(read(path), settingsText());
 }
 
