@@ -41,6 +41,7 @@ int studyGamePositions(const std::vector<StudyPosition>& positions, const StudyL
     SearchLimits limits;
     limits.learningMode = LearningOn;
     limits.depth = given.depth;
+    limits.strategy = given.strategy;
     if (given.milliseconds > 0) limits.milliseconds = given.milliseconds;
     limits.interrupted = given.stopAsked;
     limits.context = given.context;
@@ -102,6 +103,8 @@ bool studyGame() {
     stopReads = 0;
     StudyLimits limits;
     limits.milliseconds = (std::int64_t)studySeconds() * 1000;
+    // Studied with the search Morvik plays with.
+    limits.strategy = strategyOfLevel(playingLevel);
     limits.stopAsked = studyStopAsked;
     limits.studying = showStudying;
     limits.progress = &gameSearch.progress;

@@ -36,6 +36,9 @@ std::vector<StudyPosition> studyPositions(const Position& start, int fullmoveNum
 struct StudyLimits {
     std::int64_t milliseconds = 0;
     std::int16_t depth = MaxSearchDepth;
+    // The search that studies: the expert one looks much farther in the
+    // same time, and what it learns serves both searches.
+    SearchStrategy strategy = SearchStrategy::Specified;
     bool (*stopAsked)(void* context) = nullptr;
     void* context = nullptr;
     // Before each position: it and how many are left after it.

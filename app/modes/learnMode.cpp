@@ -1,5 +1,5 @@
 // morvik learn FILE.pgn [--jobs N] [--time S] [--depth D] [--side white|black|both]
-// [--drive DIR]: studies the positions of every game of a PGN file (of any
+// [--level expert] [--drive DIR]: studies the positions of every game of a PGN file (of any
 // size, read game by game) in N processes on one drive, each position searched
 // in learning mode 0, the games' positions from their ends back to their
 // starts; then the swap files are merged. A game that does not read is named
@@ -30,6 +30,7 @@ struct LearnRun {
     StudySide side = StudySide::Both;
     std::int64_t milliseconds = 0;
     std::int16_t depth = MaxSearchDepth;
+    SearchStrategy strategy = SearchStrategy::Specified;
 };
 
 bool stopAsked(void*) {
@@ -68,6 +69,7 @@ void studyShare(int job, int jobs, void* context) {
     StudyLimits limits;
     limits.milliseconds = run.milliseconds;
     limits.depth = run.depth;
+    limits.strategy = run.strategy;
     limits.stopAsked = stopAsked;
     // Before each position but the first of a game, the one before is done.
     bool started = false;
@@ -120,7 +122,7 @@ int learnMode(int argc, char** argv) {
     for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
         if (option != "--jobs" && option != "--time" && option != "--depth" && option != "--side" &&
-            option != "--drive")
+            option != "--level" && option != "--drive")
             return usageError(("unknown option " + quotedField(argv[i])).c_str());
         if (i + 1 >= argc || !*argv[i + 1]) return usageError((option + " needs a value").c_str());
         const char* value = argv[i + 1];
@@ -136,6 +138,10 @@ int learnMode(int argc, char** argv) {
         }
         if (option == "--side" && !parseSide(value, &run.side))
             return usageError(("--side takes white, black or both, not " + quotedField(value)).c_str());
+        if (option == "--level") {
+            if (std::strcmp(value, "expert") != 0) return usageError("--level takes only expert");
+            run.strategy = SearchStrategy::Expert;
+        }
         if (option == "--drive") drive = value;
     }
     // A depth alone searches to that depth whatever the time; both bound it.

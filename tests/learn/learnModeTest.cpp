@@ -57,6 +57,7 @@ TEST_F(LearnMode, StudiesEveryGameOfAFileAndMergesWhatItLearnt) {
         {"engine-setup.pgn", {"--depth", "3", "--jobs", "3"}, 38, 2},
         {"engine-setup.pgn", {"--depth", "3", "--side", "white", "--jobs", "1"}, 20, 2},
         {"tool-cases.pgn", {"--depth", "2", "--side", "black"}, -1, -1},
+        {"engine-setup.pgn", {"--depth", "8", "--level", "expert", "--jobs", "2"}, 38, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -103,6 +104,7 @@ TEST_F(LearnMode, BadGamesAreNamedAndSkippedAndTheRestIsStudied) {
                                                  {"learn", path, "--time", "-1"},
                                                  {"learn", path, "--side", "red"},
                                                  {"learn", path, "--depth", "16"},
+                                                 {"learn", path, "--level", "full"},
                                                  {"learn", path, "--jobs"},
                                                  {"learn", path, "--fast", "1"}}) {
         const ProgramRun bad = runProgram(MORVIK_BINARY, args);
