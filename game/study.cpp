@@ -5,12 +5,14 @@
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
 #include "game/learnCommands.h"
+#include "game/pgn.h"
 #include "rules/legality.h"
 #include "rules/san.h"
 #include "search/cacheTable.h"
 #include "search/deepen.h"
 
 #include <cstdio>
+#include <cstring>
 
 StudyStatus studyStatus = {};
 
@@ -119,5 +121,10 @@ bool studyGame() {
 }
 
 void studyAfterGameEnded() {
-    if (learningMode == LearningOn || learningMode == OnlyStmToLtm) studyGame();
+    if (learningMode != LearningOn && learningMode != OnlyStmToLtm) return;
+    // A game Morvik won is not studied: its moves, which the game's own
+    // searches put into the database, are the ones to play again, where a
+    // deeper search would mostly trade them for others no better.
+    if (std::strcmp(currentGameResult(), morvikPlaysWhite == 1 ? "1-0" : "0-1") == 0) return;
+    studyGame();
 }

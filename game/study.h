@@ -80,5 +80,5 @@ extern StudyStatus studyStatus;
 bool studyGame();
 
 // After a game has ended: the game's study when the learning mode writes
-// the long-term memory (0 or 2).
+// the long-term memory (0 or 2) and Morvik did not win it.
 void studyAfterGameEnded();

@@ -7,6 +7,7 @@
 #include "game/controller.h"
 #include "game/displayHooks.h"
 #include "game/gameRecord.h"
+#include "game/pgn.h"
 #include "learn/ltmFiles.h"
 #include "learn/merge.h"
 #include "platform/clock.h"
@@ -194,6 +195,22 @@ TEST_F(GameStudy, AGameThatEndsIsStudiedWhenLearningWritesTheLongTermMemory) {
         humanPlaysMove(mate);
         EXPECT_EQ(gameEnd(), GameEnd::BlackWins);
         EXPECT_EQ(shown.size(), mode == LearningOn ? 2u : 0u);
+    }
+}
+
+TEST_F(GameStudy, AGameMorvikWonIsNotStudied) {
+    learningMode = LearningOn;
+    // Morvik plays Black and the player resigns; then the player, Black,
+    // resigns a game where Morvik has White's moves to study.
+    for (const std::int16_t morvikWhite : {0, 1}) {
+        SCOPED_TRACE(morvikWhite);
+        clearGame();
+        shown.clear();
+        morvikPlaysWhite = morvikWhite;
+        play(morvikWhite ? "e2e4 e7e5 g1f3" : "e2e4 e7e5 g1f3 b8c6");
+        remakeLegalMoveList();
+        ASSERT_TRUE(resignGame());
+        EXPECT_EQ(shown.size(), 0u) << currentGameResult();
     }
 }
 
