@@ -82,7 +82,7 @@ inline constexpr LevelRow LevelTable[LevelCount] = {
     {5, {}, 1650},               // 4
     {6, {}, 1600},               // 5
     {0, {}, 1650},               // Full
-    {0, {}, 2050},               // Expert
+    {0, {}, 2100},               // Expert
 };
 
 inline constexpr bool isLevel(int level) {
